@@ -1,0 +1,17 @@
+#pragma once
+
+namespace geo {
+
+struct Size {
+    double width = 0;
+    double height = 0;
+
+    constexpr Size() = default;
+    constexpr Size(double w, double h) : width(w), height(h) {}
+
+    constexpr Size operator*(double f) const { return {width * f, height * f}; }
+    constexpr bool operator==(const Size &) const = default;
+    constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
+} // namespace geo
