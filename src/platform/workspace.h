@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QDateTime>
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The desktop as the ring's content sees it: running apps, installed apps (desktop entries), launching,
+// activating, hiding, opening files and URLs, icons and the Trash.
+//
+// On Linux the work is split in two layers so that everything but the X11 calls is tested with fakes:
+//   - `ClientWindows` (below) is the thin X11 piece: the top-level client windows that the window manager
+//     lists (EWMH), the active window and the two window actions the workspace needs. Its X11
+//     implementation lives with the window service (X11ClientWindows); tests use FakeClientWindows.
+//   - `LinuxWorkspace` implements `Workspace` on top of a `ClientWindows`: it groups windows by process,
+//     reads /proc for the start time and the executable, matches processes to desktop entries
+//     (StartupWMClass, then WM_CLASS, then the executable), launches entries and opens files with the
+//     default handler. Tests use FakeWorkspace for the ring's logic and LinuxWorkspace over
+//     FakeClientWindows for the grouping and matching.
+//
+// A desktop entry stands for an application bundle: its bundle identifier is the desktop-file ID without
+// ".desktop", its URL is the path of the entry file, its display name is its Name.
+namespace platform {
+
+// How an app takes part in the desktop. Only regular apps show on the ring. On Linux an app is regular
+// when it has at least one normal window that is not marked skip-taskbar.
+enum class ActivationPolicy { Regular, Accessory, Prohibited };
+
+// One running application, as a snapshot taken when the workspace listed it. Processes are told apart by
+// process identifier *and* start time: Linux reuses process identifiers.
+struct RunningApp {
+    qint32 pid = 0;
+    // When the process started (/proc/<pid>/stat start time); absent when it could not be read.
+    std::optional<QDateTime> launchDate;
+    // Desktop-file ID without ".desktop" of the matched entry; absent for a process no entry matched.
+    std::optional<QString> bundleIdentifier;
+    // The matched entry's Name, else the window class; absent when neither is known.
+    std::optional<QString> localizedName;
+    // Absolute path of the matched desktop entry; absent for a process no entry matched.
+    std::optional<QString> bundlePath;
+    // Absolute path of the executable (/proc/<pid>/exe); absent when it cannot be read.
+    std::optional<QString> executablePath;
+    ActivationPolicy activationPolicy = ActivationPolicy::Regular;
+    bool isHidden = false; // hidden by `Workspace::hide` and not shown since
+    bool isActive = false; // owns the active window
+    QIcon icon;            // the entry's theme icon, else a generic application icon
+
+    std::optional<QUrl> bundleURL() const
+    {
+        return bundlePath ? std::optional<QUrl>(QUrl::fromLocalFile(*bundlePath)) : std::nullopt;
+    }
+    // Same process: same identifier and same start time (a reused identifier is another process).
+    bool isSameProcess(const RunningApp &other) const
+    {
+        return pid == other.pid && launchDate == other.launchDate;
+    }
+};
+
+// One installed application: a parsed desktop entry (Desktop Entry Specification, [Desktop Entry] group).
+struct DesktopEntry {
+    QString id;   // desktop-file ID without ".desktop" ("org.gnome.Nautilus", "kde-okular")
+    QString path; // absolute path of the entry file
+    QString name; // Name, localised for the current locale when the entry has a translation
+    QString exec; // Exec, unexpanded
+    QString tryExec;
+    QString iconName; // Icon: a theme name or an absolute path
+    QString startupWMClass;
+    QStringList mimeTypes;
+    bool noDisplay = false;
+    bool hidden = false;
+    bool terminal = false;
+};
+
+// The running apps, installed apps and the acts of opening. Every method runs on the main thread, and none
+// waits without a time limit.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    ~Workspace() override = default;
+
+    // This process's identifier (the ring never shows itself).
+    virtual qint32 ownPid() const = 0;
+    // The running apps with at least one client window, in the order the window manager first listed their
+    // windows. Empty without a window manager.
+    virtual std::vector<RunningApp> runningApplications() const = 0;
+    // The app that owns the active window, if any.
+    virtual std::optional<RunningApp> frontmostApplication() const = 0;
+    // Whether the process has ended (or its identifier now belongs to another process).
+    virtual bool isTerminated(const RunningApp &app) const = 0;
+    // Whether the app is hidden now (read afresh; the snapshot's flag may be stale).
+    virtual bool isHidden(const RunningApp &app) const = 0;
+
+    // Installed apps that menus show: every entry of the XDG application folders, first of an ID wins,
+    // NoDisplay and Hidden entries left out. Cached; refreshed when the folders change.
+    virtual std::vector<DesktopEntry> installedApplications() const = 0;
+    // The entry parsed from the file at `path` (any .desktop file, shown or not); none when it cannot be read.
+    virtual std::optional<DesktopEntry> entryAt(const QString &path) const = 0;
+    // The path of the installed entry whose ID is `bundleIdentifier`; none when no such entry is installed.
+    virtual std::optional<QString> pathForApplication(const QString &bundleIdentifier) const = 0;
+    // The desktop-file ID of the default file manager (default handler of inode/directory); none when unset.
+    virtual std::optional<QString> fileManagerIdentifier() const = 0;
+
+    // The name a file manager shows for the path: an entry's Name for a readable desktop entry, else the
+    // file name (the last path component, the path itself for "/"). Never fails.
+    virtual QString displayName(const QString &path) const = 0;
+    // The icon of the file at the path: an entry's theme icon, a folder icon, the MIME type's icon, or a
+    // generic file icon when nothing exists there. Never null.
+    virtual QIcon iconForFile(const QString &path) const = 0;
+
+    // Starts the app of the desktop entry at `path`, detached, with Exec expanded to an argument vector
+    // (never a shell). When a process of that entry already runs it is activated instead (no second
+    // instance). `completion` is then called exactly once from the event loop, with the app when it was
+    // running, with none when a new process was started or the start failed. Returns false when the entry
+    // cannot be read or its program cannot be started.
+    virtual bool openApplication(const QString &path,
+                                 std::function<void(std::optional<RunningApp>)> completion = {}) = 0;
+    // Opens a file, folder or web URL with the user's default handler. Returns false when no handler could be
+    // started (the handler's own failures are not seen).
+    virtual bool open(const QUrl &url) = 0;
+    // Brings the app's most recently used window to the front (unminimizing it). Returns false when the
+    // process has no window left.
+    virtual bool activate(const RunningApp &app) = 0;
+    // Brings this very process forward even when other processes of the same entry run.
+    virtual bool bringForward(const RunningApp &app) = 0;
+    // Minimizes every window of the app and remembers it as hidden. Returns false when it has no window.
+    virtual bool hide(const RunningApp &app) = 0;
+    // Shows the windows that `hide` minimized and forgets the hidden mark. Returns false when it has none.
+    virtual bool unhide(const RunningApp &app) = 0;
+
+    // The user's Trash folder ($XDG_DATA_HOME/Trash/files); it need not exist.
+    virtual QString trashPath() const = 0;
+    // The system beep.
+    virtual void beep() = 0;
+
+Q_SIGNALS:
+    // The frontmost app changed to `app` (another app's window became active).
+    void applicationActivated(const platform::RunningApp &app);
+};
+
+// One top-level client window as the window manager lists it.
+struct ClientWindow {
+    quint32 id = 0;             // X window id
+    std::optional<qint32> pid;  // _NET_WM_PID; absent when the client did not set it
+    QString instanceName;       // WM_CLASS, first string
+    QString className;          // WM_CLASS, second string
+    bool normal = true;         // window type normal (or unset) and not _NET_WM_STATE_SKIP_TASKBAR
+    bool minimized = false;     // iconic or _NET_WM_STATE_HIDDEN
+};
+
+// The X11 piece under LinuxWorkspace (implemented by the window service; faked in tests).
+class ClientWindows : public QObject {
+    Q_OBJECT
+public:
+    ~ClientWindows() override = default;
+
+    // _NET_CLIENT_LIST order (oldest mapped first). Empty when no EWMH window manager runs.
+    virtual std::vector<ClientWindow> windows() const = 0;
+    // _NET_CLIENT_LIST_STACKING: window ids from bottom to top. Empty when no EWMH window manager runs.
+    virtual std::vector<quint32> stackingOrder() const = 0;
+    // _NET_ACTIVE_WINDOW; none when no window is active.
+    virtual std::optional<quint32> activeWindow() const = 0;
+    // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, source indication 2, the latest
+    // user timestamp); this also maps an iconified window. False when the window no longer exists.
+    virtual bool activate(quint32 window) = 0;
+    // Asks the window manager to iconify the window (ICCCM WM_CHANGE_STATE). False when it no longer exists.
+    virtual bool iconify(quint32 window) = 0;
+
+Q_SIGNALS:
+    // _NET_ACTIVE_WINDOW changed on the root window.
+    void activeWindowChanged();
+};
+
+} // namespace platform
