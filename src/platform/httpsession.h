@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace platform {
+
+// Bounds of one request. The time limit covers the whole request, redirects and body included, so a
+// server that trickles its body byte by byte cannot hold a request open past it.
+struct HttpLimits {
+    qint64 maxBodyBytes = 1'000'000;
+    std::chrono::milliseconds timeout{8000};
+    int maxRedirects = 10;
+};
+
+struct HttpResponse {
+    QByteArray body;
+    QUrl finalUrl; // the URL after redirects
+    int status = 0;
+};
+
+// A short-lived HTTP client for one job: its own connections, cookies and no disk cache, gone with the
+// object. Only http and https are spoken, on every hop of a redirect too.
+//
+// get() blocks its caller while it runs a local event loop, so it belongs on a worker thread; the session
+// must be made, used and destroyed on one thread.
+class HttpSession final {
+public:
+    explicit HttpSession(QByteArray userAgent);
+    ~HttpSession();
+    HttpSession(const HttpSession &) = delete;
+    HttpSession &operator=(const HttpSession &) = delete;
+
+    // GET `url`. Fails (nothing) when the URL or a redirect target is not http(s), after more redirects
+    // than allowed, on any network error or error status (4xx, 5xx), when the time limit passes, or when
+    // the (decoded) body grows past maxBodyBytes: the body is counted while it streams in and the transfer
+    // is aborted at once, so an endless or oversized body never sits in memory whole.
+    std::optional<HttpResponse> get(const QUrl &url, const HttpLimits &limits);
+
+    static bool isWebScheme(const QUrl &url);
+
+private:
+    QByteArray m_userAgent;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::paths {
+
+namespace {
+
+QString xdg(const char *variable, const QString &fallbackUnderHome)
+{
+    const QString value = qEnvironmentVariable(variable);
+    // The XDG base-directory rules ignore relative paths.
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(home() + QLatin1Char('/') + fallbackUnderHome);
+}
+
+// Reads XDG_DOWNLOAD_DIR from user-dirs.dirs ("$HOME/Downloads" style values).
+QString userDirsDownload()
+{
+    QFile file(xdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/user-dirs.dirs"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("XDG_DOWNLOAD_DIR=")))
+            continue;
+        QString value = line.mid(int(qstrlen("XDG_DOWNLOAD_DIR=")));
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        if (value.startsWith(QLatin1String("$HOME")))
+            value = home() + value.mid(5);
+        if (!QDir::isAbsolutePath(value) || QDir::cleanPath(value) == QDir::cleanPath(home()))
+            return {};
+        return QDir::cleanPath(value);
+    }
+    return {};
+}
+
+} // namespace
+
+QString home()
+{
+    const QString value = qEnvironmentVariable("HOME");
+    return value.isEmpty() ? QDir::homePath() : QDir::cleanPath(value);
+}
+
+QString preferences()
+{
+    return xdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/ondrel/Preferences");
+}
+
+QString applicationSupport()
+{
+    return xdg("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/ondrel");
+}
+
+QString downloads()
+{
+    const QString configured = userDirsDownload();
+    return configured.isEmpty() ? home() + QStringLiteral("/Downloads") : configured;
+}
+
+QString privateTemp()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
+        const QString folder = QDir::cleanPath(runtime) + QStringLiteral("/ondrel");
+        if (QDir().mkpath(folder)) {
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+            return folder;
+        }
+    }
+    // No runtime folder: one private folder per process, made with an unguessable name.
+    static QMutex mutex;
+    static QString made;
+    QMutexLocker lock(&mutex);
+    if (made.isEmpty() || !QFileInfo(made).isDir()) {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/ondrel-XXXXXX";
+        if (char *name = ::mkdtemp(pattern.data()))
+            made = QFile::decodeName(name);
+    }
+    return made;
+}
+
+} // namespace platform::paths

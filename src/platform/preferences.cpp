@@ -1,0 +1,475 @@
+#include "platform/preferences.h"
+
+#include "platform/paths.h"
+#include "platform/plist.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+struct FileIdentity {
+    qint64 size = -1;
+    qint64 mtime = -1; // nanoseconds
+    quint64 inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+FileIdentity identityOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+}
+
+enum class ReadState { Missing, Parsed, Corrupt };
+
+struct FileContents {
+    ReadState state = ReadState::Missing;
+    QVariantMap values;
+    FileIdentity identity;
+};
+
+FileContents readFile(const QString &path)
+{
+    FileContents contents;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return contents;
+    contents.identity = identityOf(path);
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return contents; // an empty file holds nothing worth keeping
+    const std::optional<QVariant> root = plist::read(bytes);
+    if (!root || root->metaType().id() != QMetaType::QVariantMap) {
+        contents.state = ReadState::Corrupt;
+        return contents;
+    }
+    contents.state = ReadState::Parsed;
+    contents.values = root->toMap();
+    return contents;
+}
+
+// Keeps a file that could not be parsed next to the domain instead of writing over it.
+void setAside(const QString &path)
+{
+    QString target = path + QStringLiteral(".bad");
+    if (QFile::exists(target))
+        target += QLatin1Char('.') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QFile::rename(path, target);
+}
+
+QStringList changedKeys(const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList keys;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value())
+            keys << it.key();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()))
+            keys << it.key();
+    return keys;
+}
+
+QMutex &registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::map<QString, std::unique_ptr<Preferences>> &registry()
+{
+    static std::map<QString, std::unique_ptr<Preferences>> domains;
+    return domains;
+}
+
+std::optional<qint64> numberFromString(const QString &text)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const qint64 value = trimmed.toLongLong(&ok);
+    if (ok)
+        return value;
+    const double real = trimmed.toDouble(&ok);
+    if (ok)
+        return qint64(real);
+    return std::nullopt;
+}
+
+} // namespace
+
+Preferences::Preferences(const QString &name) : m_name(name) {}
+
+Preferences &Preferences::standard()
+{
+    return domain(QString::fromLatin1(paths::bundleIdentifier));
+}
+
+Preferences &Preferences::domain(const QString &name)
+{
+    // Domain names name files: keep them to one plain path component.
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
+        safe.prepend(QLatin1Char('_'));
+    QMutexLocker lock(&registryMutex());
+    auto &slot = registry()[safe];
+    if (!slot)
+        slot.reset(new Preferences(safe));
+    return *slot;
+}
+
+void Preferences::resetAll()
+{
+    QMutexLocker lock(&registryMutex());
+    for (auto &[name, domain] : registry()) {
+        QMutexLocker domainLock(&domain->m_mutex);
+        domain->m_stored.clear();
+        domain->m_registered.clear();
+        domain->m_exists = false;
+        domain->m_corrupt = false;
+        domain->m_loadedSize = -1;
+        domain->m_loadedMtime = -1;
+        domain->m_loadedInode = 0;
+    }
+}
+
+QString Preferences::filePath() const
+{
+    return paths::preferences() + QLatin1Char('/') + m_name + QStringLiteral(".plist");
+}
+
+void Preferences::loadLocked() const
+{
+    const FileContents contents = readFile(filePath());
+    m_stored = contents.values;
+    m_exists = contents.state == ReadState::Parsed;
+    m_corrupt = contents.state == ReadState::Corrupt;
+    m_loadedSize = contents.identity.size;
+    m_loadedMtime = contents.identity.mtime;
+    m_loadedInode = contents.identity.inode;
+    if (m_loadedMtime == -1)
+        m_loadedMtime = -2; // loaded, and there was no file
+}
+
+void Preferences::reloadIfChangedLocked() const
+{
+    if (m_loadedMtime == -1) {
+        loadLocked();
+        return;
+    }
+    const FileIdentity now = identityOf(filePath());
+    const FileIdentity loaded{m_loadedSize, m_loadedMtime == -2 ? -1 : m_loadedMtime, m_loadedInode};
+    if (!(now == loaded))
+        loadLocked();
+}
+
+void Preferences::registerDefaults(const QVariantMap &defaults)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        const QVariant value = normalized(it.value());
+        if (value.isValid())
+            m_registered.insert(it.key(), value);
+    }
+}
+
+QVariant Preferences::object(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_loadedMtime == -1)
+        loadLocked();
+    auto it = m_stored.constFind(key);
+    if (it != m_stored.cend())
+        return it.value();
+    return m_registered.value(key);
+}
+
+QVariant Preferences::storedObject(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_loadedMtime == -1)
+        loadLocked();
+    return m_stored.value(key);
+}
+
+QVariantMap Preferences::storedDictionary() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_loadedMtime == -1)
+        loadLocked();
+    return m_stored;
+}
+
+bool Preferences::exists() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_loadedMtime == -1)
+        loadLocked();
+    return m_exists;
+}
+
+bool Preferences::boolValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::LongLong:
+        return v.toLongLong() != 0;
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString text = v.toString().trimmed();
+        if (text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        return numberFromString(text).value_or(0) != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+qint64 Preferences::integer(const QString &key) const
+{
+    const QVariant v = object(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return qint64(v.toDouble());
+    case QMetaType::QString:
+        return numberFromString(v.toString()).value_or(0);
+    default:
+        return 0;
+    }
+}
+
+double Preferences::real(const QString &key) const
+{
+    const QVariant v = object(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1.0 : 0.0;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString: {
+        bool ok = false;
+        const double value = v.toString().trimmed().toDouble(&ok);
+        return ok ? value : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+std::optional<QString> Preferences::string(const QString &key) const
+{
+    const QVariant v = object(key);
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Bool:
+        return QString::number(v.toBool() ? 1 : 0);
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> Preferences::stringArray(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant &item : v.toList()) {
+        if (item.metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        strings << item.toString();
+    }
+    return strings;
+}
+
+std::optional<QVariantList> Preferences::array(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    return v.toList();
+}
+
+std::optional<QVariantMap> Preferences::dictionary(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return v.toMap();
+}
+
+std::optional<QByteArray> Preferences::data(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.metaType().id() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+void Preferences::set(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    const QVariant stored = normalized(value);
+    if (!stored.isValid()) {
+        qWarning("Preferences: a value of type %s cannot be stored under %s", value.typeName(), qPrintable(key));
+        return;
+    }
+    edit([&](QVariantMap &values) { values.insert(key, stored); });
+}
+
+void Preferences::remove(const QString &key)
+{
+    edit([&](QVariantMap &values) { values.remove(key); });
+}
+
+bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
+{
+    QStringList keys;
+    {
+        QMutexLocker lock(&m_mutex);
+        const QString path = filePath();
+        if (!QDir().mkpath(paths::preferences()))
+            return false;
+
+        // The lock file serialises read-modify-write between processes; the mutex does it between threads.
+        QLockFile lockFile(path + QStringLiteral(".lock"));
+        lockFile.setStaleLockTime(30000);
+        if (!lockFile.lock())
+            return false;
+
+        FileContents contents = readFile(path);
+        if (contents.state == ReadState::Corrupt)
+            setAside(path);
+        const QVariantMap before = contents.values;
+        QVariantMap after = before;
+        change(after);
+        for (auto it = after.begin(); it != after.end();) {
+            const QVariant value = normalized(it.value());
+            if (value.isValid()) {
+                it.value() = value;
+                ++it;
+            } else {
+                it = after.erase(it);
+            }
+        }
+
+        if (after != before || contents.state == ReadState::Corrupt) {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(plist::write(after));
+            if (!file.commit())
+                return false;
+        }
+        m_stored = after;
+        m_exists = true;
+        m_corrupt = false;
+        const FileIdentity identity = identityOf(path);
+        m_loadedSize = identity.size;
+        m_loadedMtime = identity.mtime == -1 ? -2 : identity.mtime;
+        m_loadedInode = identity.inode;
+        keys = changedKeys(before, after);
+    }
+    if (!keys.isEmpty())
+        Q_EMIT changed(keys);
+    return true;
+}
+
+void Preferences::sync()
+{
+    QStringList keys;
+    {
+        QMutexLocker lock(&m_mutex);
+        const QVariantMap before = m_stored;
+        reloadIfChangedLocked();
+        keys = changedKeys(before, m_stored);
+    }
+    Q_UNUSED(keys); // other processes' changes are picked up silently, as the system's store does
+}
+
+QVariant Preferences::normalized(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return value;
+    case QMetaType::QDateTime: {
+        // Property-list dates keep whole seconds; drop the rest now so a value reads back as it was set.
+        QDateTime date = value.toDateTime().toUTC();
+        date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
+        return QVariant(date);
+    }
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant &item : value.toList()) {
+            const QVariant n = normalized(item);
+            if (!n.isValid())
+                return {};
+            list.append(n);
+        }
+        return QVariant(list);
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QVariantMap map;
+        const QVariantMap source = value.toMap();
+        for (auto it = source.cbegin(); it != source.cend(); ++it) {
+            const QVariant n = normalized(it.value());
+            if (!n.isValid())
+                return {};
+            map.insert(it.key(), n);
+        }
+        return QVariant(map);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,208 @@
+#include "platform/paths.h"
+#include "platform/plist.h"
+#include "platform/preferences.h"
+#include "temphome.h"
+#include "testrunner.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::Preferences;
+
+class PreferencesTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private Q_SLOTS:
+    void typesSurviveARoundTrip_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("type");
+        QTest::newRow("bool") << QVariant(true) << int(QMetaType::Bool);
+        QTest::newRow("int normalised") << QVariant(int(-42)) << int(QMetaType::LongLong);
+        QTest::newRow("large integer") << QVariant(qlonglong(1) << 40) << int(QMetaType::LongLong);
+        QTest::newRow("real") << QVariant(280.5) << int(QMetaType::Double);
+        QTest::newRow("whole real stays real") << QVariant(640.0) << int(QMetaType::Double);
+        QTest::newRow("string with markup") << QVariant(QStringLiteral("<a & \"b\"> ⌥Space")) << int(QMetaType::QString);
+        QTest::newRow("empty string") << QVariant(QString()) << int(QMetaType::QString);
+        QTest::newRow("data") << QVariant(QByteArray("\x00\x01\xff", 3)) << int(QMetaType::QByteArray);
+        QTest::newRow("date")
+            << QVariant(QDateTime(QDate(2026, 12, 16), QTime(7, 45, 5), Qt::UTC)) << int(QMetaType::QDateTime);
+        QTest::newRow("array") << QVariant(QVariantList{1, QStringLiteral("two"), false}) << int(QMetaType::QVariantList);
+        QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("de")}) << int(QMetaType::QVariantList);
+        QTest::newRow("nested dictionary")
+            << QVariant(QVariantMap{{QStringLiteral("kind"), QStringLiteral("collection")},
+                                    {QStringLiteral("members"), QVariantList{QVariantMap{{QStringLiteral("n"), 1}}}}})
+            << int(QMetaType::QVariantMap);
+    }
+
+    void typesSurviveARoundTrip()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, type);
+        TempHome home;
+        Preferences::standard().set(QStringLiteral("key"), value);
+        Preferences::resetAll(); // forget the in-memory copy: read the file back
+        const QVariant read = Preferences::standard().object(QStringLiteral("key"));
+        QCOMPARE(read.metaType().id(), type);
+        QCOMPARE(read, Preferences::normalized(value));
+    }
+
+    void fileIsAReadablePropertyList()
+    {
+        TempHome home;
+        Preferences::standard().set(QStringLiteral("windowLayout"), QStringLiteral("column"));
+        const QString path = home.filePath(QStringLiteral(".config/ondrel/Preferences/app.ondrel.Ondrel.plist"));
+        QCOMPARE(Preferences::standard().filePath(), path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray xml = file.readAll();
+        QVERIFY(xml.contains("<plist version=\"1.0\">"));
+        QVERIFY(xml.contains("<key>windowLayout</key>"));
+        QVERIFY(xml.contains("<string>column</string>"));
+    }
+
+    void readsAPropertyListWrittenByHand()
+    {
+        TempHome home;
+        writeFile(Preferences::domain(QStringLiteral("app.vesk.prototype")).filePath(),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                  "<key>hideDock</key><true/><key>previewSize</key><real>300</real>"
+                  "<key>mouseButton</key><integer>3</integer><key>pinnedApps</key><array><string>/a</string></array>"
+                  "</dict></plist>");
+        Preferences &other = Preferences::domain(QStringLiteral("app.vesk.prototype"));
+        QVERIFY(other.exists());
+        QCOMPARE(other.boolValue(QStringLiteral("hideDock")), true);
+        QCOMPARE(other.real(QStringLiteral("previewSize")), 300.0);
+        QCOMPARE(other.integer(QStringLiteral("mouseButton")), 3);
+        QCOMPARE(other.stringArray(QStringLiteral("pinnedApps")), QStringList{QStringLiteral("/a")});
+    }
+
+    void typedGettersFallBack()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        prefs.set(QStringLiteral("text"), QStringLiteral("hello"));
+        prefs.set(QStringLiteral("mixed"), QVariantList{QStringLiteral("a"), 1});
+        QCOMPARE(prefs.boolValue(QStringLiteral("missing")), false);
+        QCOMPARE(prefs.integer(QStringLiteral("missing")), 0);
+        QCOMPARE(prefs.real(QStringLiteral("missing")), 0.0);
+        QVERIFY(!prefs.string(QStringLiteral("missing")));
+        QCOMPARE(prefs.integer(QStringLiteral("text")), 0);
+        QVERIFY(!prefs.dictionary(QStringLiteral("text")));
+        QVERIFY(!prefs.stringArray(QStringLiteral("mixed")));
+        QCOMPARE(prefs.array(QStringLiteral("mixed"))->size(), 2);
+    }
+
+    void registeredDefaultsAreNotStored()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        prefs.registerDefaults({{QStringLiteral("showPlaces"), true}, {QStringLiteral("previewSize"), 280.0}});
+        QCOMPARE(prefs.boolValue(QStringLiteral("showPlaces")), true);
+        QVERIFY(!prefs.storedObject(QStringLiteral("showPlaces")).isValid());
+        QVERIFY(!prefs.storedDictionary().contains(QStringLiteral("showPlaces")));
+        prefs.set(QStringLiteral("showPlaces"), false);
+        QCOMPARE(prefs.boolValue(QStringLiteral("showPlaces")), false);
+        prefs.remove(QStringLiteral("showPlaces"));
+        QCOMPARE(prefs.boolValue(QStringLiteral("showPlaces")), true); // the registered value shows again
+        QVERIFY(!prefs.hasStoredValue(QStringLiteral("showPlaces")));
+    }
+
+    void changeSignalNamesTheKeys()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        QSignalSpy spy(&prefs, &Preferences::changed);
+        prefs.set(QStringLiteral("a"), 1);
+        prefs.set(QStringLiteral("a"), 1); // no change, no signal
+        prefs.remove(QStringLiteral("a"));
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("a")});
+    }
+
+    void corruptFileReadsEmptyAndIsSetAside()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        const QByteArray garbage = "<plist><dict><key>half";
+        writeFile(prefs.filePath(), garbage);
+        QVERIFY(!prefs.exists());
+        QVERIFY(prefs.storedDictionary().isEmpty());
+        prefs.set(QStringLiteral("apps"), QStringLiteral("openOnly"));
+        QFile aside(prefs.filePath() + QStringLiteral(".bad"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), garbage);
+        Preferences::resetAll();
+        QCOMPARE(Preferences::standard().string(QStringLiteral("apps")), QStringLiteral("openOnly"));
+    }
+
+    void malformedDocumentsAreRejected_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("not xml") << QByteArray("hello");
+        QTest::newRow("unknown element") << QByteArray("<plist><dict><key>a</key><float>1</float></dict></plist>");
+        QTest::newRow("bad integer") << QByteArray("<plist><dict><key>a</key><integer>x</integer></dict></plist>");
+        QTest::newRow("key without value") << QByteArray("<plist><dict><key>a</key></dict></plist>");
+        QTest::newRow("trailing value") << QByteArray("<plist><dict/><dict/></plist>");
+        QTest::newRow("deep nesting") << QByteArray("<plist>") + QByteArray("<array>").repeated(2000) + "</plist>";
+    }
+
+    void malformedDocumentsAreRejected()
+    {
+        QFETCH(QByteArray, xml);
+        QVERIFY(!platform::plist::read(xml));
+    }
+
+    void syncSeesAnotherProcessWrite()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        prefs.set(QStringLiteral("apps"), QStringLiteral("dockAndOpen"));
+        QProcess helper;
+        helper.start(QStringLiteral(PREFS_HELPER),
+                     {QStringLiteral("set"), prefs.name(), QStringLiteral("apps"), QStringLiteral("openOnly")});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitCode(), 0);
+        prefs.sync();
+        QCOMPARE(prefs.string(QStringLiteral("apps")), QStringLiteral("openOnly"));
+    }
+
+    void lockedEditsFromTwoProcessesLoseNothing()
+    {
+        TempHome home;
+        const QString domain = QStringLiteral("app.ondrel.Ondrel");
+        const QStringList args{QStringLiteral("increment"), domain, QStringLiteral("count"), QStringLiteral("500")};
+        QProcess first, second;
+        first.start(QStringLiteral(PREFS_HELPER), args);
+        second.start(QStringLiteral(PREFS_HELPER), args);
+        QVERIFY(first.waitForFinished(120000));
+        QVERIFY(second.waitForFinished(120000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        Preferences::standard().sync();
+        QCOMPARE(Preferences::standard().integer(QStringLiteral("count")), 1000);
+    }
+
+    void domainNamesStayInsideTheFolder()
+    {
+        TempHome home;
+        const QString path = Preferences::domain(QStringLiteral("../../escape")).filePath();
+        QVERIFY(QFileInfo(path).absolutePath() == QDir(platform::paths::preferences()).absolutePath());
+    }
+};
+
+ONDREL_TEST(PreferencesTest)
+#include "tst_preferences.moc"
