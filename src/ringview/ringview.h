@@ -1,0 +1,159 @@
+#pragma once
+
+#include "ringview/ringviewstate.h"
+#include "ringview/surfacepool.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Canvas;
+class QMimeData;
+class QPainter;
+
+// The one view that shows the ring: it fills the ring panel (the whole screen under the pointer) but only
+// the square around the ring, the chips beside it and a dragged icon are ever backed by pixels. It holds
+// what the ring shows, turns mouse, key and drop input into callbacks, and decides nothing itself: the ring
+// controller sets its state and reacts to the callbacks.
+//
+// Two kinds of state: plain setters only store (the owner redraws or reconfigures); observed setters ask
+// for a redraw of the ring square (grown by 28) and of the chips area, some only when the value changed.
+class RingView final : public QWidget {
+    Q_OBJECT
+
+public:
+    using IconDrag = ::IconDrag;
+
+    explicit RingView(QWidget *parent = nullptr);
+    ~RingView() override;
+
+    const RingViewState &state() const { return m_s; }
+
+    // Plain state: stored only.
+    void setApps(const QList<RingApp> &apps) { m_s.apps = apps; }
+    void setLayout(const RingLayout &layout) { m_s.layout = layout; }
+    void setRingCenter(geo::Point center) { m_s.ringCenter = center; }
+    void setPlacementBounds(const geo::Rect &bounds) { m_s.placementBounds = bounds; }
+    void setFrontmostPID(std::optional<qint32> pid) { m_s.frontmostPID = pid; }
+    void setLook(LookRef look) { m_s.look = std::move(look); }
+    void setDark(bool dark) { m_s.dark = dark; }
+    void setWindowLayout(WindowLayout layout) { m_s.windowLayout = layout; }
+    void setDesktopPicture(const QImage &picture) { m_s.desktopPicture = picture; }
+    void setShowsThumbnails(bool shows) { m_s.showsThumbnails = shows; }
+    void setThumbnail(ThumbnailSource source) { m_s.thumbnail = std::move(source); }
+    void setSmallThumbnail(ThumbnailSource source) { m_s.smallThumbnail = std::move(source); }
+    void setReduceMotion(bool reduce) { m_s.reduceMotion = reduce; }
+    void setPreviewWidth(double width) { m_s.previewWidth = width; }
+
+    // Observed state: redraw on every assignment.
+    void setWindowCounts(const QList<int> &counts);
+    void setNotificationBadges(const QList<std::optional<QString>> &badges);
+    void setSearchText(const std::optional<QString> &text);
+    void setNamingText(const std::optional<QString> &text);
+    void setSearchFound(bool found);
+    void setDimmedApps(const QSet<int> &slots);
+    void setProgress(double progress);
+    // Observed state: redraw only when the value changed.
+    void setIconDrag(const std::optional<IconDrag> &drag);
+    void setSelectedApp(std::optional<int> slot);
+    // Also restarts the magnify clock of the selected thumbnail when the value changed.
+    void setSelectedChip(std::optional<int> chip);
+    void setNotice(const std::optional<QString> &notice);
+
+    // Chips: placed on the arc or in a column beside `app`, inside the placement bounds; an empty list hides
+    // them. `inOrder` keeps the list's order along the arc and down the column.
+    void showChips(const QList<WindowChip> &chips, int app, bool inOrder);
+    void hideChips();
+    const QList<WindowChip> &chips() const { return m_s.chips; }
+    bool hasThumbnailChips() const;
+    geo::Rect chipsBounds() const;
+
+    // Hit tests and key order of the chips.
+    std::optional<int> chipIndex(geo::Point point, double reach) const;
+    QList<int> chipsInKeyOrder() const;
+    bool chipsAreInColumn() const;
+    bool chipsOnArc() const;
+    std::optional<int> chipNearestApp() const;
+    int memberChipCount() const;
+    double arcAngle(geo::Point point) const;
+    int arcInsertion(geo::Point point) const;
+    void thumbnailsChanged();
+
+    // The magnified preview of a selected thumbnail.
+    geo::Rect magnifiedFrame(int index) const;
+    struct OpenPreview {
+        int index = 0;
+        geo::Rect rect;
+    };
+    std::optional<OpenPreview> openPreview() const;
+    geo::Rect chipsBaseRect() const;
+    // Called on every tick of the controller: redraws the chips while the magnify animation runs.
+    void advanceAnimations();
+
+    // Drawing. The whole frame, chips and open preview included, into a canvas in view coordinates: the path
+    // by which the renderers and the snapshot get a picture of the view.
+    void drawFrame(Canvas &canvas) const;
+    // The frame of a view without a window: the ring area (and chips) drawn at `scale` into an sRGB image;
+    // `area` receives the rectangle it covers in view points. A null image when the area is empty.
+    QImage offscreenPicture(double scale, geo::Rect *area = nullptr) const;
+    // Drops the drawn content and every pooled surface. The panel calls it when it starts hiding.
+    void releaseContent();
+    // While suspended every paint pass only releases. The panel sets it before hiding and clears it (then
+    // redraws everything) when it shows the ring again.
+    bool suspended() const { return m_suspended; }
+    void setSuspended(bool suspended) { m_suspended = suspended; }
+    // Bytes of pixel memory the view holds for drawing now.
+    qint64 heldBytes() const { return m_surfaces.bytes() + m_previewSurfaces.bytes(); }
+    // The largest pixel buffer (width × height × 4 bytes) any ring view has asked for; it only grows.
+    static qint64 largestBitmap;
+
+    // Input callbacks; an unset callback makes the input a no-op.
+    std::function<void()> onClick;     // left press while onPress is not set
+    std::function<void()> onPress;     // left press
+    std::function<void()> onDragMove;  // moved with the left button down
+    std::function<void()> onRelease;   // left release
+    std::function<void()> onRightClick;
+    std::function<void(QKeyEvent *)> onKey;
+    std::function<void(geo::Point screenPoint)> onFileDragMoved; // a file drag started here moved
+    std::function<Qt::DropAction(const QList<QUrl> &)> dropOperation;
+    std::function<bool(const QList<QUrl> &)> performDrop;
+    // Promised files were dropped (never on X11 today): placeholders in, a handler of the received files out.
+    using ReceivedHandler = std::function<void(const QList<QUrl> &)>;
+    std::function<std::optional<ReceivedHandler>(const QList<QUrl> &placeholders)> acceptPromises;
+    std::function<void()> onDragEnded;
+
+    // Starts dragging `url` out of the ring from the held press; nothing without a press.
+    void beginFileDrag(const QUrl &url);
+    // The drop of a drag's data: file URLs go to performDrop, promises alone to acceptPromises.
+    bool takeDrop(const QMimeData *data);
+
+    // The clock of the magnify animation, in seconds; tests replace it.
+    static std::function<double()> clock;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void invalidate();
+    void markDirty(const geo::Rect &rect);
+    geo::Rect chipsArea() const;
+
+    RingViewState m_s;
+    SurfacePool m_surfaces;
+    SurfacePool m_previewSurfaces;
+    geo::Rect m_contentArea;  // view points the shown surface covers
+    geo::Rect m_previewArea;
+    bool m_suspended = false;
+    std::optional<QPointF> m_pressPoint; // the held left press (or drag), widget coordinates
+};
