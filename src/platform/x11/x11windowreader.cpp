@@ -1,0 +1,174 @@
+#include "platform/x11/x11windowreader.h"
+
+#include <QRect>
+
+#include <vector>
+
+namespace platform::x11 {
+
+namespace {
+
+// ICCCM WM_STATE values.
+constexpr quint32 iconicState = 3;
+
+struct Cookies {
+    xcb_get_property_cookie_t pid, wmClass, netName, name, type, state, desktop, opacity, extents, actions,
+        transientFor, wmState;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+};
+
+WindowServer::Kind kindOf(Connection &c, const std::optional<Property> &types, bool transient)
+{
+    using Kind = WindowServer::Kind;
+    const std::pair<Atom, Kind> known[] = {
+        {Atom::NET_WM_WINDOW_TYPE_NORMAL, Kind::Normal},   {Atom::NET_WM_WINDOW_TYPE_DIALOG, Kind::Dialog},
+        {Atom::NET_WM_WINDOW_TYPE_UTILITY, Kind::Utility}, {Atom::NET_WM_WINDOW_TYPE_TOOLBAR, Kind::Toolbar},
+        {Atom::NET_WM_WINDOW_TYPE_MENU, Kind::Menu},       {Atom::NET_WM_WINDOW_TYPE_SPLASH, Kind::Splash},
+        {Atom::NET_WM_WINDOW_TYPE_DOCK, Kind::Dock},       {Atom::NET_WM_WINDOW_TYPE_DESKTOP, Kind::Desktop},
+    };
+    const auto list = types ? types->cardinals(XCB_ATOM_ATOM) : std::nullopt;
+    if (!list || list->isEmpty()) {
+        // EWMH: without a type, a transient window is a dialog and any other managed window is normal.
+        return transient ? Kind::Dialog : Kind::Normal;
+    }
+    // The list is in order of preference; the first type we know wins.
+    for (quint32 type : *list)
+        for (const auto &[atom, kind] : known)
+            if (type == c.atom(atom))
+                return kind;
+    return Kind::Other;
+}
+
+} // namespace
+
+QList<xcb_window_t> rootWindowList(Connection &c, Atom which)
+{
+    const auto p = c.property(c.root(), c.atom(which));
+    const auto ids = p ? p->cardinals(XCB_ATOM_WINDOW) : std::nullopt;
+    return ids ? QList<xcb_window_t>(ids->begin(), ids->end()) : QList<xcb_window_t>{};
+}
+
+std::array<quint32, 4> frameExtents(Connection &c, xcb_window_t window)
+{
+    const auto p = c.property(window, c.atom(Atom::NET_FRAME_EXTENTS));
+    const auto v = p ? p->cardinals(XCB_ATOM_CARDINAL) : std::nullopt;
+    if (!v || v->size() != 4)
+        return {0, 0, 0, 0};
+    return {v->at(0), v->at(1), v->at(2), v->at(3)};
+}
+
+std::optional<QRect> outerFrame(Connection &c, xcb_window_t window)
+{
+    xcb_connection_t *x = c.xcb();
+    const auto extentsCookie = c.requestProperty(window, c.atom(Atom::NET_FRAME_EXTENTS), 4);
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> o(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, c.root(), 0, 0), nullptr));
+    const auto extentsProperty = c.property(extentsCookie);
+    if (!g || !o)
+        return std::nullopt;
+    const auto e = extentsProperty ? extentsProperty->cardinals(XCB_ATOM_CARDINAL) : std::nullopt;
+    const bool hasExtents = e && e->size() == 4;
+    const int left = hasExtents ? int(e->at(0)) : 0, right = hasExtents ? int(e->at(1)) : 0;
+    const int top = hasExtents ? int(e->at(2)) : 0, bottom = hasExtents ? int(e->at(3)) : 0;
+    return QRect(o->dst_x - left, o->dst_y - top, g->width + left + right, g->height + top + bottom);
+}
+
+QList<WindowFacts> readWindows(Connection &c, const QList<xcb_window_t> &ids)
+{
+    xcb_connection_t *x = c.xcb();
+    // Send every request first and only then collect the answers: one round trip in all.
+    std::vector<Cookies> cookies;
+    cookies.reserve(size_t(ids.size()));
+    for (xcb_window_t id : ids) {
+        Cookies k;
+        k.pid = c.requestProperty(id, c.atom(Atom::NET_WM_PID), 1);
+        k.wmClass = c.requestProperty(id, XCB_ATOM_WM_CLASS, 256);
+        k.netName = c.requestProperty(id, c.atom(Atom::NET_WM_NAME), 1024);
+        k.name = c.requestProperty(id, XCB_ATOM_WM_NAME, 1024);
+        k.type = c.requestProperty(id, c.atom(Atom::NET_WM_WINDOW_TYPE), 32);
+        k.state = c.requestProperty(id, c.atom(Atom::NET_WM_STATE), 32);
+        k.desktop = c.requestProperty(id, c.atom(Atom::NET_WM_DESKTOP), 1);
+        k.opacity = c.requestProperty(id, c.atom(Atom::NET_WM_WINDOW_OPACITY), 1);
+        k.extents = c.requestProperty(id, c.atom(Atom::NET_FRAME_EXTENTS), 4);
+        k.actions = c.requestProperty(id, c.atom(Atom::NET_WM_ALLOWED_ACTIONS), 64);
+        k.transientFor = c.requestProperty(id, XCB_ATOM_WM_TRANSIENT_FOR, 1);
+        k.wmState = c.requestProperty(id, c.atom(Atom::WM_STATE), 2);
+        k.geometry = xcb_get_geometry(x, id);
+        k.origin = xcb_translate_coordinates(x, id, c.root(), 0, 0);
+        cookies.push_back(k);
+    }
+
+    QList<WindowFacts> result;
+    result.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const Cookies &k = cookies[size_t(i)];
+        const auto pid = c.property(k.pid);
+        const auto wmClass = c.property(k.wmClass);
+        const auto netName = c.property(k.netName);
+        const auto name = c.property(k.name);
+        const auto type = c.property(k.type);
+        const auto state = c.property(k.state);
+        const auto desktop = c.property(k.desktop);
+        const auto opacity = c.property(k.opacity);
+        const auto extents = c.property(k.extents);
+        const auto actions = c.property(k.actions);
+        const auto transientFor = c.property(k.transientFor);
+        const auto wmState = c.property(k.wmState);
+        xcb_generic_error_t *error = nullptr;
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(x, k.geometry, &error));
+        Reply<xcb_generic_error_t> geometryError(error);
+        error = nullptr;
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(x, k.origin, &error));
+        Reply<xcb_generic_error_t> originError(error);
+        if (!geometry)
+            continue; // the window is gone
+
+        WindowFacts f;
+        WindowServer::Window &w = f.window;
+        w.id = ids[i];
+        if (const auto value = pid ? pid->cardinal(XCB_ATOM_CARDINAL) : std::nullopt; value && *value > 0)
+            w.pid = qint32(*value);
+        if (const auto bytes = wmClass ? wmClass->bytes(XCB_ATOM_STRING) : std::nullopt)
+            if (const auto pair = decodeWmClass(*bytes)) {
+                f.instanceName = pair->first;
+                f.className = pair->second;
+            }
+        if (const auto text = netName ? netName->bytes(c.atom(Atom::UTF8_STRING)) : std::nullopt)
+            w.title = decodeText(*text, true);
+        else if (name) {
+            // WM_NAME is Latin-1 as STRING; some clients put UTF-8 in it (with the UTF8_STRING type).
+            if (const auto latin = name->bytes(XCB_ATOM_STRING))
+                w.title = decodeText(*latin, false);
+            else if (const auto utf8 = name->bytes(c.atom(Atom::UTF8_STRING)))
+                w.title = decodeText(*utf8, true);
+        }
+        const bool transient = transientFor && transientFor->cardinal(XCB_ATOM_WINDOW).value_or(0) != 0;
+        w.kind = kindOf(c, type, transient);
+        const auto states = state ? state->cardinals(XCB_ATOM_ATOM) : std::nullopt;
+        const auto hasState = [&](Atom a) { return states && states->contains(c.atom(a)); };
+        const auto icccmState = wmState ? wmState->cardinal(c.atom(Atom::WM_STATE)) : std::nullopt;
+        w.isMinimized = hasState(Atom::NET_WM_STATE_HIDDEN) || icccmState == iconicState;
+        w.skipsTaskbar = hasState(Atom::NET_WM_STATE_SKIP_TASKBAR);
+        w.isModal = hasState(Atom::NET_WM_STATE_MODAL);
+        if (desktop)
+            w.desktop = desktop->cardinal(XCB_ATOM_CARDINAL);
+        if (const auto value = opacity ? opacity->cardinal(XCB_ATOM_CARDINAL) : std::nullopt)
+            w.opacity = double(*value) / double(0xFFFFFFFFu);
+        if (const auto allowed = actions ? actions->cardinals(XCB_ATOM_ATOM) : std::nullopt)
+            w.canClose = allowed->contains(c.atom(Atom::NET_WM_ACTION_CLOSE));
+        if (origin) {
+            const auto e = extents ? extents->cardinals(XCB_ATOM_CARDINAL) : std::nullopt;
+            const bool hasExtents = e && e->size() == 4;
+            const int left = hasExtents ? int(e->at(0)) : 0, right = hasExtents ? int(e->at(1)) : 0;
+            const int top = hasExtents ? int(e->at(2)) : 0, bottom = hasExtents ? int(e->at(3)) : 0;
+            f.frameX11 = QRect(origin->dst_x - left, origin->dst_y - top, geometry->width + left + right,
+                               geometry->height + top + bottom);
+        }
+        result.push_back(std::move(f));
+    }
+    return result;
+}
+
+} // namespace platform::x11

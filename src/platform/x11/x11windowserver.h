@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/windowserver.h"
+
+namespace platform {
+
+// The window service over EWMH/ICCCM on Qt's X11 connection. Without an X11 connection it answers
+// nothing: no windows, every act false.
+class X11WindowServer final : public WindowServer {
+public:
+    bool isReachable() const override;
+    QList<Window> windows() const override;
+    std::optional<quint32> activeWindow() const override;
+    std::optional<geo::Rect> frame(quint32 window) const override;
+    bool activate(quint32 window) override;
+    bool minimize(quint32 window) override;
+    bool moveResize(quint32 window, geo::Point origin, std::optional<geo::Size> size) override;
+    bool close(quint32 window) override;
+};
+
+} // namespace platform
