@@ -33,7 +33,7 @@ bool HttpSession::isWebScheme(const QUrl &url)
 
 std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &limits)
 {
-    if (!isWebScheme(url))
+    if (!isWebScheme(url) || (m_cancel && m_cancel->load()))
         return std::nullopt;
 
     QNetworkRequest request(url);
@@ -85,9 +85,19 @@ std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &
     QObject::connect(&deadline, &QTimer::timeout, &loop, abortWith);
     deadline.start(limits.timeout);
 
+    QTimer cancelPoll;
+    if (m_cancel) {
+        QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+            if (m_cancel->load())
+                abortWith();
+        });
+        cancelPoll.start(100);
+    }
+
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    cancelPoll.stop();
 
     if (failed || reply->error() != QNetworkReply::NoError)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -43,10 +44,16 @@ public:
     // is aborted at once, so an endless or oversized body never sits in memory whole.
     std::optional<HttpResponse> get(const QUrl &url, const HttpLimits &limits);
 
+    // A flag another thread may raise (the application quitting): a running request is aborted within a
+    // tenth of a second and fails. The flag must outlive the session.
+    void setCancelFlag(const std::atomic_bool *flag) { m_cancel = flag; }
+
+    // Whether a URL is one this session speaks to: http or https with a host.
     static bool isWebScheme(const QUrl &url);
 
 private:
     QByteArray m_userAgent;
+    const std::atomic_bool *m_cancel = nullptr;
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
