@@ -1,0 +1,101 @@
+#include "ring/appicons.h"
+
+#include "platform/registry.h"
+#include "platform/workspace.h"
+#include "ring/filepaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
+namespace AppSource {
+
+namespace {
+
+// Main-thread caches, no lock (the ring builds its entries on the main thread).
+QHash<QString, QIcon> &appIcons()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+QHash<QString, QIcon> &fileIcons()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+QIcon workspaceIcon(const QString &path)
+{
+    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
+        return workspace->iconForFile(path);
+    return QIcon::fromTheme(QStringLiteral("text-x-generic"));
+}
+
+// When the entry came into the folder. Linux keeps no "date added"; the inode's birth time (statx) is the
+// closest: a file copied or saved into the folder is born there, and later edits do not move it.
+std::optional<QDateTime> dateAdded(const QFileInfo &entry)
+{
+    const QDateTime born = entry.birthTime();
+    return born.isValid() ? std::optional<QDateTime>(born) : std::nullopt;
+}
+
+} // namespace
+
+QIcon icon(const QUrl &url)
+{
+    const QString path = url.toLocalFile();
+    auto &cache = QFileInfo(path).suffix() == QLatin1String(FilePaths::appExtension) ? appIcons() : fileIcons();
+    auto found = cache.constFind(path);
+    if (found != cache.cend())
+        return *found;
+    const QIcon picture = workspaceIcon(path);
+    cache.insert(path, picture);
+    return picture;
+}
+
+void forgetFileIcons()
+{
+    fileIcons() = {};
+}
+
+IconCounts cachedIconCount()
+{
+    return {int(appIcons().size()), int(fileIcons().size())};
+}
+
+QList<QUrl> recentItems(const QUrl &folder, int limit)
+{
+    if (limit <= 0 || !folder.isLocalFile())
+        return {};
+    const QDir dir(folder.toLocalFile());
+    if (!dir.exists() || !dir.isReadable())
+        return {};
+    // QDir leaves hidden entries out unless asked; unsorted keeps the file system's listing order.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
+    struct Dated {
+        QUrl url;
+        QDateTime date;
+    };
+    std::vector<Dated> dated;
+    dated.reserve(size_t(entries.size()));
+    const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
+    for (const QFileInfo &entry : entries) {
+        QDateTime date = distantPast;
+        if (std::optional<QDateTime> added = dateAdded(entry))
+            date = *added;
+        else if (entry.lastModified().isValid())
+            date = entry.lastModified();
+        dated.push_back({QUrl::fromLocalFile(entry.filePath()), date});
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) { return a.date > b.date; });
+    QList<QUrl> urls;
+    for (size_t i = 0; i < dated.size() && i < size_t(limit); ++i)
+        urls << dated[i].url;
+    return urls;
+}
+
+} // namespace AppSource
