@@ -1,0 +1,79 @@
+#include "platform/x11/x11desktoppicture.h"
+
+#include "platform/x11/x11connection.h"
+#include "platform/x11/x11screencapture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace platform::x11 {
+
+std::optional<QString> fileFromSettingValue(const QByteArray &output)
+{
+    QByteArray text = output.trimmed();
+    if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+        return std::nullopt;
+    text = text.mid(1, text.size() - 2);
+    const QUrl url(QString::fromUtf8(text));
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (text.startsWith('/'))
+        path = QString::fromUtf8(text);
+    else
+        return std::nullopt;
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> X11DesktopPicture::setting(const QString &key)
+{
+    for (const Cached &c : std::as_const(m_cache)) {
+        if (c.key == key && !c.until.hasExpired())
+            return c.value;
+    }
+    std::optional<QString> value;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (!tool.isEmpty()) {
+        QProcess process;
+        process.start(tool, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"), key});
+        if (process.waitForFinished(1000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            value = fileFromSettingValue(process.readAllStandardOutput());
+        else
+            process.kill();
+    }
+    m_cache.removeIf([&](const Cached &c) { return c.key == key; });
+    m_cache.append({key, value, QDeadlineTimer(5000)});
+    return value;
+}
+
+std::optional<QString> X11DesktopPicture::file(bool dark)
+{
+    if (dark) {
+        if (auto path = setting(QStringLiteral("picture-uri-dark")))
+            return path;
+    }
+    return setting(QStringLiteral("picture-uri"));
+}
+
+std::optional<QImage> X11DesktopPicture::rootPicture()
+{
+    Connection *connection = Connection::get();
+    if (!connection)
+        return std::nullopt;
+    const auto property = connection->property(connection->root(), connection->atom(Atom::XROOTPMAP_ID));
+    const auto pixmap = property ? property->cardinal(XCB_ATOM_PIXMAP) : std::nullopt;
+    if (!pixmap || *pixmap == XCB_PIXMAP_NONE)
+        return std::nullopt;
+    xcb_connection_t *c = connection->xcb();
+    // The pixmap belongs to another client and may be gone already; a failed reply says so.
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, *pixmap), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return drawableImage(c, *pixmap, 0, 0, geometry->width, geometry->height);
+}
+
+} // namespace platform::x11

@@ -1,0 +1,164 @@
+#include "platform/x11/x11inputgrab.h"
+
+#include "platform/x11/x11connection.h"
+
+#include <QCoreApplication>
+
+namespace platform::x11 {
+
+namespace {
+
+std::int64_t now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+X11InputGrab::X11InputGrab(std::chrono::milliseconds stallLimit) : m_stallLimit(stallLimit) {}
+
+X11InputGrab::~X11InputGrab()
+{
+    release();
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_own)
+        xcb_disconnect(m_own);
+}
+
+bool X11InputGrab::openOwnConnection()
+{
+    if (m_own)
+        return true;
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    m_own = c;
+    return true;
+}
+
+bool X11InputGrab::grab(quintptr window)
+{
+    Connection *connection = Connection::get();
+    if (!connection || !window)
+        return false;
+    xcb_connection_t *c = connection->xcb();
+    const auto w = xcb_window_t(window);
+
+    // Keys go to the grab window whatever has the focus (owner_events off). Pointer events over our own
+    // windows (the panel, the click shields) still go to those windows (owner_events on); everything
+    // else is reported to the grab window.
+    auto keyboardCookie = xcb_grab_keyboard(c, 0, w, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const uint16_t pointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    auto pointerCookie = xcb_grab_pointer(c, 1, w, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                          XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME);
+    Reply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(c, keyboardCookie, nullptr));
+    Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(c, pointerCookie, nullptr));
+    const bool keyboardHeld = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    const bool pointerHeld = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    if (!keyboardHeld || !pointerHeld) {
+        if (keyboardHeld)
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        if (pointerHeld)
+            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    m_held = true;
+
+    // Without a connection of its own the watchdog cannot act; the grab is still worth having.
+    if (openOwnConnection()) {
+        m_lastTick.store(now());
+        {
+            std::lock_guard lock(m_mutex);
+            m_window = w;
+            m_armed = true;
+            ++m_generation;
+        }
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { watch(); });
+        m_wake.notify_all();
+    }
+    return true;
+}
+
+void X11InputGrab::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_armed = false;
+        m_window = XCB_WINDOW_NONE;
+    }
+    if (!m_held)
+        return;
+    m_held = false;
+    if (Connection *connection = Connection::get()) {
+        xcb_ungrab_keyboard(connection->xcb(), XCB_CURRENT_TIME);
+        xcb_ungrab_pointer(connection->xcb(), XCB_CURRENT_TIME);
+        xcb_flush(connection->xcb());
+    }
+}
+
+void X11InputGrab::tick()
+{
+    m_lastTick.store(now(), std::memory_order_relaxed);
+}
+
+void X11InputGrab::cover(quintptr window)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_covering.contains(xcb_window_t(window)))
+        m_covering.append(xcb_window_t(window));
+}
+
+void X11InputGrab::uncover(quintptr window)
+{
+    std::lock_guard lock(m_mutex);
+    m_covering.removeAll(xcb_window_t(window));
+}
+
+// The watchdog thread. It touches nothing but its own X connection and the guarded fields.
+void X11InputGrab::watch()
+{
+    const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(m_stallLimit).count();
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        m_wake.wait_for(lock, m_stallLimit / 8);
+        if (m_quit || !m_armed || now() - m_lastTick.load(std::memory_order_relaxed) < limit)
+            continue;
+        m_armed = false;
+        QList<xcb_window_t> windows = m_covering;
+        windows.prepend(m_window);
+        const std::uint64_t generation = m_generation;
+        lock.unlock();
+        for (xcb_window_t w : windows)
+            xcb_unmap_window(m_own, w);
+        xcb_flush(m_own);
+        // Posted as an event, so it runs once the main thread takes events again.
+        QMetaObject::invokeMethod(&m_mainThread, [this, generation] { stalled(generation); }, Qt::QueuedConnection);
+        lock.lock();
+    }
+}
+
+void X11InputGrab::stalled(std::uint64_t generation)
+{
+    {
+        // A ring opened again since the watchdog acted holds a new grab that must stay.
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation || m_armed)
+            return;
+    }
+    // The server has already ended the grab with its window; release() makes our state agree.
+    release();
+    if (onStall)
+        onStall();
+}
+
+} // namespace platform::x11

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/screencapture.h"
+
+#include <xcb/xcb.h>
+
+namespace platform::x11 {
+
+// Screen pixels with GetImage on the root window (what the screen shows, composed or not); the
+// compositor test is whether anyone owns the _NET_WM_CM_S<n> selection, as EWMH asks compositing managers to.
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    std::optional<QImage> capture(const geo::Rect &rect) override;
+    bool compositing() override;
+};
+
+// The pixels of a drawable of depth 24 or 32 in 32-bit pixels, which is every true-colour display we
+// meet; none for other formats or when the drawable is gone.
+std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable, int x, int y, int width, int height);
+
+} // namespace platform::x11
