@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ring/settingsenums.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+// The product's constants.
+namespace Brand {
+
+// The product name wherever one is shown or formed at run time.
+QString name();
+
+// The look of a fresh install: Liquid Glass where the system can draw it, Glass elsewhere.
+RingStyle defaultStyle();
+
+// The factory shortcut: virtual key code 49 (Space) with the option modifier (2048).
+struct HotKey {
+    int keyCode;
+    int modifiers;
+};
+inline constexpr HotKey hotKey{49, 2048};
+QString hotKeyLabel();
+
+// The accent colour, lighter in the dark appearance.
+QColor accent(bool dark);
+
+// The status item's picture: 18 × 18 points, black on transparent, drawn afresh at 1×, 2× and 3× and marked
+// as a mask so a tray that tints pictures can tint it.
+QIcon menuBarImage();
+// The same picture drawn at one device pixel ratio (18 × ratio pixels square).
+QImage menuBarImage(qreal devicePixelRatio);
+
+} // namespace Brand

@@ -1,0 +1,6 @@
+#include "system/thumbnailcache.h"
+
+bool ThumbnailCache::hasPermission()
+{
+    return true;
+}
