@@ -2,10 +2,21 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtGlobal>
 
+#include <QHash>
+#include <QImage>
+
+#include <functional>
 #include <optional>
+
+class QScreen;
+
+namespace platform {
+struct RunningApp;
+}
 
 // The Desktops of the display the ring is on, as the Desktops item shows them.
 namespace Desktops {
@@ -56,5 +67,35 @@ struct Tile {
 
     bool operator==(const Tile &) const = default;
 };
+
+// Apps with a window on each space: space id → processes, each space's in the order of their frontmost window.
+using AppsBySpace = QHash<qint64, QList<qint32>>;
+// The running app of a process; none when no app of the workspace has that process.
+using AppLookup = std::function<std::optional<platform::RunningApp>(qint32 pid)>;
+
+// Whether the window manager publishes desktops.
+bool isAvailable();
+// The displays and their spaces. The window manager's desktops span every monitor, so there is one
+// display; empty when no desktops are published.
+QList<Display> displays();
+// The display of `count` desktops with `current` shown: desktop n is the space of id n + 1, so that the
+// id 0 keeps meaning "unknown".
+Display display(int count, std::optional<int> current);
+// The space id of a desktop number (from 0) and back.
+constexpr qint64 spaceId(quint32 desktop) { return qint64(desktop) + 1; }
+// Which regular apps have windows on which desktop. Reads the window list; may run on any thread.
+AppsBySpace appsBySpace();
+// The identifier of the display that shows the screen; none for no screen.
+std::optional<QString> displayID(const QScreen *screen);
+// The tiles of one display (see the implementation for the choice of display and the numbering).
+QList<Tile> tiles(const QList<Display> &displays, const std::optional<QString> &displayID, const AppsBySpace &apps);
+QList<Tile> tiles(const QList<Display> &displays, const std::optional<QString> &displayID, const AppsBySpace &apps,
+                  const AppLookup &lookup);
+// A thumbnail (at most 400 pixels on its longer side) of the desktop picture behind the screen; none when it
+// cannot be read. Main thread only.
+std::optional<QImage> picture(const QScreen *screen);
+// Shows all windows of all desktops. No window manager offers that overview through a standard request, so
+// on X11 it is the absent path: a beep.
+void missionControl();
 
 } // namespace Desktops

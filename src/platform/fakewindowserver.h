@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/windowserver.h"
+
+#include <QStringList>
+
+namespace platform {
+
+// An in-memory window server for tests and staged scenes: a list of windows, frontmost first, that the
+// acts change the way a window manager would, and a log of every act.
+class FakeWindowServer final : public WindowServer {
+public:
+    QList<Window> list;
+    std::optional<quint32> active;
+    bool reachable = true;
+    // Every act as text: "activate 7", "minimize 7", "moveResize 7 10,20 300x200" (size only when given),
+    // "close 7".
+    QStringList log;
+
+    bool isReachable() const override { return reachable; }
+    QList<Window> windows() const override { return list; }
+    std::optional<quint32> activeWindow() const override { return active; }
+    std::optional<geo::Rect> frame(quint32 window) const override;
+    bool activate(quint32 window) override;
+    bool minimize(quint32 window) override;
+    bool moveResize(quint32 window, geo::Point origin, std::optional<geo::Size> size) override;
+    bool close(quint32 window) override;
+
+private:
+    Window *find(quint32 window);
+};
+
+// In-memory desktops.
+class FakeDesktopServer final : public DesktopServer {
+public:
+    std::optional<int> desktopCount;
+    std::optional<int> currentDesktop;
+    QStringList desktopNames;
+
+    std::optional<int> count() const override { return desktopCount; }
+    std::optional<int> current() const override { return currentDesktop; }
+    QStringList names() const override { return desktopNames; }
+    bool show(int desktop) override;
+};
+
+} // namespace platform
