@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <xcb/xcb.h>
+
+// The user and the app in front, as other X clients: a connection of their own that makes a normal window
+// for the window manager to activate, and sends keys and clicks with XTest.
+class X11User final {
+public:
+    X11User();
+    ~X11User();
+    bool isConnected() const { return m_c != nullptr; }
+    xcb_connection_t *connection() const { return m_c; }
+    xcb_window_t root() const { return m_root; }
+
+    // A managed top-level window of this client, filled with a bright pattern, mapped and activated.
+    xcb_window_t openApp(int x, int y, int width, int height);
+    // The root's _NET_ACTIVE_WINDOW; 0 when unset.
+    xcb_window_t activeWindow();
+    bool isViewable(xcb_window_t window);
+    // Whether this client can grab the keyboard (and the pointer) now, i.e. nobody else holds them; releases at once.
+    bool canGrabKeyboard();
+    bool canGrabPointer();
+
+    void moveTo(int x, int y);
+    void click(int button);
+    void type(xcb_keycode_t keycode);
+    // The keycode of a keysym in the current keyboard map, 0 when it has none.
+    xcb_keycode_t keycode(quint32 keysym);
+    void sync();
+
+private:
+    xcb_atom_t atom(const char *name);
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
