@@ -1,10 +1,13 @@
 #include "system/desktops.h"
 
+#include "platform/desktoppicture.h"
 #include "platform/registry.h"
 #include "platform/windowserver.h"
 #include "platform/workspace.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImageReader>
 #include <QLocale>
 #include <QScreen>
 
@@ -18,6 +21,41 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("Desktops", text);
 }
+
+// The thumbnail's longer side at most, in pixels.
+constexpr int thumbnailSide = 400;
+
+QImage thumbnail(QImage image)
+{
+    if (image.width() > thumbnailSide || image.height() > thumbnailSide)
+        image = image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+std::optional<QImage> thumbnailOfFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true); // upright, as the picture's orientation says
+    QSize size = reader.size();
+    if (size.isValid() && (size.width() > thumbnailSide || size.height() > thumbnailSide)) {
+        // Decode at thumbnail size where the format can, instead of the whole picture.
+        size.scale(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio);
+        reader.setScaledSize(size);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return thumbnail(std::move(image));
+}
+
+// The last picture made: which source it came from and the result, failures included, so that a picture
+// that cannot be read is not tried again while its source stays the same.
+struct PictureCache {
+    QString key;
+    std::optional<QImage> image;
+    QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever);
+};
+std::optional<PictureCache> pictureCache;
 
 } // namespace
 
@@ -185,6 +223,33 @@ QList<Tile> tiles(const QList<Display> &displays, const std::optional<QString> &
         result << tile;
     }
     return result;
+}
+
+std::optional<QImage> picture(const QScreen *screen)
+{
+    auto *source = platform::serviceIfInstalled<platform::DesktopPicture>();
+    if (!screen || !source)
+        return std::nullopt;
+    if (const std::optional<QString> file = source->file(false)) {
+        const QString key = QStringLiteral("file:") + *file;
+        if (!pictureCache || pictureCache->key != key)
+            pictureCache = PictureCache{key, thumbnailOfFile(*file)};
+        return pictureCache->image;
+    }
+    // Without a named file, the background drawn on the root window, cut to the screen. Reading it costs a
+    // copy of the whole display, so the result is kept for a minute; a new background shows after that.
+    const QRect area = screen->geometry();
+    const QString key = QStringLiteral("root:%1,%2,%3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    if (pictureCache && pictureCache->key == key && !pictureCache->until.hasExpired())
+        return pictureCache->image;
+    std::optional<QImage> image;
+    if (std::optional<QImage> root = source->rootPicture()) {
+        const QRect part = area.intersected(root->rect());
+        if (!part.isEmpty())
+            image = thumbnail(root->copy(part));
+    }
+    pictureCache = PictureCache{key, image, QDeadlineTimer(60 * 1000)};
+    return image;
 }
 
 void missionControl()

@@ -1,5 +1,6 @@
 #include "system/desktops.h"
 
+#include "platform/desktoppicture.h"
 #include "platform/fakewindowserver.h"
 #include "platform/fakeworkspace.h"
 #include "platform/registry.h"
@@ -7,6 +8,9 @@
 #include "testrunner.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 using platform::FakeDesktopServer;
@@ -48,6 +52,19 @@ QStringList describe(const QList<Tile> &tiles)
         result << QStringLiteral("%1|%2|%3").arg(t.title(), t.detail(), t.isCurrent ? "current" : "");
     return result;
 }
+
+class StubPicture final : public platform::DesktopPicture {
+public:
+    std::optional<QString> path;
+    std::optional<QImage> root;
+    int rootReads = 0;
+    std::optional<QString> file(bool) override { return path; }
+    std::optional<QImage> rootPicture() override
+    {
+        ++rootReads;
+        return root;
+    }
+};
 
 } // namespace
 
@@ -166,6 +183,55 @@ private slots:
                                                 QUrl::fromLocalFile("/apps/org.example.Viewer.desktop")}));
         QCOMPARE(tiles[0].detail(), QLocale().createSeparatedList(tiles[0].appNames));
         QCOMPARE(tiles[1].detail(), QStringLiteral("No windows"));
+    }
+
+    void pictureIsASmallThumbnailMadeOncePerFile()
+    {
+        QTemporaryDir dir;
+        const QString wide = dir.filePath("wide.png"), later = dir.filePath("later.png");
+        QImage(1600, 900, QImage::Format_RGB32).save(wide);
+        StubPicture source;
+        ScopedService<platform::DesktopPicture> guard(source);
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        QCOMPARE(Desktops::picture(nullptr), std::nullopt);
+
+        source.path = wide;
+        const auto picture = Desktops::picture(screen);
+        QVERIFY(picture);
+        QCOMPARE(picture->size(), QSize(400, 225));
+
+        // A file that cannot be read gives none, and is not read again while it stays the desktop picture.
+        source.path = later;
+        QCOMPARE(Desktops::picture(screen), std::nullopt);
+        QImage(300, 200, QImage::Format_RGB32).save(later);
+        QCOMPARE(Desktops::picture(screen), std::nullopt);
+        // Another picture in between: the file is read afresh when it comes back.
+        source.path = wide;
+        QCOMPARE(Desktops::picture(screen)->size(), QSize(400, 225));
+        source.path = later;
+        QCOMPARE(Desktops::picture(screen)->size(), QSize(300, 200)); // small pictures are not enlarged
+    }
+
+    void pictureFromTheRootBackgroundIsCutToTheScreen()
+    {
+        StubPicture source;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen->geometry();
+        QImage root(area.width() * 2, area.height(), QImage::Format_RGB32);
+        root.fill(Qt::red);
+        // The part beside the screen is another colour: it must not show in this screen's picture.
+        for (int y = 0; y < root.height(); ++y)
+            for (int x = area.width(); x < root.width(); ++x)
+                root.setPixel(x, y, qRgb(0, 0, 255));
+        source.root = root;
+        ScopedService<platform::DesktopPicture> guard(source);
+        const auto picture = Desktops::picture(screen);
+        QVERIFY(picture);
+        QVERIFY(std::max(picture->width(), picture->height()) <= 400);
+        QCOMPARE(picture->pixel(picture->width() - 1, picture->height() / 2), qRgb(255, 0, 0));
+        Desktops::picture(screen);
+        QCOMPARE(source.rootReads, 1);
     }
 
     void missionControlIsABeep()
