@@ -1,5 +1,6 @@
 #include "platform/httpsession.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,16 +10,28 @@
 namespace platform {
 
 namespace {
-// Small reads keep memory flat while the body streams in; Qt stops reading from the socket while its own
-// buffer is full, so a body we abort never piles up behind us.
+
+// The body is taken from the reply in pieces of this size while it streams in.
 constexpr qint64 readChunk = 64 * 1024;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+struct Hop {
+    int status = 0;
+    QByteArray body;
+    QByteArray location;
+};
+
 } // namespace
 
 HttpSession::HttpSession(QByteArray userAgent)
     : m_userAgent(std::move(userAgent)), m_manager(std::make_unique<QNetworkAccessManager>())
 {
-    // Nothing of one job may leak into another: no cache on disk (a manager has none unless given one) and
-    // a cookie jar that dies with the session.
+    // Nothing of one job leaks into another: a manager has no disk cache unless given one, and its cookie
+    // jar dies with the session.
     m_manager->setAutoDeleteReplies(false);
 }
 
@@ -33,86 +46,84 @@ bool HttpSession::isWebScheme(const QUrl &url)
 
 std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &limits)
 {
-    if (!isWebScheme(url) || (m_cancel && m_cancel->load()))
-        return std::nullopt;
+    // Redirects are followed here rather than by Qt: every hop's target is checked before it is asked
+    // for, and the hops share one deadline. (Qt 6.4's own following also drops bodies now and then when
+    // the server closes the connection after the redirect.)
+    const QDeadlineTimer deadline(limits.timeout);
+    QUrl current = url;
+    for (int hops = 0;; ++hops) {
+        if (!isWebScheme(current) || (m_cancel && m_cancel->load()))
+            return std::nullopt;
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
-    // Each hop is looked at before it is followed (see `redirected` below).
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(limits.maxRedirects);
+        QNetworkRequest request(current);
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
-    reply->setReadBufferSize(readChunk);
+        std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
+        QByteArray body;
+        bool failed = false;
+        QEventLoop loop;
 
-    QByteArray body;
-    bool failed = false;
-    QEventLoop loop;
-
-    const auto abortWith = [&] {
-        failed = true;
-        reply->abort();
-    };
-
-    QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
-        const QUrl absolute = reply->url().resolved(target);
-        if (isWebScheme(absolute))
-            Q_EMIT reply->redirectAllowed();
-        else
-            abortWith();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        // A declared length past the limit needs no download to be refused. An encoded body's declared
-        // length is that of the compressed bytes, which says nothing about the decoded size, so it is
-        // left to the running count below.
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && !reply->hasRawHeader("Content-Encoding") && length.toLongLong() > limits.maxBodyBytes)
-            abortWith();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        while (!failed && reply->bytesAvailable() > 0) {
-            body += reply->read(readChunk);
-            if (body.size() > limits.maxBodyBytes) {
-                abortWith();
-                body.clear();
+        const auto abortWith = [&] {
+            failed = true;
+            reply->abort();
+        };
+        const auto drain = [&] {
+            while (!failed && reply->bytesAvailable() > 0) {
+                body += reply->read(readChunk);
+                if (body.size() > limits.maxBodyBytes) {
+                    body.clear();
+                    abortWith();
+                }
             }
-        }
-    });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        };
 
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, abortWith);
-    deadline.start(limits.timeout);
-
-    QTimer cancelPoll;
-    if (m_cancel) {
-        QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
-            if (m_cancel->load())
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+            // A declared length past the limit needs no download to be refused. An encoded body's
+            // declared length is that of the compressed bytes, which says nothing of the decoded size,
+            // so that one is left to the running count.
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && !reply->hasRawHeader("Content-Encoding")
+                && length.toLongLong() > limits.maxBodyBytes)
                 abortWith();
         });
-        cancelPoll.start(100);
-    }
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-    cancelPoll.stop();
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, abortWith);
+        timeout.start(std::max<qint64>(0, deadline.remainingTime()));
 
-    if (failed || reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    // Whatever arrived together with `finished` is still in the reply's buffer.
-    while (reply->bytesAvailable() > 0) {
-        body += reply->read(readChunk);
-        if (body.size() > limits.maxBodyBytes)
+        QTimer cancelPoll;
+        if (m_cancel) {
+            QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+                if (m_cancel->load())
+                    abortWith();
+            });
+            cancelPoll.start(100);
+        }
+
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        timeout.stop();
+        cancelPoll.stop();
+        // Whatever arrived together with `finished` is still in the reply's buffer.
+        drain();
+
+        if (failed || reply->error() != QNetworkReply::NoError)
             return std::nullopt;
-    }
 
-    HttpResponse response;
-    response.body = std::move(body);
-    response.finalUrl = reply->url().isValid() ? reply->url() : url;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return response;
+        Hop hop{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), std::move(body),
+                reply->rawHeader("Location")};
+        if (isRedirect(hop.status) && !hop.location.isEmpty()) {
+            if (hops >= limits.maxRedirects)
+                return std::nullopt;
+            current = current.resolved(QUrl::fromEncoded(hop.location));
+            continue;
+        }
+        return HttpResponse{std::move(hop.body), current, hop.status};
+    }
 }
 
 } // namespace platform
