@@ -4,6 +4,8 @@
 #include "app/windowscopy.h"
 #include "platform/preferences.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
@@ -11,10 +13,16 @@ namespace {
 constexpr const char *kChosenKey = "AppleLanguages";
 constexpr const char *kMenuBarKey = "menuBarLanguage";
 
-std::optional<QString> &showingSlot()
+// The language this process shows; L() reads it from any thread, so it sits behind a lock.
+struct Showing {
+    QMutex mutex;
+    std::optional<QString> code;
+};
+
+Showing &showingState()
 {
-    static std::optional<QString> showing;
-    return showing;
+    static Showing state;
+    return state;
 }
 
 bool isCLocale(const QString &locale)
@@ -117,15 +125,18 @@ QString decideShowing()
 
 QString showing()
 {
-    std::optional<QString> &slot = showingSlot();
-    if (!slot)
-        slot = decideShowing();
-    return *slot;
+    Showing &state = showingState();
+    QMutexLocker lock(&state.mutex);
+    if (!state.code)
+        state.code = decideShowing();
+    return *state.code;
 }
 
 void setShowing(const QString &code)
 {
-    showingSlot() = code;
+    Showing &state = showingState();
+    QMutexLocker lock(&state.mutex);
+    state.code = code;
 }
 
 QString menuBar()

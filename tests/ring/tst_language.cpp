@@ -7,6 +7,7 @@
 #include "temphome.h"
 #include "testrunner.h"
 
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTest>
 
@@ -266,6 +267,24 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(localization::format(format, {12, QStringLiteral("Mail"), 2.5, -3}), expected);
+    }
+
+    void randomFormatsNeverReadPastTheArguments()
+    {
+        // Placeholder soup against zero to three arguments: under the sanitizers any read past the argument
+        // list or the format would fail here; the result is only bounded by the 999 width limit.
+        const QString alphabet = QStringLiteral("%%%%$0123456789.-+ #'lhqLzj@sdiuxXofeEgGcCpn*ab");
+        QRandomGenerator random(20261216);
+        const QList<LArg> all{7, QStringLiteral("x"), -2.5};
+        for (int round = 0; round < 5000; ++round) {
+            QString format;
+            const int length = random.bounded(1, 24);
+            for (int i = 0; i < length; ++i)
+                format.append(alphabet.at(random.bounded(alphabet.size())));
+            const QList<LArg> args = all.mid(0, random.bounded(4));
+            const QString text = localization::format(format, args);
+            QVERIFY2(text.size() <= format.size() * 1000, qPrintable(format));
+        }
     }
 
     void aBadTranslationShowsAWrongTextNotACrash()
