@@ -7,7 +7,9 @@
 #include "platform/inputshields.h"
 #include "platform/registry.h"
 #include "platform/x11/x11inputgrab.h"
+#include "platform/x11/x11desktoppicture.h"
 #include "platform/x11/x11inputshields.h"
+#include "platform/x11/x11screencapture.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -137,8 +139,82 @@ private slots:
         QVERIFY(m_user.canGrabPointer());
     }
 
+    // What lies on the screen, in system geometry (y up from the bottom of the 1080-pixel display); no
+    // compositor runs under plain Xvfb and openbox.
+    void captureAndCompositor()
+    {
+        const xcb_window_t app = m_user.openApp(300, 200, 240, 120);
+        QTRY_VERIFY(m_user.isViewable(app));
+        m_user.sync();
+        platform::x11::X11ScreenCapture capture;
+        QVERIFY(!capture.compositing());
+        // The app's first stripe is red (0xff2020) in its left 12 pixels; a row y from the top of the
+        // display is 1080 − y from the bottom.
+        const QPoint at = m_user.position(app);
+        const geo::Rect stripe(at.x(), 1080 - (at.y() + 30), 12, 20);
+        QTRY_VERIFY(capture.capture(stripe).value_or(QImage()).pixelColor(5, 5) == QColor(0xff2020));
+        const auto part = capture.capture(geo::Rect(1900, 1060, 100, 100));
+        QVERIFY(part);
+        QCOMPARE(part->size(), QSize(20, 20));
+        QVERIFY(!capture.capture(geo::Rect(3000, 0, 10, 10)));
+        xcb_destroy_window(m_user.connection(), app);
+        m_user.sync();
+    }
+
+    // The background a desktop program publishes on the root window, read back as a picture.
+    void rootBackground()
+    {
+        xcb_connection_t *c = m_user.connection();
+        platform::x11::X11DesktopPicture desktop;
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_create_pixmap(c, 24, pixmap, m_user.root(), 64, 48);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        const uint32_t green[] = {0x00ff00};
+        xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, green);
+        const xcb_rectangle_t all{0, 0, 64, 48};
+        xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+        const char name[] = "_XROOTPMAP_ID";
+        auto *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_user.root(), atom->atom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+        m_user.sync();
+        const auto picture = desktop.rootPicture();
+        QVERIFY(picture);
+        QCOMPARE(picture->size(), QSize(64, 48));
+        QCOMPARE(picture->pixelColor(10, 10), QColor(0, 255, 0));
+        // A stale id (the pixmap is gone) is no picture.
+        xcb_free_pixmap(c, pixmap);
+        m_user.sync();
+        QVERIFY(!desktop.rootPicture());
+        xcb_delete_property(c, m_user.root(), atom->atom);
+        free(atom);
+        m_user.sync();
+        QVERIFY(!desktop.rootPicture());
+    }
+
+    void settingValues_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("file uri") << QByteArray("'file://" + m_existing.toUtf8() + "'\n") << true;
+        QTest::newRow("plain path") << QByteArray("'" + m_existing.toUtf8() + "'") << true;
+        QTest::newRow("missing file") << QByteArray("'file:///nonexistent/x.jpg'") << false;
+        QTest::newRow("remote") << QByteArray("'https://example.org/x.jpg'") << false;
+        QTest::newRow("unquoted") << QByteArray("file:///etc/hostname") << false;
+        QTest::newRow("empty") << QByteArray("''") << false;
+    }
+    void settingValues()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(bool, found);
+        const auto path = platform::x11::fileFromSettingValue(output);
+        QCOMPARE(path.has_value(), found);
+        if (found)
+            QCOMPARE(*path, m_existing);
+    }
+
 private:
     X11User m_user;
+    const QString m_existing = QStringLiteral(__FILE__);
 };
 
 ONDREL_TEST(X11PanelInputTest)

@@ -105,6 +105,13 @@ bool X11User::isViewable(xcb_window_t window)
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+QPoint X11User::position(xcb_window_t window)
+{
+    Reply<xcb_translate_coordinates_reply_t> r(
+        xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr));
+    return r ? QPoint(r->dst_x, r->dst_y) : QPoint();
+}
+
 bool X11User::canGrabKeyboard()
 {
     Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(

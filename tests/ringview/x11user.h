@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -19,6 +20,8 @@ public:
     // The root's _NET_ACTIVE_WINDOW; 0 when unset.
     xcb_window_t activeWindow();
     bool isViewable(xcb_window_t window);
+    // The window's top-left corner on the root window (the window manager places windows as it likes).
+    QPoint position(xcb_window_t window);
     // Whether this client can grab the keyboard (and the pointer) now, i.e. nobody else holds them; releases at once.
     bool canGrabKeyboard();
     bool canGrabPointer();
