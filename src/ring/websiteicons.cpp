@@ -86,14 +86,13 @@ QFuture<std::optional<QString>> fetchIcon(const QUrl &site, const IconFetchLimit
         return QtFuture::makeReadyFuture(std::optional<QString>());
 
     FetchPool &pool = fetchPool();
-    const std::atomic_bool *cancel = pool.cancelFlag();
-    return QtConcurrent::run(static_cast<QThreadPool *>(&pool),
-                             [site, limits, cancel, name, tilePath = *path]() -> std::optional<QString> {
-                                 IconFetcher fetcher(limits, cancel);
-                                 if (!fetcher.run(site, tilePath))
-                                     return std::nullopt;
-                                 return name;
-                             })
+    const auto work = [site, limits, cancel = pool.cancelFlag(), name, tilePath = *path]() -> std::optional<QString> {
+        IconFetcher fetcher(limits, cancel);
+        if (!fetcher.run(site, tilePath))
+            return std::nullopt;
+        return name;
+    };
+    return QtConcurrent::run(static_cast<QThreadPool *>(&pool), work)
         .then(QCoreApplication::instance(), [](std::optional<QString> name) {
             // The picture cache lives on the main thread; a rewritten file must not be shown from it.
             if (name)
