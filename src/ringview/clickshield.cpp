@@ -1,0 +1,34 @@
+#include "ringview/clickshield.h"
+
+#include "platform/inputshields.h"
+#include "platform/registry.h"
+
+ClickShield::ClickShield()
+{
+    if (auto *shields = platform::serviceIfInstalled<platform::InputShields>()) {
+        // The window is owned here and dies with the shield, so the press handler never outlives it.
+        m_window = shields->make([this] {
+            if (onClick)
+                onClick();
+        });
+    }
+}
+
+ClickShield::~ClickShield() = default;
+
+bool ClickShield::orderFront(const geo::Rect &frame)
+{
+    m_frame = frame;
+    return m_window && m_window->show(frame);
+}
+
+void ClickShield::orderOut()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+bool ClickShield::isShown() const
+{
+    return m_window && m_window->isShown();
+}

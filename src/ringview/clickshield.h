@@ -1,0 +1,37 @@
+#pragma once
+
+#include "geo/rect.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class InputShield;
+}
+
+// A transparent cover over a screen the ring is not on, while the ring is open: a press of any mouse
+// button on it calls onClick (the owner closes the ring) instead of reaching the app below. It is an
+// input-only window of the platform layer, so it needs no compositor to be invisible.
+class ClickShield final {
+public:
+    ClickShield();
+    ~ClickShield();
+    ClickShield(const ClickShield &) = delete;
+    ClickShield &operator=(const ClickShield &) = delete;
+
+    // Runs for a press of any button; none set means the press only ends there.
+    std::function<void()> onClick;
+
+    // Covers `frame` (system geometry) and comes above every window. False when the platform has no
+    // shields (no display); the ring still works, the other screens stay clickable.
+    bool orderFront(const geo::Rect &frame);
+    void orderOut();
+    bool isShown() const;
+    geo::Rect frame() const { return m_frame; }
+    // The platform window, for tests; null when the platform has no shields.
+    platform::InputShield *window() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<platform::InputShield> m_window;
+    geo::Rect m_frame;
+};

@@ -1,0 +1,212 @@
+#include "ringview/ringpanel.h"
+
+#include "platform/inputgrab.h"
+#include "platform/registry.h"
+#include "platform/screencapture.h"
+#include "platform/screengeometry.h"
+#include "ringview/ringstage.h"
+#include "ringview/ringview.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+class MainLoopTimer final : public PanelTimer {
+public:
+    MainLoopTimer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto action = std::move(m_action);
+            m_action = nullptr;
+            if (action)
+                action();
+        });
+    }
+    void start(int ms, std::function<void()> action) override
+    {
+        m_action = std::move(action);
+        m_timer.start(ms);
+    }
+    void cancel() override
+    {
+        m_timer.stop();
+        m_action = nullptr;
+    }
+    bool isPending() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+RingPanel::RingPanel(std::unique_ptr<PanelTimer> timer)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                           | Qt::X11BypassWindowManagerHint),
+      m_stage(new RingStage(this)), m_timer(timer ? std::move(timer) : std::make_unique<MainLoopTimer>())
+{
+    // Override-redirect like a popup menu: the window manager neither places, frames, stacks nor focuses
+    // the panel, so the app in front keeps _NET_ACTIVE_WINDOW and the panel covers docks and panels too.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    m_alive.setInterval(platform::InputGrab::stallLimitMs / 4);
+    connect(&m_alive, &QTimer::timeout, this, [] {
+        if (auto *grab = platform::serviceIfInstalled<platform::InputGrab>())
+            grab->tick();
+    });
+}
+
+RingPanel::~RingPanel()
+{
+    releaseInput();
+}
+
+RingView *RingPanel::ringView() const
+{
+    return m_stage->ringView();
+}
+
+void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLayout &layout, geo::Point center)
+{
+    auto *capture = platform::serviceIfInstalled<platform::ScreenCapture>();
+    m_translucent = !capture || capture->compositing();
+    if (!capture)
+        return m_stage->clearDesktop();
+    // A panel still on screen would capture itself; it keeps the picture it has.
+    if (isVisible() && !isHiding())
+        return;
+    const geo::Rect local(0, 0, screen.frame.width(), screen.frame.height());
+    if (!m_translucent) {
+        // Painted behind everything: the whole screen.
+        const auto picture = capture->capture(screen.frame);
+        m_stage->setDesktop(picture.value_or(QImage()), local, true);
+        return;
+    }
+    // Only the square the backdrop can cover: the larger of the disc and the veil.
+    const double r = std::max(layout.outerRadius(), layout.radius + 0.75 * layout.iconSize) + 2;
+    const geo::Rect square = geo::Rect(center.x - r, center.y - r, 2 * r, 2 * r).intersected(screen.frame);
+    const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
+    m_stage->setDesktop(picture.value_or(QImage()),
+                        square.offsetBy(-screen.frame.minX(), -screen.frame.minY()), false);
+}
+
+void RingPanel::configure(const RingLayout &layout, const platform::ScreenInfo &screen, geo::Point center, LookRef look,
+                          bool dark)
+{
+    RingView *view = ringView();
+    const LookBackdrop backdrop = look->backdrop();
+    view->setLook(std::move(look));
+    view->setDark(dark);
+
+    captureDesktop(screen, layout, center);
+    m_frame = screen.frame;
+    setGeometry(platform::screens::fromSystem(screen.frame));
+    m_stage->setGeometry(rect());
+    view->setGeometry(m_stage->rect());
+
+    view->setLayout(layout);
+    view->setRingCenter(center - screen.frame.origin);
+    const geo::Rect visible = screen.visibleFrame.offsetBy(-screen.frame.minX(), -screen.frame.minY());
+    view->setPlacementBounds(visible.insetBy(8, 8));
+    view->hideChips();
+    view->update();
+
+    m_stage->setBackdrop(backdrop, true);
+}
+
+void RingPanel::setBlurAlpha(double alpha)
+{
+    m_stage->setBackdropAlpha(alpha);
+}
+
+void RingPanel::setIgnoresMouseEvents(bool ignores)
+{
+    m_ignoresMouse = ignores;
+    m_stage->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+}
+
+void RingPanel::orderOut()
+{
+    setIgnoresMouseEvents(true);
+    releaseInput();
+    RingView *view = ringView();
+    view->setSuspended(true);
+    view->releaseContent();
+    m_stage->clearBackdrop();
+    // Empty at once, not at the next paint pass: the window stays up a moment longer.
+    if (isVisible())
+        repaint();
+    QPointer<RingPanel> self(this);
+    m_timer->start(hideDelayMs, [self] {
+        if (!self)
+            return;
+        self->hide();
+        self->m_stage->clearDesktop();
+    });
+}
+
+void RingPanel::orderFrontRegardless()
+{
+    m_timer->cancel();
+    ringView()->setSuspended(false);
+    ringView()->update();
+    show();
+    raise();
+}
+
+bool RingPanel::makeKey()
+{
+    ringView()->setFocus(Qt::OtherFocusReason);
+    auto *grab = platform::serviceIfInstalled<platform::InputGrab>();
+    if (!grab)
+        return false;
+    if (!grab->isHeld() && !grab->grab(winId()))
+        return false;
+    QPointer<RingPanel> self(this);
+    grab->onStall = [self] {
+        if (!self)
+            return;
+        self->orderOut();
+        if (self->onForcedClose)
+            self->onForcedClose();
+    };
+    m_alive.start();
+    return true;
+}
+
+bool RingPanel::holdsInput() const
+{
+    auto *grab = platform::serviceIfInstalled<platform::InputGrab>();
+    return grab && grab->isHeld() && m_alive.isActive();
+}
+
+void RingPanel::releaseInput()
+{
+    if (!m_alive.isActive())
+        return;
+    m_alive.stop();
+    if (auto *grab = platform::serviceIfInstalled<platform::InputGrab>())
+        grab->release();
+}
+
+void RingPanel::keyPressEvent(QKeyEvent *event)
+{
+    // Keys arrive here when the ring view has not got the focus inside the panel.
+    QCoreApplication::sendEvent(ringView(), event);
+}
+
+void RingPanel::hideEvent(QHideEvent *event)
+{
+    // However the window goes away, it must not keep the keyboard and the pointer.
+    releaseInput();
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "geo/point.h"
+#include "platform/screens.h"
+#include "ringview/ringlayout.h"
+#include "ringview/ringlook.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class RingStage;
+class RingView;
+
+// A one-shot delay that can be cancelled; the panel's delayed hide runs on it so that tests can drive it.
+class PanelTimer {
+public:
+    virtual ~PanelTimer() = default;
+    // Runs `action` once after `ms`, replacing whatever was pending.
+    virtual void start(int ms, std::function<void()> action) = 0;
+    virtual void cancel() = 0;
+    virtual bool isPending() const = 0;
+};
+
+// The ring's own window: as large as the screen under the pointer, above every other window, never taking
+// the focus from the app the user works in. Its content is the ring stage (the frosted backdrop and the
+// ring view). While the ring is open the panel holds the keyboard and the pointer, as a popup menu does, so
+// keys reach the ring although the app in front stays the active one.
+//
+// Hiding takes two steps: the ring disappears at once (the view stops drawing, the backdrop clears, the
+// grab is released), and the window itself goes 0.05 s later; showing again inside that time keeps it.
+//
+// Translucency: where a compositing manager runs, the panel is a translucent window and only the ring and
+// its backdrop cover the screen. Where none runs, a window cannot be see-through, so the panel paints the
+// screen it captured just before it appeared behind the ring.
+class RingPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int hideDelayMs = 50;
+
+    // `timer` replaces the main-loop timer of the delayed hide (tests).
+    explicit RingPanel(std::unique_ptr<PanelTimer> timer = nullptr);
+    ~RingPanel() override;
+
+    RingView *ringView() const;
+    RingStage *stage() const { return m_stage; }
+
+    // Prepares the panel for a new ring on `screen`; `center` is the ring centre in screen coordinates
+    // (system geometry), already kept inside the screen by the caller.
+    void configure(const RingLayout &layout, const platform::ScreenInfo &screen, geo::Point center, LookRef look, bool dark);
+    // The alpha of the backdrop, which the owner ramps up while the ring appears.
+    void setBlurAlpha(double alpha);
+    // Hides the ring at once and the window a moment later; releases the keyboard and pointer.
+    void orderOut();
+    // Shows the panel (again), cancelling a pending hide. Leaves ignoresMouseEvents as it is.
+    void orderFrontRegardless();
+    // Takes the keyboard and the pointer for the ring and gives the ring view the keyboard focus. False
+    // when another program holds them; the ring then still shows and works with the pointer.
+    bool makeKey();
+    // Whether the panel holds the keyboard and the pointer now.
+    bool holdsInput() const;
+
+    void setIgnoresMouseEvents(bool ignores);
+    bool ignoresMouseEvents() const { return m_ignoresMouse; }
+    // Between orderOut() and the real hide.
+    bool isHiding() const { return m_timer->isPending(); }
+    // The frame the panel was configured with, in system geometry.
+    geo::Rect frame() const { return m_frame; }
+    // Whether the last configure found a compositor (the panel is see-through) or painted the capture.
+    bool isTranslucent() const { return m_translucent; }
+
+    // Runs when the ring was closed for the owner: the main thread stalled and the watchdog took the
+    // panel off the screen. The owner closes the ring as it does for Esc.
+    std::function<void()> onForcedClose;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void releaseInput();
+    void captureDesktop(const platform::ScreenInfo &screen, const RingLayout &layout, geo::Point center);
+
+    RingStage *m_stage = nullptr;
+    std::unique_ptr<PanelTimer> m_timer;
+    QTimer m_alive; // ticks the grab's watchdog while input is held
+    geo::Rect m_frame;
+    bool m_ignoresMouse = false;
+    bool m_translucent = true;
+};

@@ -1,0 +1,117 @@
+#include "ringview/ringstage.h"
+
+#include "ringview/ringview.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+RingStage::RingStage(QWidget *parent) : QWidget(parent), m_ringView(new RingView(this))
+{
+    // The stage paints its backdrop with alpha; nothing behind it is painted by Qt.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+RingStage::~RingStage() = default;
+
+QRectF RingStage::toWidget(const geo::Rect &r) const
+{
+    return {r.minX(), height() - r.maxY(), r.width(), r.height()};
+}
+
+void RingStage::setDesktop(const QImage &picture, const geo::Rect &area, bool opaque)
+{
+    m_desktop = picture;
+    m_desktopArea = area;
+    m_opaque = opaque && !picture.isNull();
+    update();
+}
+
+void RingStage::clearDesktop()
+{
+    m_desktop = {};
+    m_desktopArea = {};
+    m_opaque = false;
+    update();
+}
+
+void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
+{
+    const RingViewState &view = m_ringView->state();
+    m_shape = backdrop::shape(look, view.layout);
+    if (!blurs || !m_shape) {
+        m_blurVisible = false;
+        m_blurPicture = {};
+        update();
+        return;
+    }
+    const double r = m_shape->outer;
+    const geo::Point c = view.ringCenter;
+    // The ring view fills the stage, so its coordinates are the stage's.
+    m_blurFrame = {c.x - r, c.y - r, 2 * r, 2 * r};
+    m_blurVisible = true;
+
+    // The part of the desktop under the blur's square, blurred.
+    QImage blurred;
+    if (!m_desktop.isNull() && !m_desktopArea.isEmpty()) {
+        const double sx = m_desktop.width() / m_desktopArea.width();
+        const double sy = m_desktop.height() / m_desktopArea.height();
+        const geo::Rect part = m_blurFrame.intersected(m_desktopArea);
+        if (!part.isEmpty()) {
+            // The picture's rows run down from the area's top edge.
+            const QRect source(int(std::floor((part.minX() - m_desktopArea.minX()) * sx)),
+                               int(std::floor((m_desktopArea.maxY() - part.maxY()) * sy)),
+                               int(std::ceil(part.width() * sx)), int(std::ceil(part.height() * sy)));
+            QImage square(std::max(1, int(std::ceil(m_blurFrame.width() * sx))),
+                          std::max(1, int(std::ceil(m_blurFrame.height() * sy))), QImage::Format_ARGB32_Premultiplied);
+            // Off the screen's edge there is nothing to blur; black reads as the edge of the display.
+            square.fill(Qt::black);
+            QPainter p(&square);
+            const QRectF target((part.minX() - m_blurFrame.minX()) * sx, (m_blurFrame.maxY() - part.maxY()) * sy,
+                                part.width() * sx, part.height() * sy);
+            p.drawImage(target, m_desktop, QRectF(source));
+            p.end();
+            blurred = backdrop::frost(square);
+        }
+    }
+    const double scale = devicePixelRatioF();
+    m_blurPicture = backdrop::compose(*m_shape, blurred, view.dark, scale);
+    update();
+}
+
+void RingStage::setBackdropAlpha(double alpha)
+{
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    if (m_blurVisible)
+        update(toWidget(m_blurFrame).toAlignedRect());
+}
+
+void RingStage::clearBackdrop()
+{
+    m_blurPicture = {};
+    m_alpha = 0;
+    update();
+}
+
+void RingStage::resizeEvent(QResizeEvent *)
+{
+    m_ringView->setGeometry(rect());
+}
+
+void RingStage::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    if (m_opaque)
+        p.drawImage(toWidget(m_desktopArea), m_desktop);
+    if (m_blurVisible && !m_blurPicture.isNull() && m_alpha > 0) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(std::clamp(m_alpha, 0.0, 1.0));
+        p.drawImage(toWidget(m_blurFrame), m_blurPicture);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "geo/rect.h"
+#include "ringview/backdropblur.h"
+#include "ringview/ringlook.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class RingView;
+
+// The ring's content: the frosted backdrop shaped as the look asks (a disc, a soft veil or a band around
+// the ring), painted by the stage itself, and the ring view on top, filling the stage. The backdrop is
+// drawn only in the square around the ring centre; its picture is the blurred part of `desktop`, the
+// screen under the panel as the owner captured it. Where no compositor makes the panel translucent, the
+// owner asks for the whole desktop to be painted behind everything, so the panel looks see-through.
+//
+// Coordinates are the ring view's: points, y up, origin at the stage's bottom-left corner.
+class RingStage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RingStage(QWidget *parent = nullptr);
+    ~RingStage() override;
+
+    RingView *ringView() const { return m_ringView; }
+
+    // The picture of what lies under the stage: `area` is where it sits, in stage coordinates; `opaque`
+    // paints it behind everything. A null picture leaves only the tint in the backdrop's shape.
+    void setDesktop(const QImage &picture, const geo::Rect &area, bool opaque);
+    // Shapes the backdrop for the look, around the ring view's centre and for its layout. With `blurs`
+    // false, or a look without a blurred backdrop, the blur is hidden. Leaves the alpha alone.
+    void setBackdrop(const LookBackdrop &backdrop, bool blurs);
+    void setBackdropAlpha(double alpha);
+    // Hides the blur's content and sets its alpha to 0 (what hiding the panel does).
+    void clearBackdrop();
+    void clearDesktop();
+
+    // What the backdrop is now, for the owner and for tests.
+    bool blurVisible() const { return m_blurVisible; }
+    geo::Rect blurFrame() const { return m_blurFrame; }
+    double blurAlpha() const { return m_alpha; }
+    std::optional<backdrop::Shape> blurShape() const { return m_shape; }
+    bool hasBlurPicture() const { return !m_blurPicture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QRectF toWidget(const geo::Rect &rect) const;
+
+    RingView *m_ringView = nullptr;
+    QImage m_desktop;
+    geo::Rect m_desktopArea;
+    bool m_opaque = false;
+    bool m_blurVisible = false;
+    geo::Rect m_blurFrame;
+    std::optional<backdrop::Shape> m_shape;
+    QImage m_blurPicture;
+    double m_alpha = 0;
+};

@@ -1,0 +1,222 @@
+// The ring's panel: configuring it for a screen, the two-step hide with its timer, the backdrop it shapes
+// for each look, the grab it holds while open, and the click shields.
+#include "panelfakes.h"
+#include "temphome.h"
+#include "testrunner.h"
+
+#include "platform/registry.h"
+#include "ringview/clickshield.h"
+#include "ringview/ringstage.h"
+#include "ringview/ringview.h"
+#include "ringview/vesklook.h"
+
+#include <QTest>
+
+namespace {
+
+// The Vesk look with a chosen background: disc and veil on the HUD material, or none.
+LookRef vesk(RingBackground background)
+{
+    return LookRef(std::make_unique<VeskLook>(background));
+}
+
+const platform::ScreenInfo screen{QStringLiteral("right"), geo::Rect(1920, 0, 1280, 800), geo::Rect(1920, 40, 1280, 730)};
+
+} // namespace
+
+class RingPanelTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_grab = std::make_unique<FakeGrab>();
+        m_capture = std::make_unique<FakeCapture>();
+        m_grabGuard = std::make_unique<platform::ScopedService<platform::InputGrab>>(*m_grab);
+        m_captureGuard = std::make_unique<platform::ScopedService<platform::ScreenCapture>>(*m_capture);
+    }
+    void cleanup()
+    {
+        m_captureGuard.reset();
+        m_grabGuard.reset();
+        m_home.reset();
+    }
+
+    // Frame, ring centre and placement bounds in panel coordinates, and the disc's square around the centre.
+    void configurePlacesRingAndBackdrop()
+    {
+        auto *timer = new FakeTimer;
+        RingPanel panel{std::unique_ptr<PanelTimer>(timer)};
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::disc), true);
+        QCOMPARE(panel.frame(), screen.frame);
+        QCOMPARE(panel.size(), QSize(1280, 800));
+        const RingViewState &s = panel.ringView()->state();
+        QCOMPARE(s.ringCenter, geo::Point(500, 300));
+        QCOMPARE(s.placementBounds, geo::Rect(8, 48, 1264, 714));
+        QCOMPARE(panel.ringView()->size(), QSize(1280, 800));
+        QVERIFY(panel.stage()->blurVisible());
+        QCOMPARE(panel.stage()->blurFrame(), geo::Rect(500 - 126, 300 - 126, 252, 252));
+        // A compositor runs: only the square the backdrop may cover was captured, in screen coordinates.
+        QCOMPARE(m_capture->captured.size(), 1);
+        QVERIFY(m_capture->captured.first().contains(geo::Rect(2420 - 126, 300 - 126, 252, 252)));
+        QVERIFY(m_capture->captured.first().width() < 300);
+        QVERIFY(panel.isTranslucent());
+        QVERIFY(panel.stage()->hasBlurPicture());
+    }
+
+    // Without a compositor the whole screen is captured and painted behind the ring.
+    void withoutCompositorPaintsTheCapture()
+    {
+        m_capture->composited = false;
+        RingPanel panel{std::make_unique<FakeTimer>()};
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::veil), true);
+        QVERIFY(!panel.isTranslucent());
+        QCOMPARE(m_capture->captured, QList<geo::Rect>{screen.frame});
+        QImage shot(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        panel.stage()->render(&shot);
+        // Far from the ring: the captured screen, opaque.
+        QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::red));
+    }
+
+    void backdropFollowsLookAndFlag_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("blurs");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("disc") << int(LookBackdrop::Kind::disc) << true << true;
+        QTest::newRow("disc, no blur") << int(LookBackdrop::Kind::disc) << false << false;
+        QTest::newRow("band") << int(LookBackdrop::Kind::band) << true << true;
+        QTest::newRow("none") << int(LookBackdrop::Kind::none) << true << false;
+        QTest::newRow("liquid glass") << int(LookBackdrop::Kind::liquidGlass) << true << false;
+    }
+    void backdropFollowsLookAndFlag()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, blurs);
+        RingStage stage;
+        stage.resize(600, 600);
+        stage.ringView()->setLayout(RingLayout(8, 1));
+        stage.ringView()->setRingCenter({300, 300});
+        stage.setBackdropAlpha(0.4);
+        const auto k = LookBackdrop::Kind(kind);
+        const LookBackdrop b{k, k == LookBackdrop::Kind::disc || k == LookBackdrop::Kind::band
+                                    ? std::optional(BackdropMaterial::hudWindow)
+                                    : std::nullopt};
+        stage.setBackdrop(b, blurs);
+        QTEST(stage.blurVisible(), "visible");
+        // Shaping never touches the alpha; the owner fades it.
+        QCOMPARE(stage.blurAlpha(), 0.4);
+    }
+
+    // Two orderOut calls leave one pending hide; showing inside the delay keeps the panel; the grab goes
+    // at once, the window only when the timer fires.
+    void hideAndShowStateMachine()
+    {
+        auto *timer = new FakeTimer;
+        RingPanel panel{std::unique_ptr<PanelTimer>(timer)};
+        panel.configure(RingLayout(6, 1), screen, geo::Point(2420, 300), vesk(RingBackground::disc), true);
+        panel.setIgnoresMouseEvents(false);
+        panel.setBlurAlpha(1);
+        panel.orderFrontRegardless();
+        QVERIFY(panel.isVisible());
+        QVERIFY(panel.makeKey());
+        QVERIFY(m_grab->held);
+        QCOMPARE(m_grab->window, panel.winId());
+
+        panel.orderOut();
+        QVERIFY(!m_grab->held);
+        QVERIFY(panel.ignoresMouseEvents());
+        QVERIFY(panel.ringView()->suspended());
+        QCOMPARE(panel.stage()->blurAlpha(), 0.0);
+        QVERIFY(panel.isVisible());
+        QVERIFY(panel.isHiding());
+        QCOMPARE(timer->lastDelay, 50);
+        panel.orderOut();
+        QCOMPARE(timer->starts, 2);
+        QVERIFY(timer->isPending());
+
+        // Reopened within the delay: the pending hide is cancelled and the view draws again.
+        panel.orderFrontRegardless();
+        QVERIFY(!panel.isHiding());
+        QVERIFY(!panel.ringView()->suspended());
+        timer->fire();
+        QVERIFY(panel.isVisible());
+        // ignoresMouseEvents is the owner's to turn back on.
+        QVERIFY(panel.ignoresMouseEvents());
+
+        panel.orderOut();
+        timer->fire();
+        QVERIFY(!panel.isVisible());
+        QVERIFY(!panel.isHiding());
+    }
+
+    // The grab goes with the window however it goes; a grab refused elsewhere is reported.
+    void grabReleasedOnEveryClose()
+    {
+        RingPanel panel{std::make_unique<FakeTimer>()};
+        panel.orderFrontRegardless();
+        QVERIFY(panel.makeKey());
+        panel.hide();
+        QVERIFY(!m_grab->held);
+
+        m_grab->available = false;
+        panel.orderFrontRegardless();
+        QVERIFY(!panel.makeKey());
+        QVERIFY(!panel.holdsInput());
+
+        m_grab->available = true;
+        {
+            RingPanel other{std::make_unique<FakeTimer>()};
+            other.orderFrontRegardless();
+            QVERIFY(other.makeKey());
+        }
+        QVERIFY(!m_grab->held);
+    }
+
+    // The watchdog's report closes the ring for the owner; ticks flow while the grab is held.
+    void stallClosesTheRing()
+    {
+        auto *timer = new FakeTimer;
+        RingPanel panel{std::unique_ptr<PanelTimer>(timer)};
+        int closed = 0;
+        panel.onForcedClose = [&] { ++closed; };
+        panel.orderFrontRegardless();
+        QVERIFY(panel.makeKey());
+        QTRY_VERIFY(m_grab->ticks > 0);
+        QVERIFY(m_grab->onStall);
+        m_grab->onStall();
+        QCOMPARE(closed, 1);
+        QVERIFY(panel.isHiding());
+        QVERIFY(!m_grab->held);
+    }
+
+    // Any button on a shield closes; a shield without onClick does nothing; no platform means no shield.
+    void shields()
+    {
+        FakeShields platformShields;
+        platform::ScopedService<platform::InputShields> guard(platformShields);
+        ClickShield shield;
+        QVERIFY(shield.orderFront(geo::Rect(0, 0, 1920, 1080)));
+        QVERIFY(shield.isShown());
+        QCOMPARE(platformShields.last->frame, geo::Rect(0, 0, 1920, 1080));
+        platformShields.last->onPress(); // no onClick: nothing happens
+        int clicks = 0;
+        shield.onClick = [&] { ++clicks; };
+        platformShields.last->onPress();
+        QCOMPARE(clicks, 1);
+        shield.orderOut();
+        QVERIFY(!shield.isShown());
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<FakeGrab> m_grab;
+    std::unique_ptr<FakeCapture> m_capture;
+    std::unique_ptr<platform::ScopedService<platform::InputGrab>> m_grabGuard;
+    std::unique_ptr<platform::ScopedService<platform::ScreenCapture>> m_captureGuard;
+};
+
+ONDREL_TEST(RingPanelTest)
+#include "tst_ringpanel.moc"
