@@ -2,7 +2,11 @@
 
 #include "ring/rawvalue.h"
 
+#include <QList>
 #include <QString>
+
+class QIcon;
+class QUrl;
 
 // The drop actions offered on the ring while files are dragged, and where their results go.
 class DropAction final {
@@ -23,6 +27,9 @@ public:
     static bool folderOnRing();
 
     static QString title(Group group);
+    // The picture of a group's slot on the ring, 128 by 128 points, for the dragged files
+    // (dropactionicon.cpp).
+    static QIcon icon(Group group, bool dark, const QList<QUrl> &files);
 };
 
 QString toRaw(DropAction::Results value);

@@ -1,5 +1,6 @@
 #include "platform/fakeworkspace.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -57,7 +58,7 @@ QString FakeWorkspace::displayName(const QString &path) const
         return names.value(path);
     if (std::optional<DesktopEntry> found = entryAt(path))
         return found->name;
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
     return name.isEmpty() ? path : name;
 }
 

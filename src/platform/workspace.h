@@ -116,8 +116,8 @@ public:
     // Starts the app of the desktop entry at `path`, detached, with Exec expanded to an argument vector
     // (never a shell). When a process of that entry already runs it is activated instead (no second
     // instance). `completion` is then called exactly once from the event loop, with the app when it was
-    // running, with none when a new process was started or the start failed. Returns false when the entry
-    // cannot be read or its program cannot be started.
+    // running, with none when a new process was started. Returns false, without calling `completion`, when
+    // the entry cannot be read or its program cannot be started.
     virtual bool openApplication(const QString &path,
                                  std::function<void(std::optional<RunningApp>)> completion = {}) = 0;
     // Opens a file, folder or web URL with the user's default handler. Returns false when no handler could be

@@ -26,7 +26,7 @@ QString displayName(const QString &path)
 {
     if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
         return workspace->displayName(path);
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
     return name.isEmpty() ? path : name;
 }
 

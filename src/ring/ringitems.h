@@ -36,7 +36,7 @@ std::vector<RingItem> collections();
 bool setAll(const std::vector<RingItem> &items);
 // Locked read-modify-write of the list: `change` edits the latest stored items in place; the list is written
 // when it changed. Returns false when the store could not be written or the stored value is not a list this
-// build understands (it is then left as it is).
+// build understands (it is then left as it is). `change` must not read the store: its lock is held.
 bool edit(const std::function<void(std::vector<RingItem> &)> &change);
 
 // The website-icon service registers itself here at start; without it nothing is fetched or deleted.
