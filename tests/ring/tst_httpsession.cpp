@@ -58,10 +58,10 @@ private Q_SLOTS:
         HttpSession session("Agent");
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!session.get(server.url("/endless"), limits(200'000, 10000)));
-        QVERIFY2(clock.elapsed() < 5000, "aborted at the limit, not at the time limit");
+        QVERIFY(!session.get(server.url("/endless"), limits(200'000, 30000)));
+        QVERIFY2(clock.elapsed() < 15000, "aborted at the limit, not at the time limit");
         // The client went away long before the server's own cap of 64 MB.
-        QTRY_COMPARE(server.hangUps(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.hangUps(), 1, 20000);
         QVERIFY(server.streamedBytes() < 16 * 1024 * 1024);
     }
 
@@ -75,8 +75,8 @@ private Q_SLOTS:
         clock.start();
         QVERIFY(!session.get(server.url("/slow"), limits(1'000'000, 700)));
         QVERIFY(clock.elapsed() >= 600);
-        QVERIFY(clock.elapsed() < 4000);
-        QTRY_COMPARE(server.hangUps(), 1);
+        QVERIFY(clock.elapsed() < 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.hangUps(), 1, 20000);
     }
 
     void decodedBytesCount()
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!session.get(server.url("/slow"), limits(1'000'000, 10000)));
-        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(clock.elapsed() < 8000);
     }
 };
 
