@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/windowserver.h"
 #include "platform/workspace.h"
+#include "ring/localization.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,11 +17,6 @@ namespace Desktops {
 using platform::WindowServer;
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Desktops", text);
-}
 
 // The thumbnail's longer side at most, in pixels.
 constexpr int thumbnailSide = 400;
@@ -62,16 +58,16 @@ std::optional<PictureCache> pictureCache;
 QString Tile::title() const
 {
     if (fullScreenApp)
-        return fullScreenName.value_or(tr("Full screen"));
-    return tr("Desktop %1").arg(number.value_or(int(index + 1)));
+        return fullScreenName.value_or(L(QStringLiteral("Full screen")));
+    return L(QStringLiteral("Desktop %@"), number ? qint64(*number) : index + 1);
 }
 
 QString Tile::detail() const
 {
     if (fullScreenApp)
-        return tr("Full screen");
+        return L(QStringLiteral("Full screen"));
     if (appNames.isEmpty())
-        return tr("No windows");
+        return L(QStringLiteral("No windows"));
     return QLocale().createSeparatedList(appNames);
 }
 

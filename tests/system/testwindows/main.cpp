@@ -1,0 +1,55 @@
+// A small client for the X11 tests: shows one top-level window per argument and prints their X window ids
+// once every window is on screen. "tool:Title" makes a utility window. It runs until its standard input
+// closes or it is killed; closing windows does not end it.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
+#include <memory>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (int i = 1; i < argc; ++i) {
+        QString title = QString::fromLocal8Bit(argv[i]);
+        Qt::WindowFlags flags = Qt::Window;
+        if (title.startsWith(QLatin1String("tool:"))) {
+            title = title.mid(5);
+            flags = Qt::Tool;
+        }
+        auto w = std::make_unique<QWidget>(nullptr, flags);
+        w->setWindowTitle(title);
+        w->resize(400, 300);
+        w->show();
+        windows.push_back(std::move(w));
+    }
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (const auto &w : windows)
+            if (!w->windowHandle() || !w->windowHandle()->isExposed())
+                return;
+        poll.stop();
+        QByteArray line = "ready";
+        for (const auto &w : windows)
+            line += ' ' + QByteArray::number(quint64(w->winId()));
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
+    });
+    poll.start(20);
+
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (::read(0, buffer, sizeof buffer) <= 0)
+            QApplication::quit();
+    });
+    return app.exec();
+}
