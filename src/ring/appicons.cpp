@@ -9,6 +9,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
 
 namespace AppSource {
 
@@ -34,12 +37,19 @@ QIcon workspaceIcon(const QString &path)
     return QIcon::fromTheme(QStringLiteral("text-x-generic"));
 }
 
-// When the entry came into the folder. Linux keeps no "date added"; the inode's birth time (statx) is the
-// closest: a file copied or saved into the folder is born there, and later edits do not move it.
-std::optional<QDateTime> dateAdded(const QFileInfo &entry)
+// When the entry came into the folder, in nanoseconds. Linux keeps no "date added"; the inode's birth
+// time is the closest: a file copied or saved into the folder is born there, and later edits do not move
+// it. Without a birth time, the modification time; without either, none.
+std::optional<qint64> dateAdded(const QString &path)
 {
-    const QDateTime born = entry.birthTime();
-    return born.isValid() ? std::optional<QDateTime>(born) : std::nullopt;
+    struct statx st {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &st) != 0)
+        return std::nullopt;
+    if (st.stx_mask & STATX_BTIME)
+        return qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+    if (st.stx_mask & STATX_MTIME)
+        return qint64(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,17 +88,12 @@ QList<QUrl> recentItems(const QUrl &folder, int limit)
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
     struct Dated {
         QUrl url;
-        QDateTime date;
+        qint64 date;
     };
     std::vector<Dated> dated;
     dated.reserve(size_t(entries.size()));
-    const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
     for (const QFileInfo &entry : entries) {
-        QDateTime date = distantPast;
-        if (std::optional<QDateTime> added = dateAdded(entry))
-            date = *added;
-        else if (entry.lastModified().isValid())
-            date = entry.lastModified();
+        const qint64 date = dateAdded(entry.filePath()).value_or(std::numeric_limits<qint64>::min());
         dated.push_back({QUrl::fromLocalFile(entry.filePath()), date});
     }
     std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) { return a.date > b.date; });
