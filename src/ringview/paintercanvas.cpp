@@ -1,0 +1,464 @@
+#include "ringview/paintercanvas.h"
+
+#include "ringview/textlayout.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QPaintDevice>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Three box blurs in a row approximate a Gaussian of deviation `sigma` (pixels): the widths of the three
+// boxes are chosen so their combined variance matches.
+std::array<int, 3> boxRadii(double sigma)
+{
+    constexpr int n = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double mIdeal = (12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4.0 * lower - 4);
+    const int m = int(std::lround(mIdeal));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < n; ++i)
+        radii[i] = ((i < m ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// One box pass over `count` samples `stride` apart; outside the image counts as transparent.
+void boxLine(uchar *data, int count, int stride, int radius, std::vector<uchar> &scratch)
+{
+    if (radius < 1)
+        return;
+    scratch.resize(count);
+    for (int i = 0; i < count; ++i)
+        scratch[i] = data[i * stride];
+    const int span = 2 * radius + 1;
+    int sum = 0;
+    for (int i = 0; i <= std::min(radius, count - 1); ++i)
+        sum += scratch[i];
+    for (int i = 0; i < count; ++i) {
+        data[i * stride] = uchar((sum + span / 2) / span);
+        const int in = i + radius + 1, out = i - radius;
+        if (in < count)
+            sum += scratch[in];
+        if (out >= 0)
+            sum -= scratch[out];
+    }
+}
+
+void blurAlpha(QImage &mask, double sigma)
+{
+    if (sigma < 0.5)
+        return;
+    std::vector<uchar> scratch;
+    const int w = mask.width(), h = mask.height(), bpl = int(mask.bytesPerLine());
+    uchar *bits = mask.bits();
+    for (int radius : boxRadii(sigma)) {
+        for (int y = 0; y < h; ++y)
+            boxLine(bits + y * bpl, w, 1, radius, scratch);
+        for (int x = 0; x < w; ++x)
+            boxLine(bits + x, h, bpl, radius, scratch);
+    }
+}
+
+QImage tinted(const QImage &mask, const QColor &color)
+{
+    QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    const int r = color.red(), g = color.green(), b = color.blue();
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *src = mask.constScanLine(y);
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const int a = src[x];
+            dst[x] = qRgba(r * a / 255, g * a / 255, b * a / 255, a);
+        }
+    }
+    return out;
+}
+
+// Rendered icons by (icon, pixel size). An icon engine may render from scratch on every request (and icon
+// themes cannot use Qt's pixmap cache off the GUI thread), so each size is made once. Guarded for the pool
+// thread that may paint a frame; bounded so that a long session does not pile them up.
+class IconCache {
+public:
+    QImage get(const QIcon &icon, QSize pixels)
+    {
+        const Key key{icon.cacheKey(), pixels.width(), pixels.height()};
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_images.constFind(key);
+            if (it != m_images.constEnd())
+                return *it;
+        }
+        QImage image = icon.pixmap(pixels, 1.0).toImage();
+        if (image.format() != QImage::Format_ARGB32_Premultiplied)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QMutexLocker lock(&m_mutex);
+        if (m_images.size() >= 96)
+            m_images.clear();
+        m_images.insert(key, image);
+        return image;
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_images.clear();
+    }
+
+private:
+    struct Key {
+        qint64 icon;
+        int width, height;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, k.icon, k.width, k.height); }
+
+    QMutex m_mutex;
+    QHash<Key, QImage> m_images;
+};
+
+IconCache &iconCache()
+{
+    static IconCache cache;
+    return cache;
+}
+
+QSize pixelSize(const QPaintDevice *device)
+{
+    if (device->devType() == QInternal::Image)
+        return static_cast<const QImage *>(device)->size();
+    const double dpr = device->devicePixelRatioF();
+    return QSize(int(std::ceil(device->width() * dpr)), int(std::ceil(device->height() * dpr)));
+}
+
+} // namespace
+
+PainterCanvas::PainterCanvas(QPainter &painter, double height) : m_painter(&painter), m_height(height)
+{
+    m_painter->save();
+    m_painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    m_base = m_painter->worldTransform();
+    m_flip = QTransform(1, 0, 0, -1, 0, height) * m_base;
+    m_scale = std::sqrt(std::abs(m_base.determinant()));
+    if (m_scale <= 0)
+        m_scale = 1;
+}
+
+PainterCanvas::~PainterCanvas()
+{
+    finish();
+    while (!m_layers.empty())
+        endLayer();
+    m_painter->restore();
+}
+
+void PainterCanvas::paintSerially(const std::function<void()> &paint)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        paint();
+        return;
+    }
+    QSemaphore done;
+    if (!pool->tryStart([&] {
+            paint();
+            done.release();
+        })) {
+        paint();
+        return;
+    }
+    done.acquire();
+}
+
+void PainterCanvas::releaseIconCache()
+{
+    iconCache().clear();
+}
+
+void PainterCanvas::finish()
+{
+    flush();
+}
+
+void PainterCanvas::submit(std::function<void()> draw, std::optional<Shape> shape)
+{
+    if (m_glows.empty() || !shape) {
+        flush();
+        draw();
+        return;
+    }
+    const Glow &glow = m_glows.back();
+    // A glow that cannot show (clear colour, nothing drawn) costs nothing.
+    if (glow.color.alpha() == 0) {
+        flush();
+        draw();
+        return;
+    }
+    if (m_batch && (m_batch->glow.color.rgb() != glow.color.rgb() || m_batch->glow.blur != glow.blur
+                    || !(m_batch->glow.offset == glow.offset)))
+        flush();
+    if (!m_batch)
+        m_batch = Batch{glow, {}, {}};
+    shape->alpha *= glow.color.alphaF();
+    m_batch->shapes.push_back(std::move(*shape));
+    m_batch->draws.push_back(std::move(draw));
+}
+
+void PainterCanvas::flush()
+{
+    if (!m_batch)
+        return;
+    Batch batch = std::move(*m_batch);
+    m_batch.reset();
+    drawShadow(batch);
+    for (const auto &draw : batch.draws)
+        draw();
+}
+
+void PainterCanvas::drawShadow(const Batch &batch)
+{
+    const double dpr = m_painter->device()->devicePixelRatioF();
+    const double pixelsPerPoint = dpr * m_scale;
+    // A shadow's blur radius is twice the deviation of its Gaussian.
+    const double sigmaPx = batch.glow.blur / 2 * pixelsPerPoint;
+    // Wide blurs lose nothing visible at a lower resolution and cost a quarter or a sixteenth as much.
+    const int factor = sigmaPx > 12 ? 4 : (sigmaPx > 5 ? 2 : 1);
+    const double k = dpr / factor; // mask pixels per device-logical unit
+
+    QRectF bounds;
+    for (const Shape &s : batch.shapes) {
+        QRectF r;
+        if (!s.picture.isNull()) {
+            r = m_base.mapRect(s.rect);
+        } else {
+            const double half = s.pen ? s.pen->widthF() / 2 + 1 : 1;
+            r = m_flip.mapRect(s.path.controlPointRect().adjusted(-half, -half, half, half));
+        }
+        bounds = bounds.united(r);
+    }
+    const double margin = 1.5 * batch.glow.blur * m_scale + 2;
+    bounds.adjust(-margin, -margin, margin, margin);
+    const QSize device = pixelSize(m_painter->device());
+    const QRectF visible = QRectF(QPointF(0, 0), QSizeF(device) / dpr).adjusted(-margin, -margin, margin, margin);
+    bounds = bounds.intersected(visible);
+    if (bounds.isEmpty())
+        return;
+    const double x0 = std::floor(bounds.left() * k) / k, y0 = std::floor(bounds.top() * k) / k;
+    const int w = int(std::ceil((bounds.right() - x0) * k)), h = int(std::ceil((bounds.bottom() - y0) * k));
+    if (w <= 0 || h <= 0)
+        return;
+
+    QImage mask(w, h, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter mp(&mask);
+        mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QTransform toMask = QTransform::fromTranslate(-x0, -y0) * QTransform::fromScale(k, k);
+        for (const Shape &s : batch.shapes) {
+            const QColor ink(0, 0, 0, int(std::lround(std::clamp(s.alpha, 0.0, 1.0) * 255)));
+            if (!s.picture.isNull()) {
+                mp.setWorldTransform(m_base * toMask);
+                mp.setOpacity(std::clamp(s.alpha, 0.0, 1.0));
+                mp.drawImage(s.rect, s.picture);
+                mp.setOpacity(1);
+            } else {
+                mp.setWorldTransform(m_flip * toMask);
+                if (s.pen) {
+                    QPen pen = *s.pen;
+                    pen.setColor(ink);
+                    mp.strokePath(s.path, pen);
+                } else {
+                    mp.fillPath(s.path, ink);
+                }
+            }
+        }
+    }
+    blurAlpha(mask, sigmaPx / factor);
+    const QImage shadow = tinted(mask, batch.glow.color);
+
+    m_painter->save();
+    m_painter->setWorldTransform(QTransform());
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const double dx = batch.glow.offset.width * m_scale, dy = -batch.glow.offset.height * m_scale;
+    m_painter->drawImage(QRectF(x0 + dx, y0 + dy, w / k, h / k), shadow);
+    m_painter->restore();
+}
+
+void PainterCanvas::fill(const QPainterPath &path, const QColor &color)
+{
+    Shape shape;
+    shape.path = path;
+    shape.alpha = color.alphaF();
+    submit([this, path, color] {
+        usePathSpace();
+        m_painter->fillPath(path, color);
+    }, shape);
+}
+
+void PainterCanvas::stroke(const QPainterPath &path, const QColor &color, double width, const QList<double> &dash,
+                           Qt::PenCapStyle cap)
+{
+    QPen pen(color, width, Qt::SolidLine, cap, Qt::RoundJoin);
+    if (!dash.isEmpty() && width > 0) {
+        // Qt measures dashes in line widths; the ring gives them in points. An odd pattern repeats once, so
+        // on and off swap on every other round, as the system's dashes do.
+        QList<qreal> pattern;
+        for (double d : dash)
+            pattern << std::max(d, 0.0) / width;
+        if (pattern.size() % 2 == 1)
+            pattern += QList<qreal>(pattern);
+        pen.setDashPattern(pattern);
+    }
+    Shape shape;
+    shape.path = path;
+    shape.pen = pen;
+    shape.alpha = color.alphaF();
+    submit([this, path, pen] {
+        usePathSpace();
+        m_painter->strokePath(path, pen);
+    }, shape);
+}
+
+void PainterCanvas::radial(const QList<QColor> &colors, const QList<double> &locations, geo::Point center, double r0,
+                           double r1)
+{
+    if (colors.isEmpty() || colors.size() != locations.size() || r1 <= r0 || r1 <= 0)
+        return;
+    const QPointF c(center.x, center.y);
+    QRadialGradient gradient(c, r1, c, std::max(0.0, r0));
+    for (qsizetype i = 0; i < colors.size(); ++i)
+        gradient.setColorAt(std::clamp(locations[i], 0.0, 1.0), colors[i]);
+    // Nothing beyond the end circles: only the ring between r0 and r1 is painted.
+    QPainterPath area;
+    area.addEllipse(c, r1, r1);
+    if (r0 > 0)
+        area.addEllipse(c, r0, r0);
+    submit([this, area, gradient] {
+        usePathSpace();
+        m_painter->fillPath(area, QBrush(gradient));
+    }, std::nullopt);
+}
+
+void PainterCanvas::image(const QImage &picture, const geo::Rect &rect, double alpha)
+{
+    if (picture.isNull() || rect.isEmpty())
+        return;
+    Shape shape;
+    shape.picture = picture;
+    shape.rect = flipped(rect);
+    shape.alpha = alpha;
+    submit([this, picture, target = flipped(rect), alpha] {
+        useUprightSpace();
+        m_painter->setOpacity(alpha);
+        m_painter->drawImage(target, picture);
+        m_painter->setOpacity(1);
+    }, shape);
+}
+
+void PainterCanvas::icon(const QIcon &icon, const geo::Rect &rect, double alpha)
+{
+    if (icon.isNull() || rect.isEmpty())
+        return;
+    // Rendered at the pixels the rect covers, so the icon theme can pick its sharpest size.
+    const double k = m_painter->device()->devicePixelRatioF() * m_scale;
+    const QSize pixels(std::max(1, int(std::lround(rect.width() * k))), std::max(1, int(std::lround(rect.height() * k))));
+    const QImage picture = iconCache().get(icon, pixels);
+    if (picture.isNull())
+        return;
+    image(picture, rect, alpha);
+}
+
+void PainterCanvas::text(const QStringList &lines, const geo::Rect &box, const QFont &font, const QColor &color,
+                         Qt::Alignment alignment)
+{
+    if (lines.isEmpty())
+        return;
+    submit([this, lines, box = flipped(box), font, color, alignment] {
+        useUprightSpace();
+        m_painter->setFont(font);
+        m_painter->setPen(color);
+        const QFontMetricsF fm(font);
+        const double lineHeight = TextLayout::lineHeight(font);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double w = fm.horizontalAdvance(lines[i]);
+            double x = box.left();
+            if (alignment & Qt::AlignHCenter)
+                x = box.left() + (box.width() - w) / 2;
+            else if (alignment & Qt::AlignRight)
+                x = box.right() - w;
+            m_painter->drawText(QPointF(x, box.top() + i * lineHeight + fm.ascent()), lines[i]);
+        }
+    }, std::nullopt);
+}
+
+void PainterCanvas::beginGlow(const QColor &color, double blur, geo::Size offset)
+{
+    m_glows.push_back({color, std::max(0.0, blur), offset});
+}
+
+void PainterCanvas::endGlow()
+{
+    if (!m_glows.empty())
+        m_glows.pop_back();
+}
+
+void PainterCanvas::save()
+{
+    flush();
+    m_painter->save();
+}
+
+void PainterCanvas::restore()
+{
+    flush();
+    m_painter->restore();
+}
+
+void PainterCanvas::clip(const QPainterPath &path)
+{
+    flush();
+    usePathSpace();
+    m_painter->setClipPath(path, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void PainterCanvas::beginLayer(double alpha)
+{
+    flush();
+    QPaintDevice *device = m_painter->device();
+    Layer layer;
+    layer.image = QImage(pixelSize(device), QImage::Format_ARGB32_Premultiplied);
+    layer.image.setDevicePixelRatio(device->devicePixelRatioF());
+    layer.image.fill(Qt::transparent);
+    layer.painter = std::make_unique<QPainter>(&layer.image);
+    layer.painter->setRenderHints(m_painter->renderHints());
+    layer.outer = m_painter;
+    layer.alpha = alpha;
+    m_painter = layer.painter.get();
+    m_layers.push_back(std::move(layer));
+}
+
+void PainterCanvas::endLayer()
+{
+    if (m_layers.empty())
+        return;
+    flush();
+    Layer layer = std::move(m_layers.back());
+    m_layers.pop_back();
+    layer.painter->end();
+    m_painter = layer.outer;
+    m_painter->save();
+    m_painter->setWorldTransform(QTransform());
+    m_painter->setOpacity(std::clamp(layer.alpha, 0.0, 1.0));
+    m_painter->drawImage(QPointF(0, 0), layer.image);
+    m_painter->restore();
+}
