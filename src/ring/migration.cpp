@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/preferences.h"
+#include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
 #include "ring/settings.h"
 #include "triggers/shortcut.h"
@@ -15,7 +16,6 @@ constexpr const char *kPrototypeDomain = "app.ondrel.prototype";
 constexpr const char *kVeskDomain = "app.vesk.prototype";
 constexpr const char *kPrototypeFlag = "migratedFromPrototype";
 constexpr const char *kVeskFlag = "migratedFromVesk";
-constexpr const char *kPinnedKey = "pinnedApps";
 
 platform::Preferences &store()
 {
@@ -33,7 +33,7 @@ QStringList sharedKeys()
         QString::fromLatin1(Settings::hideDockKey),
         QString::fromLatin1(Settings::placesKey),
         QString::fromLatin1(Settings::accessibleOutlineKey),
-        QString::fromLatin1(kPinnedKey),
+        QString::fromLatin1(PinnedApps::key),
         Settings::backgroundKey(RingStyle::vesk),
         QString::fromLatin1(Shortcut::keyCodeKey),
         QString::fromLatin1(Shortcut::modifiersKey),
@@ -98,7 +98,7 @@ bool isTextArray(const QVariant &value)
 void followInPinnedList(const std::function<bool(const QString &)> &exists)
 {
     store().edit([&](QVariantMap &values) {
-        const QString key = QString::fromLatin1(kPinnedKey);
+        const QString key = QString::fromLatin1(PinnedApps::key);
         // Anything but a list of texts reads as an empty list, and an empty list never changes.
         if (!isTextArray(values.value(key)))
             return;
