@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ringview/glassshapes.h"
+#include "ringview/magnifiedpreview.h"
 #include "ringview/ringviewstate.h"
 #include "ringview/surfacepool.h"
 
@@ -29,7 +31,11 @@ public:
     explicit RingView(QWidget *parent = nullptr);
     ~RingView() override;
 
-    const RingViewState &state() const { return m_s; }
+    const RingViewState &state() const
+    {
+        syncBounds();
+        return m_s;
+    }
 
     // Plain state: stored only.
     void setApps(const QList<RingApp> &apps) { m_s.apps = apps; }
@@ -53,7 +59,7 @@ public:
     void setSearchText(const std::optional<QString> &text);
     void setNamingText(const std::optional<QString> &text);
     void setSearchFound(bool found);
-    void setDimmedApps(const QSet<int> &slots);
+    void setDimmedApps(const QSet<int> &dimmed);
     void setProgress(double progress);
     // Observed state: redraw only when the value changed.
     void setIconDrag(const std::optional<IconDrag> &drag);
@@ -83,11 +89,7 @@ public:
 
     // The magnified preview of a selected thumbnail.
     geo::Rect magnifiedFrame(int index) const;
-    struct OpenPreview {
-        int index = 0;
-        geo::Rect rect;
-    };
-    std::optional<OpenPreview> openPreview() const;
+    std::optional<MagnifiedPreview::Open> openPreview() const;
     geo::Rect chipsBaseRect() const;
     // Called on every tick of the controller: redraws the chips while the magnify animation runs.
     void advanceAnimations();
@@ -104,6 +106,9 @@ public:
     // redraws everything) when it shows the ring again.
     bool suspended() const { return m_suspended; }
     void setSuspended(bool suspended) { m_suspended = suspended; }
+    // Receives the glass pieces one windowed pass collected (an empty list when the content is released);
+    // set by the stage while the look uses the glass backdrop.
+    std::function<void(const QList<GlassPiece> &)> onGlass;
     // Bytes of pixel memory the view holds for drawing now.
     qint64 heldBytes() const { return m_surfaces.bytes() + m_previewSurfaces.bytes(); }
     // The largest pixel buffer (width × height × 4 bytes) any ring view has asked for; it only grows.
@@ -129,6 +134,24 @@ public:
     // The drop of a drag's data: file URLs go to performDrop, promises alone to acceptPromises.
     bool takeDrop(const QMimeData *data);
 
+    // How file promises on a drag are read and received. No program on X11 offers them; tests install a
+    // fake. `placeholders` gives nothing when the data carries no promises.
+    struct Promises {
+        std::function<QList<QUrl>(const QMimeData *)> placeholders;
+        std::function<void(const QMimeData *, ReceivedHandler)> receive;
+    };
+    static Promises promises;
+
+    // Redraw requests since the last reset, for tests of the redraw rules: how many observed changes asked
+    // for a redraw, and the union of the view rectangles (y up) marked.
+    int redrawRequests() const { return m_redrawRequests; }
+    geo::Rect markedArea() const { return m_marked; }
+    void resetRedrawLog()
+    {
+        m_redrawRequests = 0;
+        m_marked = {};
+    }
+
     // The clock of the magnify animation, in seconds; tests replace it.
     static std::function<double()> clock;
 
@@ -148,12 +171,23 @@ private:
     void invalidate();
     void markDirty(const geo::Rect &rect);
     geo::Rect chipsArea() const;
+    geo::Rect drawingArea() const;
+    double now() const { return clock(); }
+    void handOffGlass(const std::shared_ptr<GlassShapes> &glass);
+    geo::Point viewPoint(const QPointF &widgetPoint) const;
+    void answerDrag(QDragMoveEvent *event);
 
-    RingViewState m_s;
+    // The view's bounds follow its size even before a hidden view got its resize event.
+    void syncBounds() const { m_s.bounds = {0, 0, double(width()), double(height())}; }
+
+    mutable RingViewState m_s;
     SurfacePool m_surfaces;
     SurfacePool m_previewSurfaces;
     geo::Rect m_contentArea;  // view points the shown surface covers
     geo::Rect m_previewArea;
     bool m_suspended = false;
     std::optional<QPointF> m_pressPoint; // the held left press (or drag), widget coordinates
+    bool m_dragAllowed = false;
+    int m_redrawRequests = 0;
+    geo::Rect m_marked;
 };

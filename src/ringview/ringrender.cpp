@@ -1,0 +1,220 @@
+#include "ringview/ringrender.h"
+
+#include "ring/localization.h"
+#include "ringview/canvas.h"
+#include "ringview/chipdrawing.h"
+#include "ringview/chipgeometry.h"
+#include "ringview/chipkinds.h"
+#include "ringview/chiplayout.h"
+#include "ringview/draw.h"
+#include "ringview/textlayout.h"
+#include "ringview/windowchip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace RingRender {
+
+namespace {
+constexpr double pi = std::numbers::pi;
+const QChar thinSpace(0x2009);
+
+bool searchingChips(const RingViewState &s)
+{
+    return s.searchText.has_value() && s.selectedChip.has_value();
+}
+
+// A small magnifying glass drawn in `box`: a ring and a handle towards the lower right.
+void drawSearchSymbol(Canvas &canvas, const geo::Rect &box, const QColor &color)
+{
+    const double r = box.width() * 0.3;
+    const geo::Point c{box.minX() + box.width() * 0.42, box.minY() + box.height() * 0.58};
+    canvas.stroke(Draw::circle(c, r), color, 1.6);
+    const geo::Point from = Draw::at(c, -pi / 4, r);
+    canvas.stroke(Draw::line(from, {box.maxX() - 1, box.minY() + 1}), color, 1.8);
+}
+} // namespace
+
+std::optional<QString> selectedChipTitle(const RingViewState &s)
+{
+    if (!s.selectedChip || *s.selectedChip < 0 || *s.selectedChip >= s.chips.size())
+        return std::nullopt;
+    const WindowChip &chip = s.chips[*s.selectedChip];
+    if (ChipKinds::of(chip) == ChipKinds::Case::allowAccess)
+        return std::nullopt;
+    return chip.title();
+}
+
+RingScene scene(const RingViewState &s, std::shared_ptr<GlassShapes> glass)
+{
+    RingScene sc;
+    sc.center = s.ringCenter;
+    sc.layout = s.layout;
+    sc.dark = s.dark;
+    sc.apps = s.apps;
+    if (!searchingChips(s) && s.selectedApp && *s.selectedApp >= 0 && *s.selectedApp < s.apps.size())
+        sc.selectedApp = s.selectedApp;
+    sc.frontmostPID = s.frontmostPID;
+    const std::optional<QString> t = selectedChipTitle(s);
+    if (s.searchText)
+        sc.pickedName = t;
+    else
+        sc.windowTitle = t;
+    sc.arcRadius = s.arcRadius;
+    sc.glass = std::move(glass);
+    return sc;
+}
+
+double appear(double progress)
+{
+    if (progress <= 0)
+        return 0;
+    return 1 - std::pow(1 - std::min(progress, 1.0), 3);
+}
+
+int shiftedSlot(int i, const std::optional<IconDrag> &d)
+{
+    if (!d || d->fromArc || d->into || !d->to)
+        return i;
+    const int f = d->from, t = *d->to;
+    if (f < t)
+        return (f < i && i <= t) ? i - 1 : i;
+    return (t <= i && i < f) ? i + 1 : i;
+}
+
+std::optional<QString> countBadge(int count)
+{
+    if (count < 2)
+        return std::nullopt;
+    return count <= 9 ? QString::number(count) : QStringLiteral("9+");
+}
+
+IconPlace iconPlace(const RingViewState &s, int i, double a)
+{
+    IconPlace p;
+    p.slot = shiftedSlot(i, s.iconDrag);
+    p.selected = s.selectedApp == i && !searchingChips(s);
+    const IconScale scale = s.look->iconScale();
+    p.side = (p.selected ? scale.selected : scale.normal) * s.layout.iconSize * (0.6 + 0.4 * a);
+    double lean = 0;
+    if (s.iconDrag && s.iconDrag->insertOnRing)
+        lean = ChipGeometry::lean(i, *s.iconDrag->insertOnRing, int(s.apps.size()), true);
+    const double step = 2 * pi / s.layout.count;
+    p.center = Draw::at(s.ringCenter, pi / 2 - p.slot * step + lean * step, s.layout.radius * (0.55 + 0.45 * a));
+    return p;
+}
+
+QList<CentreText> centreTexts(const RingViewState &s)
+{
+    QList<CentreText> out;
+    const double h = s.layout.holeRadius();
+    const double cx = s.ringCenter.x, cy = s.ringCenter.y;
+    if (s.notice) {
+        const QFont f = TextLayout::systemFont(11, QFont::Medium);
+        const double w = std::min(2 * h, TextLayout::width(*s.notice, f) + 24);
+        CentreText t;
+        t.text = *s.notice;
+        t.color = Draw::white(1, 0.9);
+        t.pill = {cx - w / 2, cy - 0.62 * h - 11, w, 22};
+        t.textRect = t.pill.insetBy(10, 0);
+        t.alignment = Qt::AlignHCenter;
+        t.fontSize = 11;
+        out.append(t);
+    }
+    if (s.searchText) {
+        const QFont f = TextLayout::systemFont(12, QFont::DemiBold);
+        CentreText t;
+        t.text = s.searchFound ? *s.searchText : L(QStringLiteral("No app named “%@”"), *s.searchText);
+        t.color = Draw::white(1, s.searchFound ? 0.95 : 0.6);
+        const double w = std::min(1.8 * h, TextLayout::width(t.text, f) + 13 + 34);
+        t.pill = {cx - w / 2, cy + 0.42 * h, w, 26};
+        t.textRect = {t.pill.minX() + 31, t.pill.minY(), w - 43, 26};
+        t.alignment = Qt::AlignLeft;
+        t.searchSymbol = true;
+        out.append(t);
+    }
+    if (s.namingText) {
+        const QFont f = TextLayout::systemFont(12, QFont::DemiBold);
+        CentreText t;
+        const bool empty = s.namingText->isEmpty();
+        t.text = empty ? L(QStringLiteral("Name the collection, then press Return"))
+                       : *s.namingText + thinSpace + QLatin1Char('|');
+        t.color = Draw::white(1, empty ? 0.6 : 0.95);
+        const double w = std::min(1.9 * h, TextLayout::width(t.text, f) + 28);
+        t.pill = {cx - w / 2, cy + 0.42 * h, w, 26};
+        t.textRect = t.pill.insetBy(12, 0);
+        t.alignment = Qt::AlignHCenter;
+        out.append(t);
+    }
+    return out;
+}
+
+void render(Canvas &canvas, const RingViewState &s, bool preview, double now, std::shared_ptr<GlassShapes> glass)
+{
+    const RingScene sc = scene(s, std::move(glass));
+    const RingLook &look = *s.look;
+    const double a = appear(s.progress);
+
+    canvas.save();
+    const bool faded = a < 1;
+    if (faded)
+        canvas.beginLayer(a);
+
+    look.drawBody(canvas, sc);
+    for (int i = 0; i < s.apps.size(); ++i) {
+        const RingApp &app = s.apps[i];
+        if (s.iconDrag && !s.iconDrag->fromArc && s.iconDrag->from == i)
+            continue; // drawn lifted at the pointer
+        const bool dimmed = s.dimmedApps.contains(i);
+        if (dimmed)
+            canvas.beginLayer(0.22);
+        const IconPlace p = iconPlace(s, i, a);
+        const geo::Rect r = p.rect();
+        if (const std::optional<int> more = app.moreCount()) {
+            look.drawMore(canvas, *more, r, sc);
+        } else {
+            look.drawIcon(canvas, app, r, p.selected, sc);
+            if (const std::optional<qint32> pid = app.pid())
+                look.drawRunning(canvas, p.slot, s.frontmostPID && *s.frontmostPID == *pid, sc);
+            const double z = p.side;
+            if (s.windowLayout != WindowLayout::off && i < s.windowCounts.size())
+                if (const std::optional<QString> text = countBadge(s.windowCounts[i]))
+                    look.drawBadge(canvas, *text, {r.maxX() - 0.12 * z, r.maxY() - 0.12 * z}, sc);
+            if (i < s.notificationBadges.size() && s.notificationBadges[i])
+                Draw::notificationBadge(canvas, *s.notificationBadges[i], {r.minX() + 0.12 * z, r.maxY() - 0.12 * z});
+        }
+        if (dimmed)
+            canvas.endLayer();
+    }
+    look.drawOverlay(canvas, sc);
+    look.drawCenter(canvas, sc);
+
+    for (const CentreText &t : centreTexts(s)) {
+        canvas.fill(Draw::pill(t.pill), Draw::white(0.08, 0.85));
+        if (t.searchSymbol)
+            drawSearchSymbol(canvas, {t.pill.minX() + 12, t.pill.midY() - 6.5, 13, 13}, t.color);
+        Draw::text(canvas, t.text, t.textRect, t.fontSize, t.fontSize == 11 ? QFont::Medium : QFont::DemiBold, t.color,
+                   t.alignment);
+    }
+
+    if (faded)
+        canvas.endLayer();
+    canvas.restore();
+
+    if (!s.chips.isEmpty()) {
+        if (s.activeLayout == WindowLayout::arc) {
+            ChipDrawing::drawArc(canvas, s, sc, preview, now);
+        } else {
+            ChipDrawing::drawColumnConnector(canvas, s);
+            for (int k = 0; k < s.chips.size(); ++k)
+                ChipDrawing::drawChip(canvas, s, s.chips[k], s.selectedChip == k, sc);
+            if (preview)
+                ChipDrawing::drawOpenPreview(canvas, s, sc, now);
+        }
+    }
+    if (s.iconDrag)
+        ChipDrawing::drawLifted(canvas, s, *s.iconDrag);
+}
+
+} // namespace RingRender

@@ -1,0 +1,515 @@
+#include "ringview/ringview.h"
+
+#include "platform/screengeometry.h"
+#include "ring/appicons.h"
+#include "ringview/chiphittest.h"
+#include "ringview/chiplayout.h"
+#include "ringview/chipdrawing.h"
+#include "ringview/paintercanvas.h"
+#include "ringview/ringrender.h"
+
+#include <QColorSpace>
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+qint64 RingView::largestBitmap = 0;
+RingView::Promises RingView::promises;
+
+namespace {
+double monotonicSeconds()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+geo::Rect grown(const geo::Rect &r, double by)
+{
+    return r.insetBy(-by, -by);
+}
+
+// The smallest rectangle with whole-point edges that holds `r`.
+geo::Rect integral(const geo::Rect &r)
+{
+    if (r.isEmpty())
+        return {};
+    const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+    return {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
+}
+
+QList<QUrl> fileUrls(const QMimeData *data)
+{
+    QList<QUrl> files;
+    if (!data)
+        return files;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            files.append(url);
+    return files;
+}
+} // namespace
+
+std::function<double()> RingView::clock = monotonicSeconds;
+
+RingView::RingView(QWidget *parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    syncBounds();
+}
+
+RingView::~RingView() = default;
+
+// ---- observed state
+
+void RingView::setWindowCounts(const QList<int> &counts)
+{
+    m_s.windowCounts = counts;
+    invalidate();
+}
+
+void RingView::setNotificationBadges(const QList<std::optional<QString>> &badges)
+{
+    m_s.notificationBadges = badges;
+    invalidate();
+}
+
+void RingView::setSearchText(const std::optional<QString> &text)
+{
+    m_s.searchText = text;
+    invalidate();
+}
+
+void RingView::setNamingText(const std::optional<QString> &text)
+{
+    m_s.namingText = text;
+    invalidate();
+}
+
+void RingView::setSearchFound(bool found)
+{
+    m_s.searchFound = found;
+    invalidate();
+}
+
+void RingView::setDimmedApps(const QSet<int> &dimmed)
+{
+    m_s.dimmedApps = dimmed;
+    invalidate();
+}
+
+void RingView::setProgress(double progress)
+{
+    m_s.progress = progress;
+    invalidate();
+}
+
+void RingView::setIconDrag(const std::optional<IconDrag> &drag)
+{
+    if (drag == m_s.iconDrag)
+        return;
+    // The lifted icon leaves its old square too.
+    if (m_s.iconDrag)
+        markDirty(geo::Rect::centered(m_s.iconDrag->point, {120, 120}));
+    m_s.iconDrag = drag;
+    if (drag)
+        markDirty(geo::Rect::centered(drag->point, {120, 120}));
+    invalidate();
+}
+
+void RingView::setSelectedApp(std::optional<int> slot)
+{
+    if (slot == m_s.selectedApp)
+        return;
+    m_s.selectedApp = slot;
+    invalidate();
+}
+
+void RingView::setSelectedChip(std::optional<int> chip)
+{
+    if (chip == m_s.selectedChip)
+        return;
+    // The old preview's area must be cleared as well as the new one drawn.
+    const geo::Rect before = chipsArea();
+    m_s.selectedChip = chip;
+    m_s.chipSelectedAt = now();
+    markDirty(before);
+    invalidate();
+}
+
+void RingView::setNotice(const std::optional<QString> &notice)
+{
+    if (notice == m_s.notice)
+        return;
+    m_s.notice = notice;
+    invalidate();
+}
+
+// ---- chips
+
+void RingView::showChips(const QList<WindowChip> &chips, int app, bool inOrder)
+{
+    syncBounds();
+    if (chips.isEmpty()) {
+        hideChips();
+        return;
+    }
+    const geo::Rect before = chipsArea();
+    const bool hadSelection = m_s.selectedChip.has_value();
+    ChipLayout::show(m_s, chips, app, inOrder);
+    if (hadSelection)
+        m_s.chipSelectedAt = now();
+    markDirty(before);
+    invalidate();
+}
+
+void RingView::hideChips()
+{
+    if (m_s.chips.isEmpty())
+        return;
+    const geo::Rect before = chipsArea();
+    const bool hadSelection = m_s.selectedChip.has_value();
+    ChipLayout::hide(m_s);
+    if (hadSelection)
+        m_s.chipSelectedAt = now();
+    markDirty(before);
+}
+
+bool RingView::hasThumbnailChips() const { return ChipLayout::hasThumbnailChips(m_s); }
+geo::Rect RingView::chipsBounds() const { return ChipLayout::chipsBounds(m_s); }
+std::optional<int> RingView::chipIndex(geo::Point point, double reach) const
+{
+    syncBounds();
+    return ChipHitTest::chipIndex(m_s, point, reach);
+}
+QList<int> RingView::chipsInKeyOrder() const { return ChipHitTest::keyOrder(m_s); }
+bool RingView::chipsAreInColumn() const { return m_s.activeLayout == WindowLayout::column; }
+bool RingView::chipsOnArc() const { return m_s.activeLayout == WindowLayout::arc && !m_s.chips.isEmpty(); }
+std::optional<int> RingView::chipNearestApp() const { return ChipHitTest::nearestApp(m_s); }
+int RingView::memberChipCount() const { return ChipHitTest::memberChipCount(m_s); }
+double RingView::arcAngle(geo::Point point) const { return ChipHitTest::arcAngle(m_s, point); }
+int RingView::arcInsertion(geo::Point point) const { return ChipHitTest::arcInsertion(m_s, point); }
+
+void RingView::thumbnailsChanged()
+{
+    if (!m_s.chips.isEmpty())
+        invalidate();
+}
+
+geo::Rect RingView::magnifiedFrame(int index) const { syncBounds(); return MagnifiedPreview::magnifiedFrame(m_s, index); }
+std::optional<MagnifiedPreview::Open> RingView::openPreview() const { return MagnifiedPreview::openPreview(m_s, now()); }
+geo::Rect RingView::chipsBaseRect() const { return MagnifiedPreview::chipsBaseRect(m_s); }
+
+void RingView::advanceAnimations()
+{
+    if (MagnifiedPreview::animating(m_s, now()))
+        markDirty(chipsArea());
+}
+
+// ---- redraw requests
+
+geo::Rect RingView::chipsArea() const
+{
+    syncBounds();
+    return MagnifiedPreview::chipsArea(m_s, now());
+}
+
+void RingView::markDirty(const geo::Rect &rect)
+{
+    if (rect.isEmpty())
+        return;
+    m_marked = m_marked.united(rect);
+    const double h = height();
+    update(QRectF(rect.minX(), h - rect.maxY(), rect.width(), rect.height()).toAlignedRect());
+}
+
+void RingView::invalidate()
+{
+    ++m_redrawRequests;
+    markDirty(grown(m_s.ringRect(), 28));
+    if (!m_s.chips.isEmpty())
+        markDirty(chipsArea());
+}
+
+void RingView::resizeEvent(QResizeEvent *event)
+{
+    syncBounds();
+    QWidget::resizeEvent(event);
+}
+
+// ---- drawing
+
+geo::Rect RingView::drawingArea() const
+{
+    geo::Rect area = grown(m_s.ringRect(), 28);
+    if (!m_s.chips.isEmpty())
+        area = area.united(chipsBaseRect());
+    if (m_s.iconDrag)
+        area = area.united(geo::Rect::centered(m_s.iconDrag->point, {120, 120}));
+    return integral(area.intersected(m_s.bounds));
+}
+
+void RingView::drawFrame(Canvas &canvas) const
+{
+    syncBounds();
+    RingRender::render(canvas, m_s, true, now());
+}
+
+QImage RingView::offscreenPicture(double scale, geo::Rect *areaOut) const
+{
+    syncBounds();
+    geo::Rect area = grown(m_s.ringRect(), 28);
+    if (!m_s.chips.isEmpty())
+        area = area.united(chipsArea());
+    area = integral(area.intersected(m_s.bounds));
+    if (areaOut)
+        *areaOut = area;
+    if (area.isEmpty())
+        return {};
+    QImage image(int(area.width() * scale), int(area.height() * scale), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setColorSpace(QColorSpace::SRgb);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-area.minX(), -(m_s.bounds.height() - area.maxY()));
+    {
+        PainterCanvas canvas(painter, m_s.bounds.height());
+        RingRender::render(canvas, m_s, true, now());
+    }
+    return image;
+}
+
+void RingView::releaseContent()
+{
+    handOffGlass({});
+    m_surfaces.release();
+    m_previewSurfaces.release();
+    m_contentArea = {};
+    m_previewArea = {};
+}
+
+void RingView::handOffGlass(const std::shared_ptr<GlassShapes> &glass)
+{
+    if (onGlass)
+        onGlass(glass ? glass->pieces : QList<GlassPiece>{});
+}
+
+void RingView::paintEvent(QPaintEvent *)
+{
+    syncBounds();
+    if (!isVisible() || m_suspended) {
+        releaseContent();
+        return;
+    }
+    const double t = now();
+    const geo::Rect area = drawingArea();
+    const std::optional<MagnifiedPreview::Open> open = MagnifiedPreview::openPreview(m_s, t);
+    auto glass = onGlass ? std::make_shared<GlassShapes>() : std::shared_ptr<GlassShapes>();
+    const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2;
+    const double h = height();
+
+    auto drawInto = [&](SurfacePool &pool, const geo::Rect &a, auto &&draw) -> SurfacePool::Surface {
+        const int W = int(a.width() * scale), H = int(a.height() * scale);
+        largestBitmap = std::max(largestBitmap, qint64(W) * H * 4);
+        SurfacePool::Surface surface = pool.surface(W, H);
+        if (!surface)
+            return {};
+        surface->setDevicePixelRatio(scale);
+        surface->fill(Qt::transparent);
+        QPainter p(surface.get());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(-a.minX(), -(h - a.maxY()));
+        {
+            PainterCanvas canvas(p, h);
+            draw(canvas);
+        }
+        return surface;
+    };
+
+    SurfacePool::Surface surface;
+    if (!area.isEmpty())
+        surface = drawInto(m_surfaces, area, [&](Canvas &c) { RingRender::render(c, m_s, false, t, glass); });
+    if (!surface) {
+        releaseContent();
+        handOffGlass(glass);
+        return;
+    }
+    QPainter widget(this);
+    widget.setCompositionMode(QPainter::CompositionMode_Source);
+    widget.drawImage(QRectF(area.minX(), h - area.maxY(), area.width(), area.height()), *surface);
+    m_surfaces.setShown(surface);
+    m_contentArea = area;
+
+    if (!open) {
+        m_previewSurfaces.release();
+        m_previewArea = {};
+    } else {
+        const geo::Rect pa = integral(grown(open->rect, 30).intersected(m_s.bounds));
+        SurfacePool::Surface ps;
+        if (!pa.isEmpty()) {
+            const RingScene scene = RingRender::scene(m_s, glass);
+            ps = drawInto(m_previewSurfaces, pa,
+                          [&](Canvas &c) { ChipDrawing::drawCard(c, m_s, open->index, open->rect, true, scene); });
+        }
+        if (ps) {
+            widget.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            widget.drawImage(QRectF(pa.minX(), h - pa.maxY(), pa.width(), pa.height()), *ps);
+            m_previewSurfaces.setShown(ps);
+            m_previewArea = pa;
+        }
+    }
+    handOffGlass(glass);
+}
+
+// ---- input
+
+geo::Point RingView::viewPoint(const QPointF &p) const
+{
+    return {p.x(), height() - p.y()};
+}
+
+void RingView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::RightButton) {
+        if (onRightClick)
+            onRightClick();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressPoint = event->position();
+    if (onPress)
+        onPress();
+    else if (onClick)
+        onClick();
+}
+
+void RingView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    m_pressPoint = event->position();
+    if (onDragMove)
+        onDragMove();
+}
+
+void RingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressPoint.reset();
+    if (onRelease)
+        onRelease();
+}
+
+void RingView::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (onKey)
+        onKey(event);
+}
+
+void RingView::beginFileDrag(const QUrl &url)
+{
+    if (!m_pressPoint)
+        return;
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setUrls({url});
+    drag->setMimeData(data);
+    const QPixmap picture = AppSource::icon(url).pixmap(QSize(48, 48), devicePixelRatioF());
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(24, 24));
+    // Qt tells a drag's source nothing while it moves; the pointer is followed from the drag's own loop.
+    QTimer follow;
+    follow.setInterval(16);
+    QPoint last = QCursor::pos();
+    connect(&follow, &QTimer::timeout, this, [this, &last] {
+        const QPoint at = QCursor::pos();
+        if (at == last || !onFileDragMoved)
+            return;
+        last = at;
+        onFileDragMoved({double(at.x()), double(platform::screens::primaryBottom() - at.y())});
+    });
+    follow.start();
+    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+bool RingView::takeDrop(const QMimeData *data)
+{
+    const QList<QUrl> urls = fileUrls(data);
+    if (!urls.isEmpty())
+        return performDrop ? performDrop(urls) : false;
+    const QList<QUrl> placeholders = promises.placeholders ? promises.placeholders(data) : QList<QUrl>{};
+    if (placeholders.isEmpty() || !acceptPromises)
+        return false;
+    const std::optional<ReceivedHandler> handler = acceptPromises(placeholders);
+    if (!handler || !promises.receive)
+        return false;
+    promises.receive(data, *handler);
+    return true;
+}
+
+void RingView::answerDrag(QDragMoveEvent *event)
+{
+    const Qt::DropAction op = dropOperation ? dropOperation(fileUrls(event->mimeData())) : Qt::IgnoreAction;
+    m_dragAllowed = op != Qt::IgnoreAction;
+    if (m_dragAllowed) {
+        event->setDropAction(op);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void RingView::dragEnterEvent(QDragEnterEvent *event)
+{
+    answerDrag(event);
+    // Keep hearing about the drag even where nothing can be dropped yet: the answer may change as it moves.
+    event->accept();
+    if (!m_dragAllowed)
+        event->setDropAction(Qt::IgnoreAction);
+}
+
+void RingView::dragMoveEvent(QDragMoveEvent *event)
+{
+    answerDrag(event);
+}
+
+void RingView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    event->accept();
+    if (onDragEnded)
+        onDragEnded();
+}
+
+void RingView::dropEvent(QDropEvent *event)
+{
+    if (takeDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    if (onDragEnded)
+        onDragEnded();
+}

@@ -1,0 +1,212 @@
+#include "ringview/ringview.h"
+
+#include "chipfixtures.h"
+#include "testrunner.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A 1000 × 800 view with an 8-slot ring in its middle.
+std::unique_ptr<RingView> makeView()
+{
+    auto view = std::make_unique<RingView>();
+    view->resize(1000, 800);
+    view->setLayout(RingLayout(8));
+    view->setRingCenter({500, 400});
+    QList<RingApp> apps;
+    for (int i = 0; i < 8; ++i)
+        apps.append(fixtures::ringApp(QStringLiteral("app%1").arg(i), qint32(100 + i)));
+    view->setApps(apps);
+    return view;
+}
+} // namespace
+
+class RingViewTest final : public QObject {
+    Q_OBJECT
+
+    double m_now = 100;
+
+private slots:
+    void init()
+    {
+        m_now = 100;
+        RingView::clock = [this] { return m_now; };
+    }
+
+    void changeDetectingSetters()
+    {
+        auto view = makeView();
+        view->setSelectedApp(2);
+        view->setSelectedApp(2);
+        view->setNotice(QStringLiteral("hi"));
+        view->setNotice(QStringLiteral("hi"));
+        IconDrag d;
+        d.from = 1;
+        d.point = {10, 10};
+        view->setIconDrag(d);
+        view->setIconDrag(d);
+        QCOMPARE(view->redrawRequests(), 3);
+        view->resetRedrawLog();
+        // These redraw on every assignment, even of an equal value.
+        view->setWindowCounts({2, 3});
+        view->setWindowCounts({2, 3});
+        view->setProgress(1);
+        view->setDimmedApps({});
+        view->setSearchFound(true);
+        QCOMPARE(view->redrawRequests(), 5);
+    }
+
+    void chipSelectionStampsTheClock()
+    {
+        auto view = makeView();
+        view->setSelectedChip(0);
+        QCOMPARE(view->state().chipSelectedAt, 100.0);
+        m_now = 101;
+        view->setSelectedChip(0); // unchanged: no stamp
+        QCOMPARE(view->state().chipSelectedAt, 100.0);
+        view->setSelectedChip(std::nullopt);
+        QCOMPARE(view->state().chipSelectedAt, 101.0);
+    }
+
+    void redrawAreaCoversRingAndChips()
+    {
+        auto view = makeView();
+        view->setSelectedApp(1);
+        const geo::Rect ring = geo::Rect::centered({500, 400}, {268 + 56, 268 + 56});
+        QCOMPARE(view->markedArea(), ring);
+        view->showChips({fixtures::file(), fixtures::file()}, 2, false);
+        view->resetRedrawLog();
+        view->setSelectedApp(3);
+        QCOMPARE(view->markedArea(), ring.united(view->chipsBounds().insetBy(-30, -30)));
+        // Hiding marks the old chips area; a second hide does nothing.
+        view->resetRedrawLog();
+        view->hideChips();
+        QVERIFY(view->markedArea().contains(view->state().ringRect()) == false);
+        view->resetRedrawLog();
+        view->hideChips();
+        QCOMPARE(view->markedArea(), geo::Rect());
+    }
+
+    void pressGoesToOnPressBeforeOnClick()
+    {
+        auto view = makeView();
+        int presses = 0, clicks = 0, releases = 0, rights = 0;
+        view->onClick = [&] { ++clicks; };
+        view->onPress = [&] { ++presses; };
+        view->onRelease = [&] { ++releases; };
+        view->onRightClick = [&] { ++rights; };
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(presses, 1);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(releases, 1);
+        view->onPress = nullptr;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(clicks, 1);
+        QTest::mousePress(view.get(), Qt::RightButton, {}, QPoint(10, 10));
+        QCOMPARE(rights, 1);
+        // Keys go to onKey, or nowhere.
+        int keys = 0;
+        view->onKey = [&](QKeyEvent *e) { keys += e->key() == Qt::Key_Escape; };
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(keys, 1);
+        view->onKey = nullptr;
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+    }
+
+    void drops()
+    {
+        auto view = makeView();
+        QList<QUrl> dropped, placeholders;
+        bool received = false;
+        RingView::promises.placeholders = [](const QMimeData *d) {
+            return d->hasFormat("application/x-promise") ? QList<QUrl>{QUrl::fromLocalFile("/tmp/p/1")} : QList<QUrl>{};
+        };
+        RingView::promises.receive = [&](const QMimeData *, RingView::ReceivedHandler h) {
+            received = true;
+            h({QUrl::fromLocalFile("/tmp/got")});
+        };
+        view->performDrop = [&](const QList<QUrl> &urls) {
+            dropped = urls;
+            return true;
+        };
+        QMimeData both;
+        both.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+        both.setData("application/x-promise", "1");
+        QVERIFY(view->takeDrop(&both));
+        QCOMPARE(dropped, QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")});
+        QVERIFY(!received);
+
+        QMimeData promise;
+        promise.setData("application/x-promise", "1");
+        QVERIFY(!view->takeDrop(&promise)); // no acceptPromises
+        view->acceptPromises = [&](const QList<QUrl> &p) -> std::optional<RingView::ReceivedHandler> {
+            placeholders = p;
+            return std::nullopt;
+        };
+        QVERIFY(!view->takeDrop(&promise)); // refused by the owner
+        QVERIFY(!received);
+        QList<QUrl> got;
+        view->acceptPromises = [&](const QList<QUrl> &) -> std::optional<RingView::ReceivedHandler> {
+            return [&](const QList<QUrl> &files) { got = files; };
+        };
+        QVERIFY(view->takeDrop(&promise));
+        QVERIFY(received);
+        QCOMPARE(got, QList<QUrl>{QUrl::fromLocalFile("/tmp/got")});
+        QMimeData nothing;
+        nothing.setText("plain");
+        QVERIFY(!view->takeDrop(&nothing));
+        RingView::promises = {};
+    }
+
+    void offscreenAreaAtScaleTwo()
+    {
+        RingView view;
+        view.resize(1000, 800);
+        view.setRingCenter({500, 400});
+        geo::Rect area;
+        QImage picture = view.offscreenPicture(2, &area);
+        QCOMPARE(area, geo::Rect(500 - 162, 400 - 162, 324, 324));
+        QCOMPARE(picture.size(), QSize(648, 648));
+        QVERIFY(picture.pixelColor(324, 324).alpha() > 0); // the look drew its body
+        view.setRingCenter({0, 0});
+        picture = view.offscreenPicture(2, &area);
+        QCOMPARE(area, geo::Rect(0, 0, 162, 162));
+        QCOMPARE(picture.size(), QSize(324, 324));
+    }
+
+    void surfacesHeldWhileShownOnly()
+    {
+        auto view = makeView();
+        int glassCalls = 0;
+        qsizetype lastPieces = -1;
+        view->onGlass = [&](const QList<GlassPiece> &p) {
+            ++glassCalls;
+            lastPieces = p.size();
+        };
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->repaint();
+        QVERIFY(view->heldBytes() > 0);
+        QVERIFY(RingView::largestBitmap >= 324 * 324 * 4);
+        const int before = glassCalls;
+        view->setSuspended(true);
+        view->releaseContent();
+        QCOMPARE(view->heldBytes(), 0);
+        QVERIFY(glassCalls > before);
+        QCOMPARE(lastPieces, 0);
+        view->repaint(); // suspended: only releases
+        QCOMPARE(view->heldBytes(), 0);
+        view->setSuspended(false);
+        view->repaint();
+        QVERIFY(view->heldBytes() > 0);
+        view->hide();
+        view->releaseContent();
+        QCOMPARE(view->heldBytes(), 0);
+    }
+};
+
+ONDREL_TEST(RingViewTest)
+#include "tst_ringview.moc"
