@@ -22,6 +22,10 @@ QString withoutAppSuffix(QString name);
 // Whether a path names an application (a desktop entry): exact, case-sensitive suffix ".desktop".
 bool isAppPath(const QString &path);
 
+// The order a person expects of names: letters without regard to case, runs of digits by their value
+// ("photo 2" before "photo 10"). Negative, zero or positive.
+int naturalCompare(const QString &a, const QString &b);
+
 inline constexpr const char *appSuffix = ".desktop";
 inline constexpr const char *appExtension = "desktop";
 

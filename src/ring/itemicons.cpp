@@ -5,6 +5,7 @@
 #include "platform/workspace.h"
 #include "ring/appicons.h"
 #include "ring/colorpaths.h"
+#include "ring/filepaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,43 +87,6 @@ QString memberSignature(const std::vector<RingItem> &members)
                 + member.icon.value_or(QString());
     }
     return pieces.join(QLatin1Char(','));
-}
-
-// The order a person expects of names: letters without regard to case, runs of digits by their value
-// ("A 9" before "A 10").
-int naturalCompare(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype endA = i;
-            qsizetype endB = j;
-            while (endA < a.size() && a[endA].isDigit())
-                ++endA;
-            while (endB < b.size() && b[endB].isDigit())
-                ++endB;
-            QStringView numberA = QStringView(a).mid(i, endA - i);
-            QStringView numberB = QStringView(b).mid(j, endB - j);
-            while (numberA.size() > 1 && numberA.front() == QLatin1Char('0'))
-                numberA = numberA.mid(1);
-            while (numberB.size() > 1 && numberB.front() == QLatin1Char('0'))
-                numberB = numberB.mid(1);
-            if (numberA.size() != numberB.size())
-                return numberA.size() < numberB.size() ? -1 : 1;
-            if (const int order = numberA.compare(numberB))
-                return order;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        const int order = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive);
-        if (order != 0)
-            return order;
-        ++i;
-        ++j;
-    }
-    return (i < a.size()) - (j < b.size());
 }
 
 QIcon iconFromImage(const QImage &image)
@@ -358,7 +322,7 @@ QStringList parseShortcutList(const QByteArray &output)
         if (!line.isEmpty())
             names << line;
     std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return naturalCompare(a, b) < 0; });
+                     [](const QString &a, const QString &b) { return FilePaths::naturalCompare(a, b) < 0; });
     return names;
 }
 

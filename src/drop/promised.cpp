@@ -1,0 +1,160 @@
+#include "drop/promised.h"
+
+#include "platform/paths.h"
+#include "ring/filepaths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+namespace Promised {
+
+namespace {
+
+ReceiverReader &reader()
+{
+    static ReceiverReader installed;
+    return installed;
+}
+
+// Removes subfolders and files of the received folder that have not changed for a day. (Linux keeps no
+// reliable creation date on every file system, so the last change stands for it.)
+void tidy(const QString &folder)
+{
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addSecs(-86400);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        const QDateTime changed = entry.lastModified();
+        if (changed.isValid() && changed >= dayAgo)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+QList<QUrl> sorted(QList<QUrl> files)
+{
+    std::stable_sort(files.begin(), files.end(), [](const QUrl &a, const QUrl &b) {
+        return FilePaths::naturalCompare(a.fileName(), b.fileName()) < 0;
+    });
+    return files;
+}
+
+struct Receipt {
+    QList<QUrl> received;
+    qsizetype remaining = 0;
+    bool finished = false;
+    std::function<void(QList<QUrl>)> then;
+
+    void finish()
+    {
+        if (finished)
+            return;
+        finished = true;
+        then(sorted(received));
+    }
+};
+
+} // namespace
+
+QString receivedFolder()
+{
+    return platform::paths::privateTemp() + QStringLiteral("/Ondrel Dropped");
+}
+
+void setReceiverReader(ReceiverReader installed)
+{
+    reader() = std::move(installed);
+}
+
+QList<QUrl> urls(const QMimeData &data)
+{
+    return data.hasUrls() ? data.urls() : QList<QUrl>{};
+}
+
+std::optional<FilePromiseReceivers> receivers(const QMimeData &data)
+{
+    if (!reader())
+        return std::nullopt;
+    std::optional<FilePromiseReceivers> found = reader()(data);
+    if (found && found->empty())
+        return std::nullopt;
+    return found;
+}
+
+QList<QUrl> dragged(const QMimeData &data)
+{
+    const QList<QUrl> list = urls(data);
+    if (!list.isEmpty())
+        return list;
+    if (const std::optional<FilePromiseReceivers> promises = receivers(data))
+        return placeholders(*promises);
+    return {};
+}
+
+QList<QUrl> placeholders(const FilePromiseReceivers &list)
+{
+    static const QMimeDatabase database;
+    const QString folder = receivedFolder();
+    QList<QUrl> urls;
+    int number = 0;
+    for (const auto &receiver : list) {
+        QStringList types = receiver->fileTypes();
+        if (types.isEmpty())
+            types << QString();
+        for (const QString &type : types) {
+            QString name = QStringLiteral("Promised %1").arg(++number);
+            if (!type.isEmpty()) {
+                const QMimeType mime = database.mimeTypeForName(type);
+                if (mime.isValid() && !mime.preferredSuffix().isEmpty())
+                    name += QLatin1Char('.') + mime.preferredSuffix();
+            }
+            urls << QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
+        }
+    }
+    return urls;
+}
+
+void receive(const FilePromiseReceivers &list, std::function<void(QList<QUrl>)> then, std::chrono::milliseconds limit)
+{
+    const QString folder = receivedFolder();
+    tidy(folder);
+    const QString destination = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!QDir().mkpath(destination)) {
+        then({});
+        return;
+    }
+    auto receipt = std::make_shared<Receipt>();
+    receipt->then = std::move(then);
+    for (const auto &receiver : list)
+        receipt->remaining += std::max<qsizetype>(1, receiver->fileTypes().size());
+
+    QObject *mainThread = QCoreApplication::instance();
+    if (receipt->remaining == 0) { // nothing promised: nothing to wait for
+        QTimer::singleShot(0, mainThread, [receipt] { receipt->finish(); });
+        return;
+    }
+    for (const auto &receiver : list) {
+        receiver->receivePromisedFiles(destination, [receipt, mainThread](std::optional<QUrl> file) {
+            // The state is only touched on the main thread.
+            QMetaObject::invokeMethod(mainThread, [receipt, file] {
+                if (file)
+                    receipt->received << *file;
+                if (--receipt->remaining <= 0)
+                    receipt->finish();
+            }, Qt::QueuedConnection);
+        });
+    }
+    QTimer::singleShot(limit, mainThread, [receipt] { receipt->finish(); });
+}
+
+} // namespace Promised
