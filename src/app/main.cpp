@@ -1,3 +1,7 @@
+#include "app/commandline.h"
+#include "app/services.h"
+#include "app/snapshot.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
@@ -5,5 +9,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
     QApplication::setOrganizationDomain(QStringLiteral("ondrel.app"));
+    const QStringList args = QApplication::arguments();
+
+    if (const auto snapshot = CommandLine::snapshot(args)) {
+        installPlatformServices();
+        Snapshot::render(snapshot->path, snapshot->expanding, snapshot->desktops, snapshot->layout);
+        return 0;
+    }
     return 0;
 }

@@ -1,0 +1,112 @@
+#include "temphome.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+// The ring snapshot on a real X server: two small client apps, one with three windows, and the ondrel
+// executable rendering the ring of this display.
+class SnapshotX11Test final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_apps;
+
+    // A copy of the test client under its own name, so the two apps tell apart by window class.
+    void startApp(const QString &name, const QStringList &titles)
+    {
+        const QString path = m_dir.filePath(name);
+        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        auto p = std::make_unique<QProcess>();
+        p->start(path, titles);
+        QVERIFY(p->waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += p->readAllStandardOutput()).contains("ready"), 15000);
+        m_apps.push_back(std::move(p));
+    }
+
+    struct Run {
+        int status = -1;
+        QString line;
+        QImage picture;
+    };
+    Run snapshot(const QStringList &extra)
+    {
+        TempHome home;
+        const QString out = m_dir.filePath(QStringLiteral("shot-%1.png").arg(extra.join('-')));
+        QProcess p;
+        p.start(QStringLiteral(ONDREL_BINARY), QStringList{"--snapshot", out} + extra);
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QImage(out)};
+    }
+
+    static bool background(const QImage &image, QPoint at)
+    {
+        const QColor c = image.pixelColor(at);
+        return qAbs(c.red() - 82) <= 1 && qAbs(c.green() - 82) <= 1 && qAbs(c.blue() - 82) <= 1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
+        startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
+    }
+
+    void cleanupTestCase()
+    {
+        for (auto &p : m_apps) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    void expandsTheAppWithMostWindows()
+    {
+        const Run r = snapshot({});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.line, QStringLiteral("Accessibility: allowed; expanded app: beta"));
+        QVERIFY(!r.picture.isNull());
+        // (layout size + 640) × (layout size + 360) at the display's scale (1 under Xvfb); two apps: 268.
+        QCOMPARE(r.picture.size(), QSize(268 + 640, 268 + 360));
+        const QPoint centre(r.picture.width() / 2, r.picture.height() / 2);
+        QVERIFY(background(r.picture, {5, 5}));
+        // Beta sits in the bottom slot; its windows fan out on the arc of radius 172 below the ring.
+        QVERIFY(!background(r.picture, centre + QPoint(0, 172)));
+    }
+
+    void indexAndColumn()
+    {
+        // Slot 0 (alpha, one window) has no chips: only highlighted, and still named.
+        const Run alpha = snapshot({QStringLiteral("0"), QStringLiteral("column")});
+        QCOMPARE(alpha.line, QStringLiteral("Accessibility: allowed; expanded app: alpha"));
+        const QPoint centre(alpha.picture.width() / 2, alpha.picture.height() / 2);
+        QVERIFY(background(alpha.picture, centre + QPoint(0, 172)));
+        QVERIFY(background(alpha.picture, centre + QPoint(100, 152)));
+        // Slot 1 in a column: rows below the ring, row 0's middle 152 below the centre.
+        const Run beta = snapshot({QStringLiteral("1"), QStringLiteral("column")});
+        QCOMPARE(beta.line, QStringLiteral("Accessibility: allowed; expanded app: beta"));
+        QVERIFY(!background(beta.picture, centre + QPoint(100, 152)));
+    }
+
+    void desktopsItemIsAdded()
+    {
+        const Run r = snapshot({QStringLiteral("desktops")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.line, QStringLiteral("Accessibility: allowed; expanded app: none"));
+        // A third slot: 3 apps still lay out at 268 points.
+        QCOMPARE(r.picture.size(), QSize(268 + 640, 268 + 360));
+    }
+};
+
+ONDREL_TEST(SnapshotX11Test)
+#include "tst_snapshot_x11.moc"
