@@ -18,7 +18,12 @@ public:
     QStringList log;
 
     bool isReachable() const override { return reachable; }
-    QList<Window> windows() const override { return list; }
+    mutable int windowReads = 0; // how often windows() was asked
+    QList<Window> windows() const override
+    {
+        ++windowReads;
+        return list;
+    }
     std::optional<quint32> activeWindow() const override { return active; }
     std::optional<geo::Rect> frame(quint32 window) const override;
     bool activate(quint32 window) override;

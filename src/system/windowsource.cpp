@@ -79,13 +79,13 @@ bool isPickable(const std::optional<QString> &role, bool minimized, bool appHidd
     return *role == dialog && appHidden;
 }
 
-QList<WindowInfo> windows(qint32 pid)
+namespace {
+
+// The pickable windows of one process out of the whole window list (frontmost first).
+QList<WindowInfo> windowsOf(qint32 pid, const QList<WindowServer::Window> &all)
 {
-    WindowServer *s = server();
-    if (!s)
-        return {};
     QList<WindowServer::Window> own;
-    for (const WindowServer::Window &w : s->windows())
+    for (const WindowServer::Window &w : all)
         if (w.pid == pid)
             own.push_back(w);
     // Hiding an app minimizes its windows, so an app counts as hidden when it has normal windows and
@@ -108,11 +108,22 @@ QList<WindowInfo> windows(qint32 pid)
     return result;
 }
 
+} // namespace
+
+QList<WindowInfo> windows(qint32 pid)
+{
+    WindowServer *s = server();
+    return s ? windowsOf(pid, s->windows()) : QList<WindowInfo>{};
+}
+
 QHash<qint32, QList<WindowInfo>> windows(const QList<qint32> &pids)
 {
+    // One read of the window list serves every process.
+    WindowServer *s = server();
+    const QList<WindowServer::Window> all = s ? s->windows() : QList<WindowServer::Window>{};
     QHash<qint32, QList<WindowInfo>> result;
     for (qint32 pid : pids)
-        result.insert(pid, windows(pid));
+        result.insert(pid, windowsOf(pid, all));
     return result;
 }
 

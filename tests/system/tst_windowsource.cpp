@@ -125,6 +125,7 @@ private slots:
         server.list = {window(1, 10, "A"), window(2, 20, "B")};
         ScopedService<WindowServer> guard(server);
         const auto map = WindowSource::windows(QList<qint32>{10, 20, 30});
+        QCOMPARE(server.windowReads, 1); // one read of the window list serves every process
         QCOMPARE(map.size(), 3);
         QCOMPARE(titles(map[20]), QStringList{"B"});
         QVERIFY(map.contains(30) && map[30].isEmpty());

@@ -18,9 +18,8 @@ bool activate(Connection &c, xcb_window_t window)
 {
     if (!c.exists(window))
         return false;
-    const auto active = c.property(c.root(), c.atom(Atom::NET_ACTIVE_WINDOW));
-    const quint32 current = active ? active->cardinal(XCB_ATOM_WINDOW).value_or(0) : 0;
-    return c.sendToRoot(window, c.atom(Atom::NET_ACTIVE_WINDOW), {sourcePager, c.userTime(), current, 0, 0});
+    // The third value is the requestor's own active window: the ring's panels never take the focus.
+    return c.sendToRoot(window, c.atom(Atom::NET_ACTIVE_WINDOW), {sourcePager, c.userTime(), XCB_WINDOW_NONE, 0, 0});
 }
 
 bool iconify(Connection &c, xcb_window_t window)

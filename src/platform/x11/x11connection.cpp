@@ -145,21 +145,26 @@ std::optional<QByteArray> Property::bytes(xcb_atom_t expectedType) const
 
 Connection *Connection::get()
 {
-    // Made once on first use; Qt's connection lives as long as the application object.
-    static Connection *instance = []() -> Connection * {
-        auto *app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (!app || !app->connection())
-            return nullptr;
-        xcb_connection_t *c = app->connection();
-        const xcb_setup_t *setup = xcb_get_setup(c);
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-        if (!screens.rem)
-            return nullptr;
-        auto *connection = new Connection(c, screens.data->root);
-        qGuiApp->installNativeEventFilter(new UserTimeFilter(c));
-        return connection;
-    }();
-    return instance;
+    // Made on first use once the application object exists; Qt's connection lives as long as that object.
+    // Asked for before then (or off the xcb platform), the answer is null and the next call tries again.
+    static std::atomic<Connection *> instance{nullptr};
+    static std::mutex creating;
+    if (Connection *c = instance.load(std::memory_order_acquire))
+        return c;
+    std::lock_guard lock(creating);
+    if (Connection *c = instance.load(std::memory_order_relaxed))
+        return c;
+    auto *app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!app || !app->connection())
+        return nullptr;
+    xcb_connection_t *x = app->connection();
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x));
+    if (!screens.rem)
+        return nullptr;
+    auto *connection = new Connection(x, screens.data->root);
+    qGuiApp->installNativeEventFilter(new UserTimeFilter(x));
+    instance.store(connection, std::memory_order_release);
+    return connection;
 }
 
 Connection::Connection(xcb_connection_t *connection, xcb_window_t root) : m_xcb(connection), m_root(root)

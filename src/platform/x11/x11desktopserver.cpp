@@ -23,6 +23,11 @@ std::optional<int> rootCardinal(Atom atom)
 }
 } // namespace
 
+X11DesktopServer::X11DesktopServer()
+{
+    Connection::get();
+}
+
 std::optional<int> X11DesktopServer::count() const
 {
     return rootCardinal(Atom::NET_NUMBER_OF_DESKTOPS);

@@ -11,6 +11,11 @@ namespace platform {
 using x11::Atom;
 using x11::Connection;
 
+X11WindowServer::X11WindowServer()
+{
+    Connection::get();
+}
+
 bool X11WindowServer::isReachable() const
 {
     Connection *c = Connection::get();

@@ -8,6 +8,8 @@ namespace platform {
 // nothing: no windows, every act false.
 class X11WindowServer final : public WindowServer {
 public:
+    // Make it on the main thread: it sets up the shared connection there.
+    X11WindowServer();
     bool isReachable() const override;
     QList<Window> windows() const override;
     std::optional<quint32> activeWindow() const override;
