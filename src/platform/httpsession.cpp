@@ -47,8 +47,8 @@ bool HttpSession::isWebScheme(const QUrl &url)
 std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &limits)
 {
     // Redirects are followed here rather than by Qt: every hop's target is checked before it is asked
-    // for, and the hops share one deadline. (Qt 6.4's own following also drops bodies now and then when
-    // the server closes the connection after the redirect.)
+    // for, and the hops share one deadline. (Qt 6.4's own following also loses the body of the last hop
+    // now and then, more often with a bounded read buffer.)
     const QDeadlineTimer deadline(limits.timeout);
     QUrl current = url;
     for (int hops = 0;; ++hops) {
@@ -60,6 +60,9 @@ std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
         std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
+        // Qt stops reading from the socket while this much waits unread, so what a server sends past the
+        // limit stays in the network's buffers until the abort instead of piling up in memory.
+        reply->setReadBufferSize(readChunk);
         QByteArray body;
         bool failed = false;
         QEventLoop loop;
