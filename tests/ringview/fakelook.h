@@ -55,9 +55,10 @@ public:
     {
         note({"center", scene.selectedName().value_or(QString())});
     }
-    void drawArcTrack(Canvas &, double, double, bool items, const RingScene &) const override
+    // The track's angles are noted as the rectangle's x (from) and y (to).
+    void drawArcTrack(Canvas &, double from, double to, bool items, const RingScene &) const override
     {
-        note({"track", {}, {}, {}, -1, items});
+        note({"track", {}, geo::Rect(from, to, 0, 0), {}, -1, items});
     }
     void drawArcSelection(Canvas &, const geo::Rect &rect, const RingScene &) const override
     {
