@@ -9,6 +9,8 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -93,6 +95,18 @@ std::map<QString, std::unique_ptr<Preferences>> &registry()
     return domains;
 }
 
+// A real read as an integer: truncated toward zero, saturated at the ends, NaN as 0.
+qint64 integerFromReal(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
 std::optional<qint64> numberFromString(const QString &text)
 {
     bool ok = false;
@@ -102,7 +116,7 @@ std::optional<qint64> numberFromString(const QString &text)
         return value;
     const double real = trimmed.toDouble(&ok);
     if (ok)
-        return qint64(real);
+        return integerFromReal(real);
     return std::nullopt;
 }
 
@@ -250,7 +264,7 @@ qint64 Preferences::integer(const QString &key) const
     case QMetaType::LongLong:
         return v.toLongLong();
     case QMetaType::Double:
-        return qint64(v.toDouble());
+        return integerFromReal(v.toDouble());
     case QMetaType::QString:
         return numberFromString(v.toString()).value_or(0);
     default:

@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using platform::Preferences;
 
 class PreferencesTest : public QObject {
@@ -101,6 +104,11 @@ private Q_SLOTS:
         QCOMPARE(prefs.real(QStringLiteral("missing")), 0.0);
         QVERIFY(!prefs.string(QStringLiteral("missing")));
         QCOMPARE(prefs.integer(QStringLiteral("text")), 0);
+        prefs.set(QStringLiteral("huge"), 1e300);
+        prefs.set(QStringLiteral("nan"), std::nan(""));
+        QCOMPARE(prefs.integer(QStringLiteral("huge")), std::numeric_limits<qint64>::max());
+        QCOMPARE(prefs.integer(QStringLiteral("nan")), 0);
+        QCOMPARE(prefs.integer(QStringLiteral("real")), 0);
         QVERIFY(!prefs.dictionary(QStringLiteral("text")));
         QVERIFY(!prefs.stringArray(QStringLiteral("mixed")));
         QCOMPARE(prefs.array(QStringLiteral("mixed"))->size(), 2);
