@@ -1,7 +1,5 @@
 #include "ringview/ringview.h"
 
-#include "platform/screengeometry.h"
-#include "ring/appicons.h"
 #include "ringview/chiphittest.h"
 #include "ringview/chiplayout.h"
 #include "ringview/chipdrawing.h"
@@ -9,20 +7,12 @@
 #include "ringview/ringrender.h"
 
 #include <QColorSpace>
-#include <QCursor>
-#include <QDrag>
-#include <QDragEnterEvent>
 #include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
 qint64 RingView::largestBitmap = 0;
-RingView::Promises RingView::promises;
 
 namespace {
 double monotonicSeconds()
@@ -49,16 +39,6 @@ geo::Rect integral(const geo::Rect &r)
     return {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
 }
 
-QList<QUrl> fileUrls(const QMimeData *data)
-{
-    QList<QUrl> files;
-    if (!data)
-        return files;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            files.append(url);
-    return files;
-}
 } // namespace
 
 std::function<double()> RingView::clock = monotonicSeconds;
@@ -233,7 +213,9 @@ void RingView::markDirty(const geo::Rect &rect)
         return;
     m_marked = m_marked.united(rect);
     const double h = height();
-    update(QRectF(rect.minX(), h - rect.maxY(), rect.width(), rect.height()).toAlignedRect());
+    const QRect r = QRectF(rect.minX(), h - rect.maxY(), rect.width(), rect.height()).toAlignedRect();
+    m_pending += r;
+    update(r);
 }
 
 void RingView::invalidate()
@@ -311,9 +293,16 @@ void RingView::handOffGlass(const std::shared_ptr<GlassShapes> &glass)
         onGlass(glass ? glass->pieces : QList<GlassPiece>{});
 }
 
+void RingView::displayIfNeeded()
+{
+    if (!m_pending.isEmpty())
+        repaint(m_pending);
+}
+
 void RingView::paintEvent(QPaintEvent *)
 {
     syncBounds();
+    m_pending = QRegion();
     if (!isVisible() || m_suspended) {
         releaseContent();
         return;
@@ -377,139 +366,4 @@ void RingView::paintEvent(QPaintEvent *)
         }
     }
     handOffGlass(glass);
-}
-
-// ---- input
-
-geo::Point RingView::viewPoint(const QPointF &p) const
-{
-    return {p.x(), height() - p.y()};
-}
-
-void RingView::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() == Qt::RightButton) {
-        if (onRightClick)
-            onRightClick();
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressPoint = event->position();
-    if (onPress)
-        onPress();
-    else if (onClick)
-        onClick();
-}
-
-void RingView::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    m_pressPoint = event->position();
-    if (onDragMove)
-        onDragMove();
-}
-
-void RingView::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressPoint.reset();
-    if (onRelease)
-        onRelease();
-}
-
-void RingView::keyPressEvent(QKeyEvent *event)
-{
-    event->accept();
-    if (onKey)
-        onKey(event);
-}
-
-void RingView::beginFileDrag(const QUrl &url)
-{
-    if (!m_pressPoint)
-        return;
-    auto *drag = new QDrag(this);
-    auto *data = new QMimeData;
-    data->setUrls({url});
-    drag->setMimeData(data);
-    const QPixmap picture = AppSource::icon(url).pixmap(QSize(48, 48), devicePixelRatioF());
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(24, 24));
-    // Qt tells a drag's source nothing while it moves; the pointer is followed from the drag's own loop.
-    QTimer follow;
-    follow.setInterval(16);
-    QPoint last = QCursor::pos();
-    connect(&follow, &QTimer::timeout, this, [this, &last] {
-        const QPoint at = QCursor::pos();
-        if (at == last || !onFileDragMoved)
-            return;
-        last = at;
-        onFileDragMoved({double(at.x()), double(platform::screens::primaryBottom() - at.y())});
-    });
-    follow.start();
-    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
-}
-
-bool RingView::takeDrop(const QMimeData *data)
-{
-    const QList<QUrl> urls = fileUrls(data);
-    if (!urls.isEmpty())
-        return performDrop ? performDrop(urls) : false;
-    const QList<QUrl> placeholders = promises.placeholders ? promises.placeholders(data) : QList<QUrl>{};
-    if (placeholders.isEmpty() || !acceptPromises)
-        return false;
-    const std::optional<ReceivedHandler> handler = acceptPromises(placeholders);
-    if (!handler || !promises.receive)
-        return false;
-    promises.receive(data, *handler);
-    return true;
-}
-
-void RingView::answerDrag(QDragMoveEvent *event)
-{
-    const Qt::DropAction op = dropOperation ? dropOperation(fileUrls(event->mimeData())) : Qt::IgnoreAction;
-    m_dragAllowed = op != Qt::IgnoreAction;
-    if (m_dragAllowed) {
-        event->setDropAction(op);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void RingView::dragEnterEvent(QDragEnterEvent *event)
-{
-    answerDrag(event);
-    // Keep hearing about the drag even where nothing can be dropped yet: the answer may change as it moves.
-    event->accept();
-    if (!m_dragAllowed)
-        event->setDropAction(Qt::IgnoreAction);
-}
-
-void RingView::dragMoveEvent(QDragMoveEvent *event)
-{
-    answerDrag(event);
-}
-
-void RingView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    event->accept();
-    if (onDragEnded)
-        onDragEnded();
-}
-
-void RingView::dropEvent(QDropEvent *event)
-{
-    if (takeDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-    if (onDragEnded)
-        onDragEnded();
 }

@@ -5,6 +5,7 @@
 #include "ringview/ringviewstate.h"
 #include "ringview/surfacepool.h"
 
+#include <QRegion>
 #include <QUrl>
 #include <QWidget>
 
@@ -100,6 +101,8 @@ public:
     // The frame of a view without a window: the ring area (and chips) drawn at `scale` into an sRGB image;
     // `area` receives the rectangle it covers in view points. A null image when the area is empty.
     QImage offscreenPicture(double scale, geo::Rect *area = nullptr) const;
+    // Draws what is pending at once instead of on the next pass of the event loop.
+    void displayIfNeeded();
     // Drops the drawn content and every pooled surface. The panel calls it when it starts hiding.
     void releaseContent();
     // While suspended every paint pass only releases. The panel sets it before hiding and clears it (then
@@ -188,6 +191,7 @@ private:
     bool m_suspended = false;
     std::optional<QPointF> m_pressPoint; // the held left press (or drag), widget coordinates
     bool m_dragAllowed = false;
+    QRegion m_pending; // marked for redraw since the last paint
     int m_redrawRequests = 0;
     geo::Rect m_marked;
 };
