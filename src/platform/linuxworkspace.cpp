@@ -82,14 +82,21 @@ qint32 LinuxWorkspace::ownPid() const
     return qint32(QCoreApplication::applicationPid());
 }
 
-LinuxWorkspace::Process LinuxWorkspace::process(qint32 pid) const
+std::optional<QDateTime> LinuxWorkspace::startTime(qint32 pid) const
 {
-    Process info;
-    info.started = procinfo::startTime(pid);
-    info.executable = procinfo::executable(pid);
-    if (!info.executable)
-        info.executable = procinfo::commandName(pid);
-    return info;
+    auto found = m_starts.constFind(pid);
+    if (found != m_starts.cend())
+        return *found;
+    const std::optional<QDateTime> started = procinfo::startTime(pid);
+    noteStart(pid, started);
+    return started;
+}
+
+void LinuxWorkspace::noteStart(qint32 pid, const std::optional<QDateTime> &started) const
+{
+    if (m_starts.isEmpty()) // forget what was read when this turn of the event loop ends
+        QTimer::singleShot(0, const_cast<LinuxWorkspace *>(this), [this] { m_starts.clear(); });
+    m_starts.insert(pid, started);
 }
 
 std::vector<LinuxWorkspace::Group> LinuxWorkspace::groups() const
@@ -113,13 +120,46 @@ std::vector<LinuxWorkspace::Group> LinuxWorkspace::groups() const
 
 RunningApp LinuxWorkspace::describe(const Group &group, std::optional<quint32> active) const
 {
-    const Process info = process(group.pid);
     RunningApp app;
     app.pid = group.pid;
-    app.launchDate = info.started;
-    app.executablePath = info.executable;
+    // A window lives only as long as its client: while a window of this process that was seen before is still
+    // listed, the process is the same one, and its start time needs no new read of /proc.
+    std::optional<std::optional<QDateTime>> known;
+    for (const ClientWindow &window : group.windows) {
+        auto seen = m_windowStarts.constFind(window.id);
+        if (seen != m_windowStarts.cend() && seen->first == group.pid) {
+            known = seen->second;
+            break;
+        }
+    }
+    if (known) {
+        noteStart(group.pid, *known);
+        app.launchDate = *known;
+    } else {
+        app.launchDate = startTime(group.pid);
+        if (m_windowStarts.size() > 8192)
+            m_windowStarts.clear();
+        if (app.launchDate)
+            for (const ClientWindow &window : group.windows)
+                m_windowStarts.insert(window.id, {group.pid, app.launchDate});
+    }
     const ClientWindow &first = group.windows.front();
-    std::optional<DesktopEntry> entry = m_index->match(first.className, first.instanceName, info.executable.value_or(QString()));
+    // The program and the entry of a process do not change: read and matched once per process, and again
+    // only when the installed entries changed.
+    if (m_processes.size() > 4096)
+        m_processes.clear();
+    Process &info = m_processes[hiddenKey(app)];
+    m_index->all(); // brings the index up to date, so that its scan count tells whether it changed
+    if (info.scan != m_index->scans()) {
+        if (!info.executable)
+            info.executable = procinfo::executable(group.pid);
+        if (!info.executable)
+            info.executable = procinfo::commandName(group.pid);
+        info.entry = m_index->match(first.className, first.instanceName, info.executable.value_or(QString()));
+        info.scan = m_index->scans();
+    }
+    app.executablePath = info.executable;
+    const std::optional<DesktopEntry> &entry = info.entry;
     if (entry) {
         app.bundleIdentifier = entry->id;
         app.bundlePath = entry->path;
@@ -165,7 +205,7 @@ std::optional<RunningApp> LinuxWorkspace::frontmostApplication() const
 
 bool LinuxWorkspace::isTerminated(const RunningApp &app) const
 {
-    const std::optional<QDateTime> started = procinfo::startTime(app.pid);
+    const std::optional<QDateTime> started = startTime(app.pid);
     return !started || (app.launchDate && *started != *app.launchDate);
 }
 

@@ -51,9 +51,11 @@ public:
     void beep() override;
 
 private:
+    // What is known of one process for good: its program and its entry. Kept by identifier and start time.
     struct Process {
-        std::optional<QDateTime> started;
         std::optional<QString> executable;
+        std::optional<DesktopEntry> entry;
+        int scan = -1; // the index scan the entry was matched in
     };
     // The processes behind the current client windows, with their windows in client-list order.
     struct Group {
@@ -62,7 +64,10 @@ private:
     };
     std::vector<Group> groups() const;
     RunningApp describe(const Group &group, std::optional<quint32> active) const;
-    Process process(qint32 pid) const;
+    // The start time of a process, read once per turn of the event loop: one opening of the ring asks for
+    // the same processes several times.
+    std::optional<QDateTime> startTime(qint32 pid) const;
+    void noteStart(qint32 pid, const std::optional<QDateTime> &started) const;
     QIcon entryIcon(const DesktopEntry &entry) const;
     // The app's windows from the top of the stack down.
     std::vector<quint32> windowsTopFirst(qint32 pid) const;
@@ -75,6 +80,10 @@ private:
     QSet<QString> m_hidden;
     std::optional<RunningApp> m_lastFrontmost;
     mutable QHash<QString, QIcon> m_entryIcons;
+    mutable QHash<QString, Process> m_processes;
+    mutable QHash<qint32, std::optional<QDateTime>> m_starts;
+    // Start times by window id (with the window's process), for windows seen before.
+    mutable QHash<quint32, std::pair<qint32, std::optional<QDateTime>>> m_windowStarts;
 };
 
 } // namespace platform

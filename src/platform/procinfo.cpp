@@ -3,18 +3,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::procinfo {
 
 namespace {
 
+// One read of a small /proc file with plain system calls: this runs for every running app on every opening
+// of the ring.
 QByteArray readSmall(const QString &path, qint64 limit = 4096)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return file.read(limit);
+    QByteArray buffer(limit, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    buffer.truncate(filled);
+    return buffer;
 }
 
 // Seconds since the epoch at boot; read once, it does not change while the system runs.
@@ -62,10 +78,12 @@ std::optional<QDateTime> startTime(qint32 pid)
 
 std::optional<QString> executable(qint32 pid)
 {
-    const QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    if (target.isEmpty())
+    char target[4096];
+    const QByteArray link = QStringLiteral("/proc/%1/exe").arg(pid).toLatin1();
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
         return std::nullopt;
-    return target;
+    return QFile::decodeName(QByteArray(target, length));
 }
 
 std::optional<QString> commandName(qint32 pid)

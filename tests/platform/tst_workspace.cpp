@@ -229,6 +229,7 @@ private Q_SLOTS:
         QVERIFY(s.workspace->isTerminated(reused));
         s.child.kill();
         s.child.waitForFinished();
+        QCoreApplication::processEvents(); // /proc is read once per turn of the event loop
         QVERIFY(s.workspace->isTerminated(apps[0]));
     }
 
