@@ -436,10 +436,10 @@ void PainterCanvas::beginLayer(double alpha)
     flush();
     QPaintDevice *device = m_painter->device();
     Layer layer;
-    layer.image = QImage(pixelSize(device), QImage::Format_ARGB32_Premultiplied);
-    layer.image.setDevicePixelRatio(device->devicePixelRatioF());
-    layer.image.fill(Qt::transparent);
-    layer.painter = std::make_unique<QPainter>(&layer.image);
+    layer.image = std::make_unique<QImage>(pixelSize(device), QImage::Format_ARGB32_Premultiplied);
+    layer.image->setDevicePixelRatio(device->devicePixelRatioF());
+    layer.image->fill(Qt::transparent);
+    layer.painter = std::make_unique<QPainter>(layer.image.get());
     layer.painter->setRenderHints(m_painter->renderHints());
     layer.outer = m_painter;
     layer.alpha = alpha;
@@ -459,6 +459,6 @@ void PainterCanvas::endLayer()
     m_painter->save();
     m_painter->setWorldTransform(QTransform());
     m_painter->setOpacity(std::clamp(layer.alpha, 0.0, 1.0));
-    m_painter->drawImage(QPointF(0, 0), layer.image);
+    m_painter->drawImage(QPointF(0, 0), *layer.image);
     m_painter->restore();
 }

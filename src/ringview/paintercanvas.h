@@ -76,7 +76,7 @@ private:
         std::vector<std::function<void()>> draws;
     };
     struct Layer {
-        QImage image;
+        std::unique_ptr<QImage> image; // the painter keeps its address
         std::unique_ptr<QPainter> painter;
         QPainter *outer = nullptr;
         double alpha = 1;
