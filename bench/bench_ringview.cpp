@@ -60,16 +60,16 @@ std::unique_ptr<RingView> openRing(RingStyle style)
     return view;
 }
 
+// The display pass at scale 2 into the view's pooled surfaces, as on a HiDPI screen.
 void BM_RingFullRedrawScale2(benchmark::State &state)
 {
     auto view = openRing(RingStyle(state.range(0)));
-    for (auto _ : state) {
-        QImage frame = view->offscreenPicture(2);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    geo::Rect area;
-    const QImage frame = view->offscreenPicture(2, &area);
-    state.counters["frame_px"] = double(frame.width()) * frame.height();
+    view->updateContent(2);
+    for (auto _ : state)
+        view->updateContent(2);
+    state.counters["held_bytes"] = double(view->heldBytes());
+    view->releaseContent();
+    state.counters["held_bytes_released"] = double(view->heldBytes());
 }
 BENCHMARK(BM_RingFullRedrawScale2)
     ->Arg(int(RingStyle::vesk))

@@ -301,18 +301,34 @@ void RingView::displayIfNeeded()
 
 void RingView::paintEvent(QPaintEvent *)
 {
-    syncBounds();
     m_pending = QRegion();
     if (!isVisible() || m_suspended) {
         releaseContent();
         return;
     }
+    updateContent(devicePixelRatioF() > 0 ? devicePixelRatioF() : 2);
+    const double h = height();
+    QPainter widget(this);
+    if (const SurfacePool::Surface &ring = m_surfaces.shown()) {
+        const geo::Rect a = m_contentArea;
+        widget.setCompositionMode(QPainter::CompositionMode_Source);
+        widget.drawImage(QRectF(a.minX(), h - a.maxY(), a.width(), a.height()), *ring);
+    }
+    if (const SurfacePool::Surface &preview = m_previewSurfaces.shown()) {
+        const geo::Rect a = m_previewArea;
+        widget.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        widget.drawImage(QRectF(a.minX(), h - a.maxY(), a.width(), a.height()), *preview);
+    }
+}
+
+void RingView::updateContent(double scale)
+{
+    syncBounds();
     const double t = now();
     const geo::Rect area = drawingArea();
     const std::optional<MagnifiedPreview::Open> open = MagnifiedPreview::openPreview(m_s, t);
     auto glass = onGlass ? std::make_shared<GlassShapes>() : std::shared_ptr<GlassShapes>();
-    const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2;
-    const double h = height();
+    const double h = m_s.bounds.height();
 
     auto drawInto = [&](SurfacePool &pool, const geo::Rect &a, auto &&draw) -> SurfacePool::Surface {
         const int W = int(a.width() * scale), H = int(a.height() * scale);
@@ -341,9 +357,6 @@ void RingView::paintEvent(QPaintEvent *)
         handOffGlass(glass);
         return;
     }
-    QPainter widget(this);
-    widget.setCompositionMode(QPainter::CompositionMode_Source);
-    widget.drawImage(QRectF(area.minX(), h - area.maxY(), area.width(), area.height()), *surface);
     m_surfaces.setShown(surface);
     m_contentArea = area;
 
@@ -351,18 +364,16 @@ void RingView::paintEvent(QPaintEvent *)
         m_previewSurfaces.release();
         m_previewArea = {};
     } else {
+        // When the preview cannot be drawn, its layer keeps what it showed.
         const geo::Rect pa = integral(grown(open->rect, 30).intersected(m_s.bounds));
-        SurfacePool::Surface ps;
         if (!pa.isEmpty()) {
             const RingScene scene = RingRender::scene(m_s, glass);
-            ps = drawInto(m_previewSurfaces, pa,
-                          [&](Canvas &c) { ChipDrawing::drawCard(c, m_s, open->index, open->rect, true, scene); });
-        }
-        if (ps) {
-            widget.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            widget.drawImage(QRectF(pa.minX(), h - pa.maxY(), pa.width(), pa.height()), *ps);
-            m_previewSurfaces.setShown(ps);
-            m_previewArea = pa;
+            if (SurfacePool::Surface ps = drawInto(m_previewSurfaces, pa, [&](Canvas &c) {
+                    ChipDrawing::drawCard(c, m_s, open->index, open->rect, true, scene);
+                })) {
+                m_previewSurfaces.setShown(ps);
+                m_previewArea = pa;
+            }
         }
     }
     handOffGlass(glass);

@@ -101,6 +101,9 @@ public:
     // The frame of a view without a window: the ring area (and chips) drawn at `scale` into an sRGB image;
     // `area` receives the rectangle it covers in view points. A null image when the area is empty.
     QImage offscreenPicture(double scale, geo::Rect *area = nullptr) const;
+    // The display pass: the ring area (with the chips and a dragged icon) and the open preview drawn into
+    // pooled surfaces at `scale` pixels per point, then shown by the next paint. Paint events run it.
+    void updateContent(double scale);
     // Draws what is pending at once instead of on the next pass of the event loop.
     void displayIfNeeded();
     // Drops the drawn content and every pooled surface. The panel calls it when it starts hiding.
