@@ -19,12 +19,6 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-struct Hop {
-    int status = 0;
-    QByteArray body;
-    QByteArray location;
-};
-
 } // namespace
 
 HttpSession::HttpSession(QByteArray userAgent)
@@ -117,15 +111,15 @@ std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &
         if (failed || reply->error() != QNetworkReply::NoError)
             return std::nullopt;
 
-        Hop hop{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), std::move(body),
-                reply->rawHeader("Location")};
-        if (isRedirect(hop.status) && !hop.location.isEmpty()) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray location = reply->rawHeader("Location");
+        if (isRedirect(status) && !location.isEmpty()) {
             if (hops >= limits.maxRedirects)
                 return std::nullopt;
-            current = current.resolved(QUrl::fromEncoded(hop.location));
+            current = current.resolved(QUrl::fromEncoded(location));
             continue;
         }
-        return HttpResponse{std::move(hop.body), current, hop.status};
+        return HttpResponse{std::move(body), current, status};
     }
 }
 
