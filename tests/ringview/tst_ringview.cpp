@@ -70,6 +70,34 @@ private slots:
         QCOMPARE(view->state().chipSelectedAt, 101.0);
     }
 
+    void magnifyAnimationRedrawsWhileItRuns()
+    {
+        auto view = makeView();
+        view->setShowsThumbnails(true);
+        view->showChips({fixtures::window("a", 1), fixtures::window("b", 2)}, 0, false);
+        view->setSelectedChip(1);
+        view->resetRedrawLog();
+        m_now = 100.05;
+        view->advanceAnimations();
+        QVERIFY(view->markedArea().contains(view->chipsBaseRect()));
+        view->resetRedrawLog();
+        m_now = 100.1;
+        view->advanceAnimations();
+        QCOMPARE(view->markedArea(), geo::Rect());
+        view->setReduceMotion(true);
+        view->setSelectedChip(0);
+        view->resetRedrawLog();
+        view->advanceAnimations();
+        QCOMPARE(view->markedArea(), geo::Rect());
+        // New thumbnails redraw only while chips are shown.
+        view->thumbnailsChanged();
+        QCOMPARE(view->redrawRequests(), 1);
+        view->hideChips();
+        view->resetRedrawLog();
+        view->thumbnailsChanged();
+        QCOMPARE(view->redrawRequests(), 0);
+    }
+
     void redrawAreaCoversRingAndChips()
     {
         auto view = makeView();
