@@ -130,7 +130,8 @@ public:
     std::function<void(geo::Point screenPoint)> onFileDragMoved; // a file drag started here moved
     std::function<Qt::DropAction(const QList<QUrl> &)> dropOperation;
     std::function<bool(const QList<QUrl> &)> performDrop;
-    // Promised files were dropped (never on X11 today): placeholders in, a handler of the received files out.
+    // Promised files were dropped (no desktop offers them today): placeholders in, a handler of the
+    // received files out.
     using ReceivedHandler = std::function<void(const QList<QUrl> &)>;
     std::function<std::optional<ReceivedHandler>(const QList<QUrl> &placeholders)> acceptPromises;
     std::function<void()> onDragEnded;
@@ -140,13 +141,6 @@ public:
     // The drop of a drag's data: file URLs go to performDrop, promises alone to acceptPromises.
     bool takeDrop(const QMimeData *data);
 
-    // How file promises on a drag are read and received. No program on X11 offers them; tests install a
-    // fake. `placeholders` gives nothing when the data carries no promises.
-    struct Promises {
-        std::function<QList<QUrl>(const QMimeData *)> placeholders;
-        std::function<void(const QMimeData *, ReceivedHandler)> receive;
-    };
-    static Promises promises;
 
     // Redraw requests since the last reset, for tests of the redraw rules: how many observed changes asked
     // for a redraw, and the union of the view rectangles (y up) marked.

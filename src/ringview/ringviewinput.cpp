@@ -1,5 +1,6 @@
 #include "ringview/ringview.h"
 
+#include "drop/promised.h"
 #include "platform/screengeometry.h"
 #include "ring/appicons.h"
 
@@ -13,21 +14,6 @@
 
 // The ring view's input: mouse buttons and keys become callbacks, files are dragged out with QDrag, and
 // drops of file URLs (or, where a program offers them, file promises) go to the owner.
-
-RingView::Promises RingView::promises;
-
-namespace {
-QList<QUrl> fileUrls(const QMimeData *data)
-{
-    QList<QUrl> files;
-    if (!data)
-        return files;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            files.append(url);
-    return files;
-}
-} // namespace
 
 geo::Point RingView::viewPoint(const QPointF &p) const
 {
@@ -106,22 +92,25 @@ void RingView::beginFileDrag(const QUrl &url)
 
 bool RingView::takeDrop(const QMimeData *data)
 {
-    const QList<QUrl> urls = fileUrls(data);
+    if (!data)
+        return false;
+    const QList<QUrl> urls = Promised::urls(*data);
     if (!urls.isEmpty())
-        return performDrop ? performDrop(urls) : false;
-    const QList<QUrl> placeholders = promises.placeholders ? promises.placeholders(data) : QList<QUrl>{};
-    if (placeholders.isEmpty() || !acceptPromises)
+        return performDrop ? performDrop(urls) : false; // promises beside URLs are ignored
+    const std::optional<FilePromiseReceivers> receivers = Promised::receivers(*data);
+    if (!receivers || receivers->empty() || !acceptPromises)
         return false;
-    const std::optional<ReceivedHandler> handler = acceptPromises(placeholders);
-    if (!handler || !promises.receive)
+    const std::optional<ReceivedHandler> handler = acceptPromises(Promised::placeholders(*receivers));
+    if (!handler)
         return false;
-    promises.receive(data, *handler);
+    Promised::receive(*receivers, [then = *handler](QList<QUrl> files) { then(files); });
     return true;
 }
 
 void RingView::answerDrag(QDragMoveEvent *event)
 {
-    const Qt::DropAction op = dropOperation ? dropOperation(fileUrls(event->mimeData())) : Qt::IgnoreAction;
+    const QMimeData *data = event->mimeData();
+    const Qt::DropAction op = dropOperation && data ? dropOperation(Promised::dragged(*data)) : Qt::IgnoreAction;
     m_dragAllowed = op != Qt::IgnoreAction;
     if (m_dragAllowed) {
         event->setDropAction(op);

@@ -1,6 +1,8 @@
+#include "drop/promised.h"
 #include "ringview/ringview.h"
 
 #include "chipfixtures.h"
+#include "temphome.h"
 #include "testrunner.h"
 
 #include <QMimeData>
@@ -146,47 +148,56 @@ private slots:
 
     void drops()
     {
+        // A fake source of promised files: one file, received as /tmp/got.
+        struct Receiver final : FilePromiseReceiver {
+            QStringList fileTypes() const override { return {QStringLiteral("text/plain")}; }
+            void receivePromisedFiles(const QString &, std::function<void(std::optional<QUrl>)> reader) override
+            {
+                reader(QUrl::fromLocalFile(QStringLiteral("/tmp/got")));
+            }
+        };
+        Promised::setReceiverReader([](const QMimeData &d) -> std::optional<FilePromiseReceivers> {
+            if (!d.hasFormat("application/x-promise"))
+                return std::nullopt;
+            return FilePromiseReceivers{std::make_shared<Receiver>()};
+        });
+        TempHome home;
         auto view = makeView();
-        QList<QUrl> dropped, placeholders;
-        bool received = false;
-        RingView::promises.placeholders = [](const QMimeData *d) {
-            return d->hasFormat("application/x-promise") ? QList<QUrl>{QUrl::fromLocalFile("/tmp/p/1")} : QList<QUrl>{};
-        };
-        RingView::promises.receive = [&](const QMimeData *, RingView::ReceivedHandler h) {
-            received = true;
-            h({QUrl::fromLocalFile("/tmp/got")});
-        };
+        QList<QUrl> dropped;
         view->performDrop = [&](const QList<QUrl> &urls) {
             dropped = urls;
             return true;
         };
+        int asked = 0;
         QMimeData both;
         both.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
         both.setData("application/x-promise", "1");
+        view->acceptPromises = [&](const QList<QUrl> &) -> std::optional<RingView::ReceivedHandler> {
+            ++asked;
+            return std::nullopt;
+        };
         QVERIFY(view->takeDrop(&both));
         QCOMPARE(dropped, QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")});
-        QVERIFY(!received);
+        QCOMPARE(asked, 0); // URLs win; promises beside them are ignored
 
         QMimeData promise;
         promise.setData("application/x-promise", "1");
-        QVERIFY(!view->takeDrop(&promise)); // no acceptPromises
-        view->acceptPromises = [&](const QList<QUrl> &p) -> std::optional<RingView::ReceivedHandler> {
-            placeholders = p;
-            return std::nullopt;
-        };
         QVERIFY(!view->takeDrop(&promise)); // refused by the owner
-        QVERIFY(!received);
+        QCOMPARE(asked, 1);
         QList<QUrl> got;
-        view->acceptPromises = [&](const QList<QUrl> &) -> std::optional<RingView::ReceivedHandler> {
+        view->acceptPromises = [&](const QList<QUrl> &placeholders) -> std::optional<RingView::ReceivedHandler> {
+            if (placeholders.size() != 1)
+                return std::nullopt;
             return [&](const QList<QUrl> &files) { got = files; };
         };
         QVERIFY(view->takeDrop(&promise));
-        QVERIFY(received);
-        QCOMPARE(got, QList<QUrl>{QUrl::fromLocalFile("/tmp/got")});
+        QTRY_COMPARE(got.size(), 1);
+        view->acceptPromises = nullptr;
+        QVERIFY(!view->takeDrop(&promise));
         QMimeData nothing;
         nothing.setText("plain");
         QVERIFY(!view->takeDrop(&nothing));
-        RingView::promises = {};
+        Promised::setReceiverReader({});
     }
 
     void offscreenAreaAtScaleTwo()
