@@ -298,9 +298,12 @@ bool LinuxWorkspace::openApplication(const QString &path, std::function<void(std
     const std::optional<DesktopEntry> entry = m_index->at(path);
     if (!entry || entry->hidden)
         return false;
-    const std::optional<QStringList> arguments = desktopentry::expandExec(*entry);
+    std::optional<QStringList> arguments = desktopentry::expandExec(*entry);
     if (!arguments)
         return false;
+    // A terminal program runs inside the system's terminal emulator (Debian's alternative for it).
+    if (entry->terminal)
+        *arguments = QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} + *arguments;
     if (!m_start(arguments->first(), arguments->mid(1), QDir::homePath()))
         return false;
     complete(std::nullopt);
@@ -386,8 +389,11 @@ void LinuxWorkspace::beep()
 void LinuxWorkspace::activeWindowChanged()
 {
     const std::optional<RunningApp> front = frontmostApplication();
-    if (!front)
+    if (!front) {
+        m_lastFrontmost.reset(); // nothing in front: the next app to come forward is an activation again
         return;
+    }
+    // Focus moving between windows of the app in front is no activation.
     if (m_lastFrontmost && m_lastFrontmost->isSameProcess(*front))
         return;
     m_lastFrontmost = front;

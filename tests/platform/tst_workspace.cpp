@@ -284,9 +284,13 @@ private Q_SLOTS:
         QCOMPARE((*completed)->pid, s.childPid());
 
         QVERIFY(!s.workspace->openApplication(s.apps + QStringLiteral("/missing.desktop"), {}));
+        write(s.apps + QStringLiteral("/top.desktop"), entryText("Top", "top -d 1", "Terminal=true\n"));
+        s.started.clear();
+        QVERIFY(s.workspace->openApplication(s.apps + QStringLiteral("/top.desktop"), {}));
+        QCOMPARE(s.started, (QStringList{"x-terminal-emulator", "-e", "top", "-d", "1"}));
         QVERIFY(s.workspace->open(QUrl(QStringLiteral("https://example.com/a b"))));
         QCOMPARE(s.started.last(), QStringLiteral("https://example.com/a%20b"));
-        QCOMPARE(s.started.size(), 2); // xdg-open and its one argument
+        QCOMPARE(s.started.size(), 7); // xdg-open and its one argument after the terminal program
     }
 
     void namesIconsAndPlaces()
