@@ -210,7 +210,7 @@ private slots:
         QTest::newRow("right") << 2 << open << geo::Rect(cx + rOut + 12, cy - 14, 240, 28);
         // Bottom: below the ring.
         QTest::newRow("bottom") << 4 << open << geo::Rect(cx - 120, cy - rOut - 12 - 28, 240, 28);
-        // Left (a = π): side column to the left, rows growing downward (sin π is a hair above 0).
+        // Left (a = −π): side column to the left (sin −π is a hair below 0, so its rows grow upward).
         QTest::newRow("left") << 6 << open << geo::Rect(cx - rOut - 12 - 240, cy - 14, 240, 28);
         // Right, with the screen edge 200 points right of the centre: the side column slid back would
         // cover the ring, so the column goes above, centred on the icon (x 968) and slid left by 8.
@@ -220,6 +220,13 @@ private slots:
         // column on the right (c ≥ 0) grows downward from the icon's height.
         QTest::newRow("top at the edge") << 0 << geo::Rect(0, 0, 2000, cy + 140)
                                         << geo::Rect(cx + rOut + 12, cy + 88 - 14, 240, 28);
+        // Bottom, with the bottom edge just below the ring: the side column on the right, growing upward.
+        QTest::newRow("bottom at the edge") << 4 << geo::Rect(0, cy - 140, 2000, 1200)
+                                           << geo::Rect(cx + rOut + 12, cy - 88 - 14, 240, 28);
+        // Left, with the screen edge 200 points left of the centre: the side column slid back would cover
+        // the ring; below comes first (sin < 0), centred on the icon (x = cx − 88 − 120), slid right by 8.
+        QTest::newRow("left at the edge") << 6 << geo::Rect(cx - 200, 0, 2000, 1200)
+                                         << geo::Rect(cx - 200, cy - rOut - 12 - 28, 240, 28);
     }
     void columnCandidates()
     {
