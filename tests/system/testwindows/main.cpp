@@ -1,6 +1,5 @@
 // A small client for the X11 tests: shows one top-level window per argument and prints their X window ids
-// once every window is on screen. "tool:Title" makes a utility window. It runs until its standard input
-// closes or it is killed; closing windows does not end it.
+// once every window is on screen. "tool:Title" makes a utility window. Closing windows does not end it.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -8,6 +7,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
 #include <vector>
@@ -45,11 +45,17 @@ int main(int argc, char **argv)
     });
     poll.start(20);
 
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64];
-        if (::read(0, buffer, sizeof buffer) <= 0)
-            QApplication::quit();
-    });
+    // A parent that holds our input pipe ends us by closing it; started detached (input from /dev/null) we
+    // run until killed.
+    struct stat input {};
+    std::unique_ptr<QSocketNotifier> watch;
+    if (::fstat(0, &input) == 0 && S_ISFIFO(input.st_mode)) {
+        watch = std::make_unique<QSocketNotifier>(0, QSocketNotifier::Read);
+        QObject::connect(watch.get(), &QSocketNotifier::activated, [&] {
+            char buffer[64];
+            if (::read(0, buffer, sizeof buffer) <= 0)
+                QApplication::quit();
+        });
+    }
     return app.exec();
 }
