@@ -57,7 +57,12 @@ class WebsiteIconsTest final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { m_home = std::make_unique<TempHome>(); }
-    void cleanup() { m_home.reset(); }
+    void cleanup()
+    {
+        // Other test classes add websites too; they must not start real fetches.
+        RingItems::setIconService({});
+        m_home.reset();
+    }
 
     void setIconReachesTopLevelAndDirectMembers()
     {
