@@ -32,12 +32,12 @@ std::optional<SnapshotArgs> snapshot(const QStringList &args)
         return std::nullopt;
     SnapshotArgs a;
     a.path = args[*i + 1];
-    if (*i + 2 < args.size())
-        if (const auto n = wholeNumber(args[*i + 2]);
-            n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max())
-            a.expanding = int(*n);
-        else if (n)
-            a.expanding = -1; // beyond any ring: names no slot
+    if (*i + 2 < args.size()) {
+        if (const auto n = wholeNumber(args[*i + 2])) {
+            const bool fits = *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max();
+            a.expanding = fits ? int(*n) : -1; // beyond any ring: names no slot
+        }
+    }
     a.desktops = has(args, QStringLiteral("desktops"));
     if (has(args, QStringLiteral("column")))
         a.layout = WindowLayout::column;

@@ -43,16 +43,16 @@ double selectionProgress(const RingViewState &s, double now)
 void drawCardArc(Canvas &canvas, const RingViewState &s, const RingScene &scene, bool preview, double now)
 {
     const int n = int(s.chips.size());
-    const std::optional<int> sel =
-        s.selectedChip && *s.selectedChip >= 0 && *s.selectedChip < n ? s.selectedChip : std::nullopt;
-    const QList<int> neighbours = sel ? MagnifiedPreview::arcNeighbors(s, *sel) : QList<int>{};
+    // The selected index, or −1 when no chip in range is selected.
+    const int sel = s.selectedChip && *s.selectedChip >= 0 && *s.selectedChip < n ? *s.selectedChip : -1;
+    const QList<int> neighbours = sel >= 0 ? MagnifiedPreview::arcNeighbors(s, sel) : QList<int>{};
     QList<int> order;
     for (int i = 0; i < n; ++i)
         if (i != sel && !neighbours.contains(i))
             order.append(i);
     order.append(neighbours);
-    if (sel)
-        order.append(*sel);
+    if (sel >= 0)
+        order.append(sel);
     const double t = selectionProgress(s, now);
     for (int u : order) {
         if (u == sel && !preview)

@@ -33,49 +33,60 @@ public:
     IconScale iconScale() const override { return {1, 1.25}; }
     QColor runningColor() const override { return Qt::white; }
     ColumnColors column() const override { return {Qt::black, Qt::white, Qt::white, Qt::black, Qt::gray}; }
-    void drawBody(Canvas &, const RingScene &) const override { note({"body"}); }
+    void drawBody(Canvas &, const RingScene &) const override { note("body"); }
     void drawIcon(Canvas &, const RingApp &app, const geo::Rect &rect, bool selected, const RingScene &) const override
     {
-        note({"icon", app.name, rect, {}, -1, selected});
+        note("icon", app.name, rect, {}, -1, selected);
     }
     void drawRunning(Canvas &, int slot, bool front, const RingScene &) const override
     {
-        note({"running", {}, {}, {}, slot, front});
+        note("running", {}, {}, {}, slot, front);
     }
     void drawBadge(Canvas &, const QString &text, geo::Point point, const RingScene &) const override
     {
-        note({"badge", text, {}, point});
+        note("badge", text, {}, point);
     }
     void drawMore(Canvas &, int count, const geo::Rect &rect, const RingScene &) const override
     {
-        note({"more", QString::number(count), rect});
+        note("more", QString::number(count), rect);
     }
-    void drawOverlay(Canvas &, const RingScene &) const override { note({"overlay"}); }
+    void drawOverlay(Canvas &, const RingScene &) const override { note("overlay"); }
     void drawCenter(Canvas &, const RingScene &scene) const override
     {
-        note({"center", scene.selectedName().value_or(QString())});
+        note("center", scene.selectedName().value_or(QString()));
     }
     // The track's angles are noted as the rectangle's x (from) and y (to).
     void drawArcTrack(Canvas &, double from, double to, bool items, const RingScene &) const override
     {
-        note({"track", {}, geo::Rect(from, to, 0, 0), {}, -1, items});
+        note("track", {}, geo::Rect(from, to, 0, 0), {}, -1, items);
     }
     void drawArcSelection(Canvas &, const geo::Rect &rect, const RingScene &) const override
     {
-        note({"selection", {}, rect});
+        note("selection", {}, rect);
     }
     QPainterPath drawCardFrame(Canvas &, const geo::Rect &rect, bool selected, const RingScene &) const override
     {
-        note({"card", {}, rect, {}, -1, selected});
+        note("card", {}, rect, {}, -1, selected);
         QPainterPath p;
         p.addRect(rect.minX(), rect.minY(), rect.width(), rect.height());
         return p;
     }
     void drawCardBorder(Canvas &, const QPainterPath &, bool selected, const RingScene &) const override
     {
-        note({"border", {}, {}, {}, -1, selected});
+        note("border", {}, {}, {}, -1, selected);
     }
 
 private:
-    void note(Call c) const { calls->push_back(std::move(c)); }
+    void note(const QString &op, const QString &text = {}, const geo::Rect &rect = {}, geo::Point point = {},
+              int slot = -1, bool flag = false) const
+    {
+        Call c;
+        c.op = op;
+        c.text = text;
+        c.rect = rect;
+        c.point = point;
+        c.slot = slot;
+        c.flag = flag;
+        calls->push_back(c);
+    }
 };
