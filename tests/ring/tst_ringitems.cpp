@@ -1,6 +1,8 @@
 #include "platform/fakeworkspace.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
+#include "platform/plist.h"
+#include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
 #include "temphome.h"
 #include "testrunner.h"
@@ -111,6 +113,28 @@ private Q_SLOTS:
             QVERIFY(!RingItems::setAll({shortcut(QStringLiteral("T"))}));
             QCOMPARE(prefs.storedObject(key), stored);
         }
+    }
+
+    // The Settings window (another process) rewrites the whole domain file; an edit here must start from it.
+    void editsBuildOnWhatAnotherProcessWrote()
+    {
+        TempHome home;
+        auto &prefs = platform::Preferences::standard();
+        RingItems::setAll({site(QStringLiteral("a"))});
+        PinnedApps::setPaths({QStringLiteral("/A")});
+        QVariantMap other = prefs.storedDictionary();
+        other.insert(QString::fromLatin1(RingItems::key),
+                     RingItemJson::encode({site(QStringLiteral("a")), site(QStringLiteral("b"))}));
+        other.insert(QString::fromLatin1(PinnedApps::key), QVariantList{QStringLiteral("/A"), QStringLiteral("/B")});
+        QFile file(prefs.filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(platform::plist::write(other));
+        file.close();
+
+        RingItems::add(site(QStringLiteral("c")));
+        PinnedApps::add(QUrl::fromLocalFile(QStringLiteral("/C")));
+        QCOMPARE(describe(RingItems::all()), QStringLiteral("website:a website:b website:c"));
+        QCOMPARE(PinnedApps::paths(), (QStringList{"/A", "/B", "/C"}));
     }
 
     void effectiveHidesMissingFiles()
