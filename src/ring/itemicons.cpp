@@ -267,9 +267,13 @@ void open(const RingItem &item)
         runShortcut(item.value, {});
         return;
     case RingItem::Kind::file:
-    case RingItem::Kind::app:
         if (workspace)
             workspace->open(QUrl::fromLocalFile(item.value));
+        return;
+    case RingItem::Kind::app:
+        // Opening a desktop entry as a file would show its text: an app item starts (or brings forward) its app.
+        if (workspace)
+            workspace->openApplication(item.value, {});
         return;
     case RingItem::Kind::collection:
         return;

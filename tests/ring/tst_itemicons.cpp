@@ -167,7 +167,8 @@ private Q_SLOTS:
         RingItems::open({RingItem::Kind::file, QStringLiteral("f"), QStringLiteral("/tmp/f"), {}, {}, {}});
         RingItems::open(RingItem::collection(QStringLiteral("C")));
         RingItems::open(RingItem::desktops());
-        QCOMPARE(workspace.calls, (QStringList{"open https://a.org/x", "open file:///tmp/f"}));
+        RingItems::open({RingItem::Kind::app, QStringLiteral("e"), QStringLiteral("/apps/e.desktop"), {}, {}, {}});
+        QCOMPARE(workspace.calls, (QStringList{"open https://a.org/x", "open file:///tmp/f", "launch /apps/e.desktop"}));
         QVERIFY(!RingItems::icon(RingItem::desktops()).isNull());
         QVERIFY(!RingItems::icon({RingItem::Kind::shortcut, QStringLiteral("S"), QStringLiteral("S"), {}, {}, {}}).isNull());
     }
