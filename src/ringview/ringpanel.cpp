@@ -200,8 +200,13 @@ void RingPanel::releaseInput()
 
 void RingPanel::keyPressEvent(QKeyEvent *event)
 {
-    // Keys arrive here when the ring view has not got the focus inside the panel.
+    // Keys arrive here first when the ring view has not got the focus inside the panel; when it has, this
+    // is a key it left alone on its way up, which must not go round again.
+    if (focusWidget() == ringView() || m_forwardingKey)
+        return event->ignore();
+    m_forwardingKey = true;
     QCoreApplication::sendEvent(ringView(), event);
+    m_forwardingKey = false;
 }
 
 void RingPanel::hideEvent(QHideEvent *event)

@@ -90,4 +90,5 @@ private:
     geo::Rect m_frame;
     bool m_ignoresMouse = false;
     bool m_translucent = true;
+    bool m_forwardingKey = false;
 };

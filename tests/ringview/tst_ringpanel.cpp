@@ -17,7 +17,7 @@ namespace {
 // The Vesk look with a chosen background: disc and veil on the HUD material, or none.
 LookRef vesk(RingBackground background)
 {
-    return LookRef(std::make_unique<VeskLook>(background));
+    return LookRef(std::shared_ptr<const RingLook>(std::make_unique<VeskLook>(background)));
 }
 
 const platform::ScreenInfo screen{QStringLiteral("right"), geo::Rect(1920, 0, 1280, 800), geo::Rect(1920, 40, 1280, 730)};

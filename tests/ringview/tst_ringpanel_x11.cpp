@@ -117,8 +117,13 @@ private slots:
         const QString file = QDir::current().filePath(QStringLiteral("ring-panel-shot.png"));
         shot.save(file);
         qInfo("screenshot: %s", qPrintable(file));
-        const int y = 540 - 120; // 120 above the centre: inside the disc (126), above the top icon
+        // 120 above the centre: inside the disc (126), above the top icon. The stripes there are smeared to
+        // one tinted tone, neither sharp nor black (a ring view that blits over its backdrop leaves black
+        // behind it where no compositor runs).
+        const int y = 540 - 120;
         QVERIFY2(roughness(shot, y, 470, 490) < 40, qPrintable(QString::number(roughness(shot, y, 470, 490))));
+        const QColor inside = shot.pixelColor(480, y);
+        QVERIFY2(inside.lightness() > 40 && inside.lightness() < 220, qPrintable(inside.name()));
         QVERIFY(roughness(shot, 540 - 300, 470, 490) > 150);
 
         // Closing: keyboard and pointer are free at once, the window goes a moment later.

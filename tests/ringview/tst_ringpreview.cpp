@@ -4,9 +4,11 @@
 #include "testrunner.h"
 
 #include "platform/desktoppicture.h"
+#include "platform/fakeworkspace.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "ringview/ringpreview.h"
+#include "ringview/ringstage.h"
 #include "ringview/ringview.h"
 
 #include <QTemporaryDir>
@@ -48,10 +50,16 @@ class RingPreviewTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_home = std::make_unique<TempHome>(); }
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        // No running apps, no Dock: the ring's own contents are empty, which is all the picture tests need.
+        m_workspace = std::make_unique<platform::ScopedService<platform::Workspace>>(std::make_unique<platform::FakeWorkspace>());
+    }
     void cleanup()
     {
         RingPreviewView::stagedApps.reset();
+        m_workspace.reset();
         m_home.reset();
     }
 
@@ -135,9 +143,10 @@ private slots:
         FakeDesktop desktop;
         platform::ScopedService<platform::DesktopPicture> guard(desktop);
         RingPreviewView view;
+        view.resize(400, 0);
         view.present(true, 1);
         QCOMPARE(view.picturesMade(), 0);
-        view.resize(400, 0);
+        view.resize(0, 300);
         view.arrange();
         QCOMPARE(view.picturesMade(), 0);
         view.resize(400, 300);
@@ -213,6 +222,7 @@ private slots:
 
 private:
     std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<platform::ScopedService<platform::Workspace>> m_workspace;
 };
 
 ONDREL_TEST(RingPreviewTest)

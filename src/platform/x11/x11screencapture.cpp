@@ -36,8 +36,13 @@ std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable
     if (image.isNull())
         return std::nullopt;
     const uint8_t *data = xcb_get_image_data(reply.get());
-    for (int row = 0; row < height; ++row)
-        std::memcpy(image.scanLine(row), data + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+    for (int row = 0; row < height; ++row) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
+        std::memcpy(line, data + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+        // The server leaves the padding byte 0; Qt reads it as alpha and wants it opaque.
+        for (int x = 0; x < width; ++x)
+            line[x] |= 0xff000000u;
+    }
     return image;
 }
 
