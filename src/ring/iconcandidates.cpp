@@ -1,6 +1,7 @@
 #include "ring/iconcandidates.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -99,11 +100,11 @@ QList<IconCandidate> candidatesToTry(const QList<IconCandidate> &declared, const
                      [](const IconCandidate &a, const IconCandidate &b) { return a.size > b.size; });
 
     QList<IconCandidate> order;
-    QList<QUrl> seen;
+    QSet<QUrl> seen;
     for (const IconCandidate &candidate : std::as_const(all)) {
         if (seen.contains(candidate.url))
             continue;
-        seen.append(candidate.url);
+        seen.insert(candidate.url);
         order.append(candidate);
     }
     return order;
