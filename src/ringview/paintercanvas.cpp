@@ -2,6 +2,8 @@
 
 #include "ringview/textlayout.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
@@ -34,25 +36,50 @@ std::array<int, 3> boxRadii(double sigma)
     return radii;
 }
 
-// One box pass over `count` samples `stride` apart; outside the image counts as transparent.
-void boxLine(uchar *data, int count, int stride, int radius, std::vector<uchar> &scratch)
+// One horizontal box pass, row by row; outside the picture counts as transparent.
+void boxRows(const uchar *src, uchar *dst, int w, int h, qsizetype bpl, int radius)
 {
-    if (radius < 1)
-        return;
-    scratch.resize(count);
-    for (int i = 0; i < count; ++i)
-        scratch[i] = data[i * stride];
     const int span = 2 * radius + 1;
-    int sum = 0;
-    for (int i = 0; i <= std::min(radius, count - 1); ++i)
-        sum += scratch[i];
-    for (int i = 0; i < count; ++i) {
-        data[i * stride] = uchar((sum + span / 2) / span);
-        const int in = i + radius + 1, out = i - radius;
-        if (in < count)
-            sum += scratch[in];
-        if (out >= 0)
-            sum -= scratch[out];
+    const uint inverse = (1u << 16) / uint(span) + 1;
+    for (int y = 0; y < h; ++y) {
+        const uchar *in = src + y * bpl;
+        uchar *out = dst + y * bpl;
+        uint sum = 0;
+        for (int i = 0; i <= std::min(radius, w - 1); ++i)
+            sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            out[x] = uchar(std::min<uint>(255, (sum * inverse) >> 16));
+            if (x + radius + 1 < w)
+                sum += in[x + radius + 1];
+            if (x - radius >= 0)
+                sum -= in[x - radius];
+        }
+    }
+}
+
+// One vertical box pass, also row by row (one running sum per column), which keeps memory access in order.
+void boxColumns(const uchar *src, uchar *dst, int w, int h, qsizetype bpl, int radius, std::vector<uint> &sums)
+{
+    const int span = 2 * radius + 1;
+    const uint inverse = (1u << 16) / uint(span) + 1;
+    sums.assign(size_t(w), 0);
+    for (int y = 0; y <= std::min(radius, h - 1); ++y)
+        for (int x = 0; x < w; ++x)
+            sums[x] += src[y * bpl + x];
+    for (int y = 0; y < h; ++y) {
+        uchar *out = dst + y * bpl;
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar(std::min<uint>(255, (sums[x] * inverse) >> 16));
+        if (y + radius + 1 < h) {
+            const uchar *add = src + (y + radius + 1) * bpl;
+            for (int x = 0; x < w; ++x)
+                sums[x] += add[x];
+        }
+        if (y - radius >= 0) {
+            const uchar *remove = src + (y - radius) * bpl;
+            for (int x = 0; x < w; ++x)
+                sums[x] -= remove[x];
+        }
     }
 }
 
@@ -60,28 +87,31 @@ void blurAlpha(QImage &mask, double sigma)
 {
     if (sigma < 0.5)
         return;
-    std::vector<uchar> scratch;
-    const int w = mask.width(), h = mask.height(), bpl = int(mask.bytesPerLine());
-    uchar *bits = mask.bits();
+    const int w = mask.width(), h = mask.height();
+    const qsizetype bpl = mask.bytesPerLine();
+    QImage scratch(w, h, QImage::Format_Alpha8);
+    std::vector<uint> sums;
+    uchar *a = mask.bits(), *b = scratch.bits();
     for (int radius : boxRadii(sigma)) {
-        for (int y = 0; y < h; ++y)
-            boxLine(bits + y * bpl, w, 1, radius, scratch);
-        for (int x = 0; x < w; ++x)
-            boxLine(bits + x, h, bpl, radius, scratch);
+        if (radius < 1)
+            continue;
+        boxRows(a, b, w, h, bpl, radius);
+        boxColumns(b, a, w, h, bpl, radius, sums);
     }
 }
 
 QImage tinted(const QImage &mask, const QColor &color)
 {
     QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    const int r = color.red(), g = color.green(), b = color.blue();
-    for (int y = 0; y < mask.height(); ++y) {
+    std::array<QRgb, 256> table{};
+    for (int a = 0; a < 256; ++a)
+        table[a] = qRgba(color.red() * a / 255, color.green() * a / 255, color.blue() * a / 255, a);
+    const int w = mask.width(), h = mask.height();
+    for (int y = 0; y < h; ++y) {
         const uchar *src = mask.constScanLine(y);
         auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) {
-            const int a = src[x];
-            dst[x] = qRgba(r * a / 255, g * a / 255, b * a / 255, a);
-        }
+        for (int x = 0; x < w; ++x)
+            dst[x] = table[src[x]];
     }
     return out;
 }
@@ -130,6 +160,89 @@ private:
 IconCache &iconCache()
 {
     static IconCache cache;
+    return cache;
+}
+
+// Blurred shadows of pictures by picture, pixel size, glow and opacity, each with its place relative to the
+// picture's top-left corner. Guarded and bounded like the icons.
+struct ShadowKey {
+    qint64 picture;
+    qint64 width, height; // 1/64 pixel
+    QRgb color;
+    qint64 blur;          // 1/64 pixel
+    qint64 alpha;         // 1/1000
+    bool operator==(const ShadowKey &) const = default;
+};
+
+size_t qHash(const ShadowKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.picture, k.width, k.height, k.color, k.blur, k.alpha);
+}
+
+class ShadowCache {
+public:
+    std::optional<std::pair<QImage, QRectF>> get(const ShadowKey &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_shadows.constFind(key);
+        if (it == m_shadows.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    void put(const ShadowKey &key, const QImage &image, const QRectF &rect)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_shadows.size() >= 96)
+            m_shadows.clear();
+        m_shadows.insert(key, {image, rect});
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_shadows.clear();
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<ShadowKey, std::pair<QImage, QRectF>> m_shadows;
+};
+
+ShadowCache &shadowCache()
+{
+    static ShadowCache cache;
+    return cache;
+}
+
+// Rendered radial gradients by their colours, stops, radii and pixel scale. A gradient is worked out per
+// pixel, and the looks draw the same few (Orbit's night sky, the selection spots) in every frame.
+class GradientCache {
+public:
+    QImage get(const QByteArray &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_images.value(key);
+    }
+    void put(const QByteArray &key, const QImage &image)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_images.size() >= 32)
+            m_images.clear();
+        m_images.insert(key, image);
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_images.clear();
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QByteArray, QImage> m_images;
+};
+
+GradientCache &gradientCache()
+{
+    static GradientCache cache;
     return cache;
 }
 
@@ -183,6 +296,8 @@ void PainterCanvas::paintSerially(const std::function<void()> &paint)
 void PainterCanvas::releaseIconCache()
 {
     iconCache().clear();
+    shadowCache().clear();
+    gradientCache().clear();
 }
 
 void PainterCanvas::finish()
@@ -227,16 +342,24 @@ void PainterCanvas::flush()
 
 void PainterCanvas::drawShadow(const Batch &batch)
 {
+    if (const std::optional<Sprite> sprite = renderShadow(batch.glow, batch.shapes, true))
+        drawSprite(*sprite, batch.glow);
+}
+
+std::optional<PainterCanvas::Sprite> PainterCanvas::renderShadow(const Glow &glow, const std::vector<Shape> &shapes,
+                                                                 bool onlyVisible) const
+{
     const double dpr = m_painter->device()->devicePixelRatioF();
     const double pixelsPerPoint = dpr * m_scale;
     // A shadow's blur radius is twice the deviation of its Gaussian.
-    const double sigmaPx = batch.glow.blur / 2 * pixelsPerPoint;
-    // Wide blurs lose nothing visible at a lower resolution and cost a quarter or a sixteenth as much.
-    const int factor = sigmaPx > 12 ? 4 : (sigmaPx > 5 ? 2 : 1);
+    const double sigmaPx = glow.blur / 2 * pixelsPerPoint;
+    // A blur of a few pixels' deviation loses nothing visible at a lower resolution (the result is smooth
+    // and is scaled up smoothly) and costs a quarter or a sixteenth as much.
+    const int factor = sigmaPx >= 8 ? 4 : (sigmaPx >= 3 ? 2 : 1);
     const double k = dpr / factor; // mask pixels per device-logical unit
 
     QRectF bounds;
-    for (const Shape &s : batch.shapes) {
+    for (const Shape &s : shapes) {
         QRectF r;
         if (!s.picture.isNull()) {
             r = m_base.mapRect(s.rect);
@@ -246,17 +369,20 @@ void PainterCanvas::drawShadow(const Batch &batch)
         }
         bounds = bounds.united(r);
     }
-    const double margin = 1.5 * batch.glow.blur * m_scale + 2;
+    // Three deviations hold all but a trace of the blur.
+    const double margin = 1.5 * glow.blur * m_scale + 2;
     bounds.adjust(-margin, -margin, margin, margin);
-    const QSize device = pixelSize(m_painter->device());
-    const QRectF visible = QRectF(QPointF(0, 0), QSizeF(device) / dpr).adjusted(-margin, -margin, margin, margin);
-    bounds = bounds.intersected(visible);
+    if (onlyVisible) {
+        const QSize device = pixelSize(m_painter->device());
+        bounds = bounds.intersected(
+            QRectF(QPointF(0, 0), QSizeF(device) / dpr).adjusted(-margin, -margin, margin, margin));
+    }
     if (bounds.isEmpty())
-        return;
+        return std::nullopt;
     const double x0 = std::floor(bounds.left() * k) / k, y0 = std::floor(bounds.top() * k) / k;
     const int w = int(std::ceil((bounds.right() - x0) * k)), h = int(std::ceil((bounds.bottom() - y0) * k));
     if (w <= 0 || h <= 0)
-        return;
+        return std::nullopt;
 
     QImage mask(w, h, QImage::Format_Alpha8);
     mask.fill(0);
@@ -264,7 +390,7 @@ void PainterCanvas::drawShadow(const Batch &batch)
         QPainter mp(&mask);
         mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QTransform toMask = QTransform::fromTranslate(-x0, -y0) * QTransform::fromScale(k, k);
-        for (const Shape &s : batch.shapes) {
+        for (const Shape &s : shapes) {
             const QColor ink(0, 0, 0, int(std::lround(std::clamp(s.alpha, 0.0, 1.0) * 255)));
             if (!s.picture.isNull()) {
                 mp.setWorldTransform(m_base * toMask);
@@ -284,13 +410,16 @@ void PainterCanvas::drawShadow(const Batch &batch)
         }
     }
     blurAlpha(mask, sigmaPx / factor);
-    const QImage shadow = tinted(mask, batch.glow.color);
+    return Sprite{tinted(mask, glow.color), QRectF(x0, y0, w / k, h / k)};
+}
 
+void PainterCanvas::drawSprite(const Sprite &sprite, const Glow &glow)
+{
     m_painter->save();
     m_painter->setWorldTransform(QTransform());
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const double dx = batch.glow.offset.width * m_scale, dy = -batch.glow.offset.height * m_scale;
-    m_painter->drawImage(QRectF(x0 + dx, y0 + dy, w / k, h / k), shadow);
+    const double dx = glow.offset.width * m_scale, dy = -glow.offset.height * m_scale;
+    m_painter->drawImage(sprite.rect.translated(dx, dy), sprite.image);
     m_painter->restore();
 }
 
@@ -334,18 +463,43 @@ void PainterCanvas::radial(const QList<QColor> &colors, const QList<double> &loc
 {
     if (colors.isEmpty() || colors.size() != locations.size() || r1 <= r0 || r1 <= 0)
         return;
-    const QPointF c(center.x, center.y);
-    QRadialGradient gradient(c, r1, c, std::max(0.0, r0));
-    for (qsizetype i = 0; i < colors.size(); ++i)
-        gradient.setColorAt(std::clamp(locations[i], 0.0, 1.0), colors[i]);
-    // Nothing beyond the end circles: only the ring between r0 and r1 is painted.
-    QPainterPath area;
-    area.addEllipse(c, r1, r1);
-    if (r0 > 0)
-        area.addEllipse(c, r0, r0);
-    submit([this, area, gradient] {
-        usePathSpace();
-        m_painter->fillPath(area, QBrush(gradient));
+    const double k = m_painter->device()->devicePixelRatioF() * m_scale; // pixels per point
+    const int side = int(std::ceil(2 * r1 * k)) + 2;
+    if (side > 4096)
+        return;
+
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        for (qsizetype i = 0; i < colors.size(); ++i)
+            out << quint64(colors[i].rgba64()) << locations[i];
+        out << r0 << r1 << k;
+    }
+    QImage sprite = gradientCache().get(key);
+    if (sprite.isNull()) {
+        // Painted once in pixels around the sprite's middle; only the ring between r0 and r1, nothing beyond.
+        sprite = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(side / 2.0, side / 2.0);
+        QRadialGradient gradient(c, r1 * k, c, std::max(0.0, r0) * k);
+        for (qsizetype i = 0; i < colors.size(); ++i)
+            gradient.setColorAt(std::clamp(locations[i], 0.0, 1.0), colors[i]);
+        QPainterPath area;
+        area.addEllipse(c, r1 * k, r1 * k);
+        if (r0 > 0)
+            area.addEllipse(c, r0 * k, r0 * k);
+        p.fillPath(area, QBrush(gradient));
+        p.end();
+        gradientCache().put(key, sprite);
+    }
+    submit([this, sprite, center, k] {
+        // Round, so the flip does not matter: centred on the point, upright.
+        const QPointF c = m_flip.map(QPointF(center.x, center.y));
+        const double half = sprite.width() / k / 2 * m_scale;
+        m_painter->setWorldTransform(QTransform());
+        m_painter->drawImage(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half), sprite);
     }, std::nullopt);
 }
 
@@ -353,16 +507,46 @@ void PainterCanvas::image(const QImage &picture, const geo::Rect &rect, double a
 {
     if (picture.isNull() || rect.isEmpty())
         return;
-    Shape shape;
-    shape.picture = picture;
-    shape.rect = flipped(rect);
-    shape.alpha = alpha;
-    submit([this, picture, target = flipped(rect), alpha] {
+    const QRectF target = flipped(rect);
+    const auto draw = [this, picture, target, alpha] {
         useUprightSpace();
         m_painter->setOpacity(alpha);
         m_painter->drawImage(target, picture);
         m_painter->setOpacity(1);
-    }, shape);
+    };
+    if (m_glows.empty() || m_glows.back().color.alpha() == 0) {
+        submit(draw, std::nullopt);
+        return;
+    }
+    // A picture's shadow depends only on the picture, its size and the glow, and the ring's icons are
+    // drawn with the same ones in every frame: the blurred shadow is kept and laid down again.
+    const Glow &glow = m_glows.back();
+    flush();
+    const QRectF placed = m_base.mapRect(target);
+    const double dpr = m_painter->device()->devicePixelRatioF();
+    const ShadowKey key{picture.cacheKey(),
+                        qRound64(placed.width() * dpr * 64),
+                        qRound64(placed.height() * dpr * 64),
+                        glow.color.rgba(),
+                        qRound64(glow.blur * m_scale * dpr * 64),
+                        qRound64(alpha * 1000)};
+    std::optional<Sprite> sprite;
+    if (const auto cached = shadowCache().get(key))
+        sprite = Sprite{cached->first, cached->second};
+    else {
+        Shape shape;
+        shape.picture = picture;
+        shape.rect = target;
+        shape.alpha = alpha * glow.color.alphaF();
+        sprite = renderShadow(glow, {shape}, false);
+        if (!sprite)
+            return draw();
+        // Kept relative to the picture's own place.
+        sprite->rect.translate(-placed.topLeft());
+        shadowCache().put(key, sprite->image, sprite->rect);
+    }
+    drawSprite(Sprite{sprite->image, sprite->rect.translated(placed.topLeft())}, glow);
+    draw();
 }
 
 void PainterCanvas::icon(const QIcon &icon, const geo::Rect &rect, double alpha)

@@ -35,8 +35,8 @@ public:
     // into a picture is best drawn through here. When no pool thread is free, `paint` runs on the caller.
     static void paintSerially(const std::function<void()> &paint);
 
-    // Icons are rendered once per pixel size and kept (a few dozen at most) for the next frames; this lets
-    // them go, for when the ring hides.
+    // Icons are rendered once per pixel size, and pictures' shadows blurred once, and kept (a few dozen
+    // at most) for the next frames; this lets them go, for when the ring hides.
     static void releaseIconCache();
 
     void fill(const QPainterPath &path, const QColor &color) override;
@@ -82,9 +82,18 @@ private:
         double alpha = 1;
     };
 
+    // A blurred, tinted shadow and where it goes (device-logical units, before the glow's offset).
+    struct Sprite {
+        QImage image;
+        QRectF rect;
+    };
+
     void submit(std::function<void()> draw, std::optional<Shape> shape);
     void flush();
     void drawShadow(const Batch &batch);
+    // `onlyVisible`: leave out what falls outside the device (not for shadows kept for later).
+    std::optional<Sprite> renderShadow(const Glow &glow, const std::vector<Shape> &shapes, bool onlyVisible) const;
+    void drawSprite(const Sprite &sprite, const Glow &glow);
     QRectF flipped(const geo::Rect &r) const { return QRectF(r.minX(), m_height - r.maxY(), r.width(), r.height()); }
     void usePathSpace() { m_painter->setWorldTransform(m_flip); }
     void useUprightSpace() { m_painter->setWorldTransform(m_base); }
