@@ -123,7 +123,8 @@ private slots:
         const int y = 540 - 120;
         QVERIFY2(roughness(shot, y, 470, 490) < 40, qPrintable(QString::number(roughness(shot, y, 470, 490))));
         const QColor inside = shot.pixelColor(480, y);
-        QVERIFY2(inside.lightness() > 40 && inside.lightness() < 220, qPrintable(inside.name()));
+        QVERIFY2(inside.lightness() > 40 && inside.lightness() < 220,
+                 qPrintable(inside.name() + QStringLiteral(": the backdrop does not show through the ring view")));
         QVERIFY(roughness(shot, 540 - 300, 470, 490) > 150);
 
         // Closing: keyboard and pointer are free at once, the window goes a moment later.
