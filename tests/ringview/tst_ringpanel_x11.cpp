@@ -116,7 +116,8 @@ private slots:
         QVERIFY(!shot.isNull());
         const QString file = QDir::current().filePath(QStringLiteral("ring-panel-shot.png"));
         shot.save(file);
-        qInfo("screenshot: %s", qPrintable(file));
+        qInfo("screenshot: %s (%s)", qPrintable(file),
+              panel.isTranslucent() ? "translucent panel over a compositor" : "no compositor: the panel paints the capture");
         // 120 above the centre: inside the disc (126), above the top icon. The stripes there are smeared to
         // one tinted tone, neither sharp nor black (a ring view that blits over its backdrop leaves black
         // behind it where no compositor runs).
