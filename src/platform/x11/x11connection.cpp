@@ -124,7 +124,8 @@ std::optional<QList<quint32>> Property::cardinals(xcb_atom_t expectedType) const
     if (type != expectedType || format != 32 || data.size() % 4 != 0)
         return std::nullopt;
     QList<quint32> values(data.size() / 4);
-    std::memcpy(values.data(), data.constData(), size_t(data.size()));
+    if (!values.isEmpty())
+        std::memcpy(values.data(), data.constData(), size_t(data.size()));
     return values;
 }
 
