@@ -2,7 +2,7 @@
 
 #include "platform/x11/x11connection.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace platform::x11 {
 
@@ -99,6 +99,9 @@ void X11InputGrab::release()
     if (!m_held)
         return;
     m_held = false;
+    // At exit Qt's connection may be gone already; the server drops our grabs with it.
+    if (!qGuiApp)
+        return;
     if (Connection *connection = Connection::get()) {
         xcb_ungrab_keyboard(connection->xcb(), XCB_CURRENT_TIME);
         xcb_ungrab_pointer(connection->xcb(), XCB_CURRENT_TIME);
@@ -130,7 +133,11 @@ void X11InputGrab::watch()
     const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(m_stallLimit).count();
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-        m_wake.wait_for(lock, m_stallLimit / 8);
+        // Asleep while no ring is open; awake eight times per limit while one is.
+        if (!m_armed)
+            m_wake.wait(lock, [this] { return m_quit || m_armed; });
+        else
+            m_wake.wait_for(lock, m_stallLimit / 8);
         if (m_quit || !m_armed || now() - m_lastTick.load(std::memory_order_relaxed) < limit)
             continue;
         m_armed = false;

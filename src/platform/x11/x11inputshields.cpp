@@ -39,7 +39,7 @@ public:
     ~Shield() override
     {
         hide();
-        if (m_window != XCB_WINDOW_NONE) {
+        if (m_window != XCB_WINDOW_NONE && qGuiApp) {
             PressFilter::instance().shields.remove(m_window);
             if (Connection *c = Connection::get()) {
                 xcb_destroy_window(c->xcb(), m_window);
@@ -87,6 +87,8 @@ public:
         m_shown = false;
         if (auto *grab = platform::serviceIfInstalled<InputGrab>())
             grab->uncover(m_window);
+        if (!qGuiApp)
+            return;
         if (Connection *c = Connection::get()) {
             xcb_unmap_window(c->xcb(), m_window);
             xcb_flush(c->xcb());
