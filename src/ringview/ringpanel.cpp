@@ -58,6 +58,8 @@ RingPanel::RingPanel(std::unique_ptr<PanelTimer> timer)
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+    // Files dragged onto the ring land on the ring view.
+    ringView()->setAcceptDrops(true);
     m_alive.setInterval(platform::InputGrab::stallLimitMs / 4);
     connect(&m_alive, &QTimer::timeout, this, [] {
         if (auto *grab = platform::serviceIfInstalled<platform::InputGrab>())

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -64,6 +65,10 @@ private slots:
         panel.show();
         QTRY_VERIFY(m_user.isViewable(xcb_window_t(panel.winId())));
         QVERIFY(grab.grab(panel.winId()));
+        // The main thread answers, as the ring's panel does while it holds the grab.
+        QTimer alive;
+        connect(&alive, &QTimer::timeout, [&] { grab.tick(); });
+        alive.start(100);
         QVERIFY(!m_user.canGrabKeyboard());
         QVERIFY(!m_user.canGrabPointer());
 
@@ -85,10 +90,16 @@ private slots:
         QTRY_COMPARE(presses, 1);
         m_user.click(1);
         QTRY_COMPARE(presses, 2);
+        // The wheel is no press.
+        m_user.click(4);
+        m_user.click(5);
+        m_user.click(2);
+        QTRY_COMPARE(presses, 3);
 
         // The main thread stops answering: no ticks, no events. The watchdog acts from its own thread.
         int stalls = 0;
         grab.onStall = [&] { ++stalls; };
+        alive.stop();
         grab.tick();
         QThread::msleep(platform::InputGrab::stallLimitMs + 600);
         // Still before this thread has looked at a single event: only the watchdog can have acted.

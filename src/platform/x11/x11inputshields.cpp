@@ -121,7 +121,9 @@ bool PressFilter::nativeEventFilter(const QByteArray &type, void *message, qintp
     Shield *shield = shields.value(press->event, nullptr);
     if (!shield)
         return false;
-    shield->pressed();
+    // Buttons 4 to 7 are the wheel's steps, not presses: scrolling over another screen leaves the ring open.
+    if (press->detail < 4 || press->detail > 7)
+        shield->pressed();
     return true;
 }
 
