@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -84,7 +85,9 @@ private:
     void reloadIfChangedLocked() const;
 
     QString m_name;
-    mutable QMutex m_mutex;
+    // Recursive, so that a read made from inside an edit() callback returns (the stored copy before the
+    // edit) instead of deadlocking. An edit() from inside an edit() is still a programming error.
+    mutable QRecursiveMutex m_mutex;
     mutable QVariantMap m_stored;
     mutable bool m_exists = false;
     mutable bool m_corrupt = false;

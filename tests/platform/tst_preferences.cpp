@@ -129,6 +129,20 @@ private Q_SLOTS:
         QVERIFY(!prefs.hasStoredValue(QStringLiteral("showPlaces")));
     }
 
+    void readingInsideAnEditDoesNotBlock()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        prefs.set(QStringLiteral("a"), 1);
+        qint64 seen = -1;
+        QVERIFY(prefs.edit([&](QVariantMap &values) {
+            seen = prefs.integer(QStringLiteral("a"));
+            values[QStringLiteral("a")] = seen + 1;
+        }));
+        QCOMPARE(seen, 1);
+        QCOMPARE(prefs.integer(QStringLiteral("a")), 2);
+    }
+
     void changeSignalNamesTheKeys()
     {
         TempHome home;
