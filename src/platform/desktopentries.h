@@ -15,7 +15,7 @@ class QFileSystemWatcher;
 
 namespace platform {
 
-// Reading desktop entries (Desktop Entry Specification).
+// Reading desktop entries (the freedesktop.org desktop-entry format).
 namespace desktopentry {
 
 // Parses the [Desktop Entry] group of an entry file's text. `id` and `path` are set by the caller. None when

@@ -62,7 +62,7 @@ struct RunningApp {
     }
 };
 
-// One installed application: a parsed desktop entry (Desktop Entry Specification, [Desktop Entry] group).
+// One installed application: a parsed desktop entry (freedesktop.org desktop-entry format, [Desktop Entry] group).
 struct DesktopEntry {
     QString id;   // desktop-file ID without ".desktop" ("org.gnome.Nautilus", "kde-okular")
     QString path; // absolute path of the entry file
