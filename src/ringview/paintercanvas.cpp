@@ -213,36 +213,46 @@ ShadowCache &shadowCache()
     return cache;
 }
 
-// Rendered radial gradients by their colours, stops, radii and pixel scale. A gradient is worked out per
-// pixel, and the looks draw the same few (Orbit's night sky, the selection spots) in every frame.
-class GradientCache {
+// Pictures worked out per pixel that the looks draw alike in every frame, by a key that holds everything
+// they depend on: radial gradients (Orbit's night sky, the selection spots) and the blurred shadows of
+// glowing shapes (Aura's ring, the label's pill). Each with the place it was made for.
+class SpriteCache {
 public:
-    QImage get(const QByteArray &key)
+    std::optional<std::pair<QImage, QRectF>> get(const QByteArray &key)
     {
         QMutexLocker lock(&m_mutex);
-        return m_images.value(key);
+        const auto it = m_sprites.constFind(key);
+        if (it == m_sprites.constEnd())
+            return std::nullopt;
+        return *it;
     }
-    void put(const QByteArray &key, const QImage &image)
+    void put(const QByteArray &key, const QImage &image, const QRectF &rect = {})
     {
         QMutexLocker lock(&m_mutex);
-        if (m_images.size() >= 32)
-            m_images.clear();
-        m_images.insert(key, image);
+        if (m_sprites.size() >= 64)
+            m_sprites.clear();
+        m_sprites.insert(key, {image, rect});
     }
     void clear()
     {
         QMutexLocker lock(&m_mutex);
-        m_images.clear();
+        m_sprites.clear();
     }
 
 private:
     QMutex m_mutex;
-    QHash<QByteArray, QImage> m_images;
+    QHash<QByteArray, std::pair<QImage, QRectF>> m_sprites;
 };
 
-GradientCache &gradientCache()
+SpriteCache &gradientCache()
 {
-    static GradientCache cache;
+    static SpriteCache cache;
+    return cache;
+}
+
+SpriteCache &glowCache()
+{
+    static SpriteCache cache;
     return cache;
 }
 
@@ -298,6 +308,7 @@ void PainterCanvas::releaseIconCache()
     iconCache().clear();
     shadowCache().clear();
     gradientCache().clear();
+    glowCache().clear();
 }
 
 void PainterCanvas::finish()
@@ -342,7 +353,33 @@ void PainterCanvas::flush()
 
 void PainterCanvas::drawShadow(const Batch &batch)
 {
-    if (const std::optional<Sprite> sprite = renderShadow(batch.glow, batch.shapes, true))
+    // The key is everything the shadow depends on: the glow, where and how large things land, and every
+    // shape with its pen and opacity.
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << batch.glow.color.rgba() << batch.glow.blur << m_flip << m_painter->device()->devicePixelRatioF()
+            << pixelSize(m_painter->device());
+        for (const Shape &s : batch.shapes) {
+            out << s.alpha;
+            if (!s.picture.isNull())
+                out << s.picture.cacheKey() << s.rect;
+            else
+                out << s.path << bool(s.pen) << (s.pen ? *s.pen : QPen());
+        }
+    }
+    std::optional<Sprite> sprite;
+    if (const auto cached = glowCache().get(key))
+        sprite = Sprite{cached->first, cached->second};
+    else if ((sprite = renderShadow(batch.glow, batch.shapes, true))) {
+        // Kept at full resolution: laying it down again is then a plain copy, not a scaling.
+        const double dpr = m_painter->device()->devicePixelRatioF();
+        const QSize pixels(qRound(sprite->rect.width() * dpr), qRound(sprite->rect.height() * dpr));
+        if (sprite->image.size() != pixels && !pixels.isEmpty())
+            sprite->image = sprite->image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        glowCache().put(key, sprite->image, sprite->rect);
+    }
+    if (sprite)
         drawSprite(*sprite, batch.glow);
 }
 
@@ -475,7 +512,9 @@ void PainterCanvas::radial(const QList<QColor> &colors, const QList<double> &loc
             out << quint64(colors[i].rgba64()) << locations[i];
         out << r0 << r1 << k;
     }
-    QImage sprite = gradientCache().get(key);
+    QImage sprite;
+    if (const auto cached = gradientCache().get(key))
+        sprite = cached->first;
     if (sprite.isNull()) {
         // Painted once in pixels around the sprite's middle; only the ring between r0 and r1, nothing beyond.
         sprite = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
