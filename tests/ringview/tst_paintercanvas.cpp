@@ -98,6 +98,25 @@ private slots:
         QVERIFY(strongShadow.blue() > 0 && strongShadow.red() == 0);
     }
 
+    void keptShadowsMatchFreshOnes()
+    {
+        // Shadows, icons and gradients are kept between frames; a frame from the kept ones must look like
+        // one worked out afresh.
+        QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::darkGreen);
+        const QIcon icon(QPixmap::fromImage(picture));
+        const auto frame = [&](Canvas &c) {
+            Draw::glow(c, QColor(200, 0, 0, 180), 10, {0, -3}, [&] { c.stroke(Draw::circle({50, 50}, 30), Qt::white, 3); });
+            Draw::glow(c, QColor(0, 0, 0, 120), 6, [&] { c.icon(icon, {40, 40, 20, 20}, 1); });
+            c.radial({Qt::blue, QColor(0, 0, 255, 0)}, {0, 1}, {20, 80}, 0, 15);
+        };
+        PainterCanvas::releaseIconCache();
+        const QImage fresh = paint(frame);
+        const QImage kept = paint(frame);
+        QCOMPARE(kept, fresh);
+        QVERIFY(at(fresh, 50, 15).alpha() > 0); // the ring's shadow, 3 points lower
+    }
+
     void radialStopsAtItsEndCircle()
     {
         const QImage image = paint([](Canvas &c) {
