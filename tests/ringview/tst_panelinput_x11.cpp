@@ -225,7 +225,8 @@ private slots:
 
 private:
     X11User m_user;
-    const QString m_existing = QStringLiteral(__FILE__);
+    // Any file that exists, by its absolute path: the test program itself.
+    const QString m_existing = QCoreApplication::applicationFilePath();
 };
 
 ONDREL_TEST(X11PanelInputTest)
