@@ -283,6 +283,7 @@ void RingView::releaseContent()
     handOffGlass({});
     m_surfaces.release();
     m_previewSurfaces.release();
+    PainterCanvas::releaseIconCache();
     m_contentArea = {};
     m_previewArea = {};
 }
@@ -311,12 +312,11 @@ void RingView::paintEvent(QPaintEvent *)
     QPainter widget(this);
     if (const SurfacePool::Surface &ring = m_surfaces.shown()) {
         const geo::Rect a = m_contentArea;
-        widget.setCompositionMode(QPainter::CompositionMode_Source);
+        // Over, not a copy: the stage has already painted the blurred backdrop under the ring.
         widget.drawImage(QRectF(a.minX(), h - a.maxY(), a.width(), a.height()), *ring);
     }
     if (const SurfacePool::Surface &preview = m_previewSurfaces.shown()) {
         const geo::Rect a = m_previewArea;
-        widget.setCompositionMode(QPainter::CompositionMode_SourceOver);
         widget.drawImage(QRectF(a.minX(), h - a.maxY(), a.width(), a.height()), *preview);
     }
 }
@@ -337,15 +337,17 @@ void RingView::updateContent(double scale)
         if (!surface)
             return {};
         surface->setDevicePixelRatio(scale);
-        surface->fill(Qt::transparent);
-        QPainter p(surface.get());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(-a.minX(), -(h - a.maxY()));
-        {
+        // Drawn on one pool thread while this one waits: the raster engine would otherwise hand each larger
+        // fill of the frame to other threads, and those hand-overs cost more than the ring's shapes.
+        PainterCanvas::paintSerially([&] {
+            surface->fill(Qt::transparent);
+            QPainter p(surface.get());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(-a.minX(), -(h - a.maxY()));
             PainterCanvas canvas(p, h);
             draw(canvas);
-        }
+        });
         return surface;
     };
 

@@ -218,7 +218,7 @@ private slots:
         QFETCH(QByteArray, output);
         QFETCH(bool, found);
         const auto path = platform::x11::fileFromSettingValue(output);
-        QCOMPARE(path.has_value(), found);
+        QVERIFY2(path.has_value() == found, output.constData());
         if (found)
             QCOMPARE(*path, m_existing);
     }
