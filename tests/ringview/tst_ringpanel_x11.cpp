@@ -59,7 +59,14 @@ private slots:
         const xcb_window_t app = m_user.openApp(0, 0, 1900, 1040);
         QTRY_COMPARE_WITH_TIMEOUT(m_user.activeWindow(), app, 5000);
         m_user.sync();
-        QTest::qWait(200); // let the app's stripes reach the screen before the panel captures it
+        // The app's stripes must be on the screen before the panel captures it.
+        platform::x11::X11ScreenCapture screen;
+        const int y = 540 - 120;
+        const auto stripesShown = [&] {
+            const QImage s = screen.capture(geo::Rect(0, 0, 1920, 1080)).value_or(QImage());
+            return !s.isNull() && roughness(s, y, 470, 490) > 150;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stripesShown(), 5000);
 
         const platform::ScreenInfo left{QStringLiteral("left"), geo::Rect(0, 0, 960, 1080), geo::Rect(0, 0, 960, 1050)};
         const geo::Rect right(960, 0, 960, 1080);
@@ -110,10 +117,15 @@ private slots:
         QTRY_COMPARE(shieldClicks, 1);
 
         // The screen with the ring shown: blurred stripes inside the backdrop, sharp ones outside.
-        QTest::qWait(300);
-        platform::x11::X11ScreenCapture screen;
-        const QImage shot = screen.capture(geo::Rect(0, 0, 1920, 1080)).value_or(QImage());
-        QVERIFY(!shot.isNull());
+        QImage shot;
+        const auto backdropShown = [&] {
+            shot = screen.capture(geo::Rect(0, 0, 1920, 1080)).value_or(QImage());
+            if (shot.isNull())
+                return false;
+            const int l = shot.pixelColor(480, y).lightness();
+            return l > 40 && l < 220;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(backdropShown(), 5000);
         const QString file = QDir::current().filePath(QStringLiteral("ring-panel-shot.png"));
         shot.save(file);
         qInfo("screenshot: %s (%s)", qPrintable(file),
@@ -121,7 +133,6 @@ private slots:
         // 120 above the centre: inside the disc (126), above the top icon. The stripes there are smeared to
         // one tinted tone, neither sharp nor black (a ring view that blits over its backdrop leaves black
         // behind it where no compositor runs).
-        const int y = 540 - 120;
         QVERIFY2(roughness(shot, y, 470, 490) < 40, qPrintable(QString::number(roughness(shot, y, 470, 490))));
         const QColor inside = shot.pixelColor(480, y);
         QVERIFY2(inside.lightness() > 40 && inside.lightness() < 220,

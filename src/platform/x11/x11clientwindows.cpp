@@ -57,11 +57,7 @@ std::optional<quint32> X11ClientWindows::activeWindow() const
     Connection *c = Connection::get();
     if (!c)
         return std::nullopt;
-    const auto p = c->property(c->root(), c->atom(Atom::NET_ACTIVE_WINDOW));
-    const auto window = p ? p->cardinal(XCB_ATOM_WINDOW) : std::nullopt;
-    if (!window || *window == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return *window;
+    return x11::activeWindow(*c);
 }
 
 bool X11ClientWindows::activate(quint32 window)

@@ -49,6 +49,15 @@ QList<xcb_window_t> rootWindowList(Connection &c, Atom which)
     return ids ? QList<xcb_window_t>(ids->begin(), ids->end()) : QList<xcb_window_t>{};
 }
 
+std::optional<xcb_window_t> activeWindow(Connection &c)
+{
+    const auto p = c.property(c.root(), c.atom(Atom::NET_ACTIVE_WINDOW));
+    const auto window = p ? p->cardinal(XCB_ATOM_WINDOW) : std::nullopt;
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return *window;
+}
+
 std::array<quint32, 4> frameExtents(Connection &c, xcb_window_t window)
 {
     const auto p = c.property(window, c.atom(Atom::NET_FRAME_EXTENTS));

@@ -21,6 +21,8 @@ struct WindowFacts {
 QList<WindowFacts> readWindows(Connection &c, const QList<xcb_window_t> &ids);
 // A list of windows on the root window (_NET_CLIENT_LIST or _NET_CLIENT_LIST_STACKING).
 QList<xcb_window_t> rootWindowList(Connection &c, Atom which);
+// The window that _NET_ACTIVE_WINDOW names; none when no window is active or the property is missing.
+std::optional<xcb_window_t> activeWindow(Connection &c);
 // The outer frame (decorations included) of one client window, y down; none when it is gone.
 std::optional<QRect> outerFrame(Connection &c, xcb_window_t window);
 // The frame extents (left, right, top, bottom) the window manager put around the window; zeros when none.
