@@ -151,10 +151,7 @@ void Preferences::resetAll()
         domain->m_stored.clear();
         domain->m_registered.clear();
         domain->m_exists = false;
-        domain->m_corrupt = false;
-        domain->m_loadedSize = -1;
-        domain->m_loadedMtime = -1;
-        domain->m_loadedInode = 0;
+        domain->m_loaded = false;
     }
 }
 
@@ -168,23 +165,15 @@ void Preferences::loadLocked() const
     const FileContents contents = readFile(filePath());
     m_stored = contents.values;
     m_exists = contents.state == ReadState::Parsed;
-    m_corrupt = contents.state == ReadState::Corrupt;
-    m_loadedSize = contents.identity.size;
-    m_loadedMtime = contents.identity.mtime;
-    m_loadedInode = contents.identity.inode;
-    if (m_loadedMtime == -1)
-        m_loadedMtime = -2; // loaded, and there was no file
+    m_loaded = true;
+    m_stampSize = contents.identity.size;
+    m_stampMtime = contents.identity.mtime;
+    m_stampInode = contents.identity.inode;
 }
 
 void Preferences::reloadIfChangedLocked() const
 {
-    if (m_loadedMtime == -1) {
-        loadLocked();
-        return;
-    }
-    const FileIdentity now = identityOf(filePath());
-    const FileIdentity loaded{m_loadedSize, m_loadedMtime == -2 ? -1 : m_loadedMtime, m_loadedInode};
-    if (!(now == loaded))
+    if (!m_loaded || !(identityOf(filePath()) == FileIdentity{m_stampSize, m_stampMtime, m_stampInode}))
         loadLocked();
 }
 
@@ -201,7 +190,7 @@ void Preferences::registerDefaults(const QVariantMap &defaults)
 QVariant Preferences::object(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    if (m_loadedMtime == -1)
+    if (!m_loaded)
         loadLocked();
     auto it = m_stored.constFind(key);
     if (it != m_stored.cend())
@@ -212,7 +201,7 @@ QVariant Preferences::object(const QString &key) const
 QVariant Preferences::storedObject(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    if (m_loadedMtime == -1)
+    if (!m_loaded)
         loadLocked();
     return m_stored.value(key);
 }
@@ -220,7 +209,7 @@ QVariant Preferences::storedObject(const QString &key) const
 QVariantMap Preferences::storedDictionary() const
 {
     QMutexLocker lock(&m_mutex);
-    if (m_loadedMtime == -1)
+    if (!m_loaded)
         loadLocked();
     return m_stored;
 }
@@ -228,7 +217,7 @@ QVariantMap Preferences::storedDictionary() const
 bool Preferences::exists() const
 {
     QMutexLocker lock(&m_mutex);
-    if (m_loadedMtime == -1)
+    if (!m_loaded)
         loadLocked();
     return m_exists;
 }
@@ -405,11 +394,11 @@ bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
         }
         m_stored = after;
         m_exists = true;
-        m_corrupt = false;
+        m_loaded = true;
         const FileIdentity identity = identityOf(path);
-        m_loadedSize = identity.size;
-        m_loadedMtime = identity.mtime == -1 ? -2 : identity.mtime;
-        m_loadedInode = identity.inode;
+        m_stampSize = identity.size;
+        m_stampMtime = identity.mtime;
+        m_stampInode = identity.inode;
         keys = changedKeys(before, after);
     }
     if (!keys.isEmpty())
@@ -419,14 +408,9 @@ bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
 
 void Preferences::sync()
 {
-    QStringList keys;
-    {
-        QMutexLocker lock(&m_mutex);
-        const QVariantMap before = m_stored;
-        reloadIfChangedLocked();
-        keys = changedKeys(before, m_stored);
-    }
-    Q_UNUSED(keys); // other processes' changes are picked up silently, as the system's store does
+    // Other processes' changes are picked up silently, as the system's store does: no change signal.
+    QMutexLocker lock(&m_mutex);
+    reloadIfChangedLocked();
 }
 
 QVariant Preferences::normalized(const QVariant &value)

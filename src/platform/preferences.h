@@ -90,10 +90,12 @@ private:
     mutable QRecursiveMutex m_mutex;
     mutable QVariantMap m_stored;
     mutable bool m_exists = false;
-    mutable bool m_corrupt = false;
-    mutable qint64 m_loadedSize = -1;
-    mutable qint64 m_loadedMtime = -1;
-    mutable quint64 m_loadedInode = 0;
+    // Whether m_stored reflects the file, and the size, modification time and inode it was read at, so
+    // sync() re-reads only a file that changed (all -1/0 when there was none).
+    mutable bool m_loaded = false;
+    mutable qint64 m_stampSize = -1;
+    mutable qint64 m_stampMtime = -1;
+    mutable quint64 m_stampInode = 0;
     QVariantMap m_registered;
 };
 
