@@ -25,6 +25,17 @@ std::optional<qint64> wholeNumber(const QString &text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
+platform::ProcessRole role(const QStringList &args)
+{
+    if (has(args, QStringLiteral("--windows")))
+        return platform::ProcessRole::windows;
+    if (has(args, QStringLiteral("--drop-action")))
+        return platform::ProcessRole::dropAction;
+    if (has(args, QStringLiteral("--window")))
+        return platform::ProcessRole::editor;
+    return platform::ProcessRole::ring;
+}
+
 std::optional<SnapshotArgs> snapshot(const QStringList &args)
 {
     const std::optional<qsizetype> i = find(args, QStringLiteral("--snapshot"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/processrole.h"
 #include "ring/settingsenums.h"
 
 #include <QString>
@@ -16,6 +17,9 @@ std::optional<qsizetype> find(const QStringList &args, const QString &option);
 bool has(const QStringList &args, const QString &option);
 // A decimal whole number with an optional sign and nothing else.
 std::optional<qint64> wholeNumber(const QString &text);
+
+// The role the arguments choose: "--windows", "--drop-action" or "--window" anywhere; else the ring process.
+platform::ProcessRole role(const QStringList &args);
 
 // "--snapshot" output [N] with the words "desktops", "column" and "arc" anywhere.
 struct SnapshotArgs {

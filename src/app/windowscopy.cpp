@@ -1,24 +1,8 @@
 #include "app/windowscopy.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-
-namespace {
-std::optional<bool> &runningOverride()
-{
-    static std::optional<bool> value;
-    return value;
-}
-} // namespace
+#include "platform/processrole.h"
 
 bool WindowsCopy::isRunning()
 {
-    if (runningOverride())
-        return *runningOverride();
-    return QCoreApplication::arguments().contains(QStringLiteral("--windows"));
-}
-
-void WindowsCopy::overrideRunning(std::optional<bool> running)
-{
-    runningOverride() = running;
+    return platform::processRole() == platform::ProcessRole::windows;
 }

@@ -1,17 +1,13 @@
 #include "ring/applanguage.h"
 
-#include "app/bridge.h"
-#include "app/windowscopy.h"
 #include "platform/preferences.h"
+#include "ring/settingsschema.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
-
-constexpr const char *kChosenKey = "AppleLanguages";
-constexpr const char *kMenuBarKey = "menuBarLanguage";
 
 // The language this process shows; L() reads it from any thread, so it sits behind a lock.
 struct Showing {
@@ -90,7 +86,7 @@ const QList<Language> &all()
 std::optional<QString> chosen()
 {
     // Only what is stored in our own domain counts, never a registered default.
-    const QVariant stored = platform::Preferences::standard().storedObject(QString::fromLatin1(kChosenKey));
+    const QVariant stored = platform::Preferences::standard().storedObject(QString::fromLatin1(Settings::chosenLanguageKey));
     if (stored.typeId() != QMetaType::QVariantList && stored.typeId() != QMetaType::QStringList)
         return std::nullopt;
     const QVariantList list = stored.toList();
@@ -107,9 +103,9 @@ void setChosen(const std::optional<QString> &code)
 {
     platform::Preferences &store = platform::Preferences::standard();
     if (code)
-        store.set(QString::fromLatin1(kChosenKey), QVariantList{*code});
+        store.set(QString::fromLatin1(Settings::chosenLanguageKey), QVariantList{*code});
     else
-        store.remove(QString::fromLatin1(kChosenKey));
+        store.remove(QString::fromLatin1(Settings::chosenLanguageKey));
 }
 
 QString mac()
@@ -139,25 +135,26 @@ void setShowing(const QString &code)
     state.code = code;
 }
 
-QString menuBar()
+QString menuBar(bool recorded)
 {
-    if (WindowsCopy::isRunning()) {
-        Bridge::syncPreferences();
-        if (const std::optional<QString> recorded = platform::Preferences::standard().string(QString::fromLatin1(kMenuBarKey)))
-            return *recorded;
+    if (recorded) {
+        platform::Preferences &store = platform::Preferences::standard();
+        store.sync();
+        if (const std::optional<QString> language = store.string(QString::fromLatin1(Settings::menuBarLanguageKey)))
+            return *language;
     }
     return showing();
 }
 
 void noteMenuBarLanguage()
 {
-    platform::Preferences::standard().set(QString::fromLatin1(kMenuBarKey), showing());
+    platform::Preferences::standard().set(QString::fromLatin1(Settings::menuBarLanguageKey), showing());
 }
 
-bool needsRestart()
+bool needsRestart(bool recorded)
 {
     const QString wanted = chosen().value_or(mac());
-    return wanted != showing() || wanted != menuBar();
+    return wanted != showing() || wanted != menuBar(recorded);
 }
 
 QString name(const QString &code)

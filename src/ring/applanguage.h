@@ -36,15 +36,16 @@ void setShowing(const QString &code);
 // What showing() decides at start: chosen(), else mac().
 QString decideShowing();
 
-// The language of the status menu, which belongs to the ring process: in the windows copy the one the ring
-// process recorded under "menuBarLanguage" (after re-reading the preferences), else showing().
-QString menuBar();
+// The language of the status menu, which belongs to the ring process. `recorded` (what the windows copy
+// passes): the one the ring process recorded under "menuBarLanguage", after re-reading the preferences;
+// otherwise, and while nothing is recorded, showing().
+QString menuBar(bool recorded);
 // Records showing() under "menuBarLanguage"; the ring process calls it once at start.
 void noteMenuBarLanguage();
 
 // Whether a relaunch is needed for the wanted language (chosen(), else mac()) to show everywhere: true when
-// it differs from showing() or from menuBar().
-bool needsRestart();
+// it differs from showing() or from menuBar(recorded).
+bool needsRestart(bool recorded);
 
 // The language's own name for an offered code; any other code is returned unchanged.
 QString name(const QString &code);

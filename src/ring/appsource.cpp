@@ -2,6 +2,7 @@
 
 #include "platform/preferences.h"
 #include "platform/registry.h"
+#include "ring/dropactiongroups.h"
 #include "ring/filepaths.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
@@ -212,8 +213,8 @@ Contents ringContents(AppSet set, bool places)
     for (const QUrl &folder : folders)
         if (QFileInfo::exists(folder.toLocalFile()))
             shown.push_back(folder);
-    if (DropAction::folderOnRing()) {
-        const QString results = FilePaths::standardizedPath(DropAction::folder());
+    if (DropResultsFolder::onRing()) {
+        const QString results = FilePaths::standardizedPath(DropResultsFolder::path());
         const bool already = std::any_of(shown.cbegin(), shown.cend(), [&](const QUrl &url) {
             return FilePaths::standardizedPath(url) == results;
         });

@@ -25,7 +25,6 @@ using Table = QHash<QString, QString>;
 struct Tables {
     QMutex mutex;
     QHash<QString, Table> loaded;
-    QHash<QString, Table> overrides;
 };
 
 Tables &tables()
@@ -314,30 +313,10 @@ QString translate(const QString &key, const QString &language)
         return key;
     Tables &all = tables();
     QMutexLocker lock(&all.mutex);
-    const Table *table = nullptr;
-    if (auto it = all.overrides.constFind(language); it != all.overrides.constEnd()) {
-        table = &it.value();
-    } else {
-        auto loaded = all.loaded.find(language);
-        if (loaded == all.loaded.end())
-            loaded = all.loaded.insert(language, loadTable(language));
-        table = &loaded.value();
-    }
-    return table->value(key, key);
-}
-
-void overrideTable(const QString &language, const QHash<QString, QString> &table)
-{
-    Tables &all = tables();
-    QMutexLocker lock(&all.mutex);
-    all.overrides.insert(language, table);
-}
-
-void clearOverrides()
-{
-    Tables &all = tables();
-    QMutexLocker lock(&all.mutex);
-    all.overrides.clear();
+    auto loaded = all.loaded.find(language);
+    if (loaded == all.loaded.end())
+        loaded = all.loaded.insert(language, loadTable(language));
+    return loaded->value(key, key);
 }
 
 } // namespace localization

@@ -53,10 +53,6 @@ QString format(const QString &format, const QList<LArg> &args);
 // The entry of `key` in the table of `language`, or the key when there is none.
 QString translate(const QString &key, const QString &language);
 
-// Replaces the table of one language (tests); clearOverrides() goes back to the shipped tables.
-void overrideTable(const QString &language, const QHash<QString, QString> &table);
-void clearOverrides();
-
 } // namespace localization
 
 template <class First, class... Rest>

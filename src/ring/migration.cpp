@@ -5,7 +5,6 @@
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
 #include "ring/settings.h"
-#include "triggers/shortcut.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -14,8 +13,6 @@ namespace {
 
 constexpr const char *kPrototypeDomain = "app.ondrel.prototype";
 constexpr const char *kVeskDomain = "app.vesk.prototype";
-constexpr const char *kPrototypeFlag = "migratedFromPrototype";
-constexpr const char *kVeskFlag = "migratedFromVesk";
 
 platform::Preferences &store()
 {
@@ -33,11 +30,11 @@ QStringList sharedKeys()
         QString::fromLatin1(Settings::hideDockKey),
         QString::fromLatin1(Settings::placesKey),
         QString::fromLatin1(Settings::accessibleOutlineKey),
-        QString::fromLatin1(PinnedApps::key),
+        QString::fromLatin1(Settings::pinnedAppsKey),
         Settings::backgroundKey(RingStyle::vesk),
-        QString::fromLatin1(Shortcut::keyCodeKey),
-        QString::fromLatin1(Shortcut::modifiersKey),
-        QString::fromLatin1(Shortcut::labelKey),
+        QString::fromLatin1(Settings::shortcutKeyCodeKey),
+        QString::fromLatin1(Settings::shortcutModifiersKey),
+        QString::fromLatin1(Settings::shortcutLabelKey),
     };
 }
 
@@ -98,7 +95,7 @@ bool isTextArray(const QVariant &value)
 void followInPinnedList(const std::function<bool(const QString &)> &exists)
 {
     store().edit([&](QVariantMap &values) {
-        const QString key = QString::fromLatin1(PinnedApps::key);
+        const QString key = QString::fromLatin1(Settings::pinnedAppsKey);
         // Anything but a list of texts reads as an empty list, and an empty list never changes.
         if (!isTextArray(values.value(key)))
             return;
@@ -157,7 +154,7 @@ void importFromPrototype(const QString &bundleIdentifier)
     const QString self = bundleIdentifier.isEmpty() ? QString::fromLatin1(platform::paths::bundleIdentifier) : bundleIdentifier;
     if (self == QLatin1String(kPrototypeDomain))
         return;
-    if (!claimOnce(kPrototypeFlag))
+    if (!claimOnce(Settings::migratedFromPrototypeKey))
         return;
     const std::optional<QVariantMap> source = sourceDomain(kPrototypeDomain);
     if (!source)
@@ -170,7 +167,7 @@ void importFromPrototype(const QString &bundleIdentifier)
 
 void importFromVesk()
 {
-    if (!claimOnce(kVeskFlag))
+    if (!claimOnce(Settings::migratedFromVeskKey))
         return;
     const std::optional<QVariantMap> source = sourceDomain(kVeskDomain);
     if (!source)
@@ -178,8 +175,8 @@ void importFromVesk()
     copyMissing(*source, sharedKeys());
     // The Vesk build called the Aura look "halo".
     QVariantMap halo;
-    if (source->contains(QStringLiteral("background.halo")))
-        halo.insert(Settings::backgroundKey(RingStyle::aura), source->value(QStringLiteral("background.halo")));
+    if (source->contains(QString::fromLatin1(Settings::haloBackgroundKey)))
+        halo.insert(Settings::backgroundKey(RingStyle::aura), source->value(QString::fromLatin1(Settings::haloBackgroundKey)));
     copyMissing(halo, halo.keys());
 }
 
@@ -190,7 +187,7 @@ void renameHaloLook()
         const QVariant style = values.value(styleKey);
         if (style.typeId() == QMetaType::QString && style.toString() == QLatin1String("halo"))
             values.insert(styleKey, toRaw(RingStyle::aura));
-        const QString haloKey = QStringLiteral("background.halo");
+        const QString haloKey = QString::fromLatin1(Settings::haloBackgroundKey);
         if (values.contains(haloKey)) {
             const QString auraKey = Settings::backgroundKey(RingStyle::aura);
             if (!values.contains(auraKey))

@@ -18,7 +18,7 @@ platform::Preferences &store()
 
 QString storeKey()
 {
-    return QString::fromLatin1(key);
+    return QString::fromLatin1(Settings::pinnedAppsKey);
 }
 
 QStringList readList(const QVariant &value)

@@ -7,13 +7,11 @@
 
 #include <vector>
 
-// The program's own list of fixed apps and folders: standardized paths under "pinnedApps" in the
+// The program's own list of fixed apps and folders: standardized paths under "pinnedApps" (Settings::pinnedAppsKey) in the
 // application's domain, in ring order. An element ending in ".desktop" is an app, every other a folder.
 // Stateless: every read goes to the store, every edit is one locked read-modify-write of the whole list, so
 // the ring and the Settings window never lose each other's change.
 namespace PinnedApps {
-
-inline constexpr const char *key = "pinnedApps";
 
 // The stored list; empty when missing or not an array of text.
 QStringList paths();

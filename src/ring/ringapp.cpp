@@ -38,9 +38,9 @@ std::optional<int> RingApp::moreCount() const
     return std::nullopt;
 }
 
-std::optional<DropAction::Group> RingApp::actionGroup() const
+std::optional<DropActionGroup> RingApp::actionGroup() const
 {
-    if (const DropAction::Group *group = std::get_if<DropAction::Group>(&kind))
+    if (const DropActionGroup *group = std::get_if<DropActionGroup>(&kind))
         return *group;
     return std::nullopt;
 }
@@ -132,12 +132,12 @@ RingApp RingApp::fromItem(const RingItem &item)
     return entry;
 }
 
-RingApp RingApp::actions(DropAction::Group group, bool dark, const QList<QUrl> &files)
+RingApp RingApp::actions(DropActionGroup group, bool dark, const QList<QUrl> &files)
 {
     RingApp entry;
     entry.kind = group;
-    entry.name = DropAction::title(group);
-    entry.icon = DropAction::icon(group, dark, files);
+    entry.name = title(group);
+    entry.icon = ::icon(group, dark, files);
     return entry;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drop/dropaction.h"
 #include "platform/workspace.h"
+#include "ring/dropactiongroups.h"
 #include "ring/ringitem.h"
 
 #include <QIcon>
@@ -27,7 +27,7 @@ struct RingApp {
     struct Folder {};
     struct Trash {};
     // In declaration order: overflow, item, drop-action group, app, folder, Trash.
-    using Kind = std::variant<More, RingItem, DropAction::Group, App, Folder, Trash>;
+    using Kind = std::variant<More, RingItem, DropActionGroup, App, Folder, Trash>;
 
     Kind kind = App{};
     QString name;
@@ -46,7 +46,7 @@ struct RingApp {
     bool isFolder() const { return std::holds_alternative<Folder>(kind); }
     bool isTrash() const { return std::holds_alternative<Trash>(kind); }
     const RingItem *item() const { return std::get_if<RingItem>(&kind); }
-    std::optional<DropAction::Group> actionGroup() const;
+    std::optional<DropActionGroup> actionGroup() const;
 
     static RingApp fromRunning(const platform::RunningApp &app);
     static RingApp pinned(const AppSource::DockTile &tile);
@@ -56,6 +56,6 @@ struct RingApp {
     static RingApp trash();
     static RingApp staged(const QUrl &entry, std::optional<qint32> pid);
     static RingApp fromItem(const RingItem &item);
-    static RingApp actions(DropAction::Group group, bool dark, const QList<QUrl> &files);
+    static RingApp actions(DropActionGroup group, bool dark, const QList<QUrl> &files);
     static RingApp more(int count);
 };

@@ -8,47 +8,6 @@
 #include <QJsonDocument>
 #include <QUuid>
 
-namespace {
-
-struct KindName {
-    RingItem::Kind kind;
-    const char *raw;
-};
-
-constexpr KindName kKinds[] = {
-    {RingItem::Kind::website, "website"},     {RingItem::Kind::shortcut, "shortcut"},
-    {RingItem::Kind::file, "file"},           {RingItem::Kind::app, "app"},
-    {RingItem::Kind::collection, "collection"}, {RingItem::Kind::desktops, "desktops"},
-};
-
-} // namespace
-
-QString toRaw(RingItem::Kind kind)
-{
-    for (const auto &entry : kKinds)
-        if (entry.kind == kind)
-            return QString::fromLatin1(entry.raw);
-    return {};
-}
-
-template <>
-std::optional<RingItem::Kind> fromRaw<RingItem::Kind>(const QString &raw)
-{
-    for (const auto &entry : kKinds)
-        if (raw == QLatin1String(entry.raw))
-            return entry.kind;
-    return std::nullopt;
-}
-
-template <>
-QList<RingItem::Kind> allCases<RingItem::Kind>()
-{
-    QList<RingItem::Kind> cases;
-    for (const auto &entry : kKinds)
-        cases << entry.kind;
-    return cases;
-}
-
 QString RingItem::id() const
 {
     return toRaw(kind) + QLatin1Char(':') + value;

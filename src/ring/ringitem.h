@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,14 @@ struct RingItem {
 
 size_t qHash(const RingItem &item, size_t seed = 0);
 
-QString toRaw(RingItem::Kind kind);
-template <> std::optional<RingItem::Kind> fromRaw<RingItem::Kind>(const QString &raw);
-template <> QList<RingItem::Kind> allCases<RingItem::Kind>();
+template <> struct RawValues<RingItem::Kind> {
+    static constexpr std::array table{RawCase{RingItem::Kind::website, "website"},
+                                      RawCase{RingItem::Kind::shortcut, "shortcut"},
+                                      RawCase{RingItem::Kind::file, "file"},
+                                      RawCase{RingItem::Kind::app, "app"},
+                                      RawCase{RingItem::Kind::collection, "collection"},
+                                      RawCase{RingItem::Kind::desktops, "desktops"}};
+};
 
 // The JSON form of the stored list. Reading is lenient element by element: an element that cannot be read
 // (a missing or mistyped member, an unknown kind) is set aside in `unread` instead of making the whole list

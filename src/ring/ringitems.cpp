@@ -1,6 +1,7 @@
 #include "ring/ringitems.h"
 
 #include "platform/preferences.h"
+#include "ring/settingsschema.h"
 #include "ring/filepaths.h"
 
 #include <QSet>
@@ -22,7 +23,7 @@ platform::Preferences &store()
 
 QString storeKey()
 {
-    return QString::fromLatin1(key);
+    return QString::fromLatin1(Settings::ringItemsKey);
 }
 
 RingItemJson::Decoded readStored(const QVariant &stored)

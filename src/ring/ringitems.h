@@ -15,15 +15,13 @@
 class QPainter;
 class QRectF;
 
-// The user's ring items: the stored list under "ringItems" in the application's domain (a JSON array as
+// The user's ring items: the stored list under "ringItems" (Settings::ringItemsKey) in the application's domain (a JSON array as
 // data), its reads, its edits, and the items' icons and actions.
 //
 // Nothing is cached but pictures: every read decodes the stored list afresh, and every edit is one locked
 // read-modify-write of the whole list (platform::Preferences::edit), so the ring process and the Settings
 // window never lose each other's edit. Elements that this build cannot read are kept and written back.
 namespace RingItems {
-
-inline constexpr const char *key = "ringItems";
 
 // Reads.
 std::vector<RingItem> all();

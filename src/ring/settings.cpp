@@ -1,9 +1,7 @@
 #include "ring/settings.h"
 
-#include "drop/dropaction.h"
+#include "platform/permissions.h"
 #include "platform/preferences.h"
-#include "ring/brand.h"
-#include "system/thumbnailcache.h"
 
 #include <QVariantMap>
 
@@ -27,20 +25,30 @@ bool boolean(const char *name)
     return store().boolValue(key(name));
 }
 
+// The case a row's factory default names.
 template <class E>
-std::optional<E> stored(const QString &name)
+E factoryCase(const QString &name)
 {
-    const std::optional<QString> text = store().string(name);
-    return text ? fromRaw<E>(*text) : std::nullopt;
+    if constexpr (rawvalue::IntegerRaw<E>)
+        return *fromRaw<E>(SettingsSchema::factoryDefault(name).toLongLong());
+    else
+        return *fromRaw<E>(SettingsSchema::factoryDefault(name).toString());
 }
 
-// The legacy "haloVeil" switch of the Aura background: only a stored Boolean counts.
-QString auraBackgroundDefault()
+// The stored case of a text-valued setting, else its row's factory default.
+template <class E>
+E storedCase(const QString &name)
 {
-    const QVariant legacy = store().object(QStringLiteral("haloVeil"));
-    if (legacy.typeId() == QMetaType::Bool && !legacy.toBool())
-        return toRaw(RingBackground::none);
-    return toRaw(RingBackground::veil);
+    const std::optional<QString> text = store().string(name);
+    const std::optional<E> value = text ? fromRaw<E>(*text) : std::nullopt;
+    return value ? *value : factoryCase<E>(name);
+}
+
+// The legacy "haloVeil" switch of the Aura background: only a stored Boolean false counts.
+bool auraVeilSwitchedOff()
+{
+    const QVariant legacy = store().object(key(Settings::haloVeilKey));
+    return legacy.typeId() == QMetaType::Bool && !legacy.toBool();
 }
 
 } // namespace
@@ -49,49 +57,29 @@ namespace Settings {
 
 QString backgroundKey(RingStyle style)
 {
-    return QStringLiteral("background.") + toRaw(style);
+    return key(backgroundKeyPrefix) + toRaw(style);
 }
 
 void registerDefaults()
 {
-    const QVariantMap defaults{
-        {key(windowLayoutKey), toRaw(WindowLayout::arc)},
-        {key(thumbnailsKey), false},
-        {key(middleClickKey), true},
-        {key(ringStyleKey), toRaw(Brand::defaultStyle())},
-        {key(appSetKey), toRaw(AppSet::dockAndOpen)},
-        {key(hideDockKey), false},
-        {key(placesKey), true},
-        {key(accessibleOutlineKey), true},
-        {key(previewSizeKey), previewSizes.lowerBound},
-        {key(movePointerKey), true},
-        {key(badgesKey), true},
-        {key(hapticsKey), false},
-        {key(doubleTapKey), true},
-        {key(currentAppPickKey), toRaw(CurrentAppPick::nothing)},
-        {key(mouseButtonKey), toRaw(MouseButton::middle)},
-        {key(iconSizeKey), toRaw(RingIconSize::medium)},
-        {backgroundKey(RingStyle::vesk), toRaw(RingBackground::disc)},
-        {backgroundKey(RingStyle::aura), auraBackgroundDefault()},
-        {key(DropAction::resultsKey), toRaw(DropAction::Results::ondrelFolder)},
-        {key(DropAction::folderOnRingKey), true},
-    };
+    QVariantMap defaults;
+    for (const SettingsSchema::Row &row : SettingsSchema::rows()) {
+        if (row.registered)
+            defaults.insert(row.key, row.factory);
+    }
+    if (auraVeilSwitchedOff())
+        defaults.insert(backgroundKey(RingStyle::aura), toRaw(RingBackground::none));
     store().registerDefaults(defaults);
 }
 
 WindowLayout windowLayout()
 {
-    return stored<WindowLayout>(key(windowLayoutKey)).value_or(WindowLayout::arc);
-}
-
-WindowLayout effectiveWindowLayout()
-{
-    return windowLayout();
+    return storedCase<WindowLayout>(key(windowLayoutKey));
 }
 
 bool showsThumbnails()
 {
-    return boolean(thumbnailsKey) && ThumbnailCache::hasPermission();
+    return boolean(thumbnailsKey) && platform::permissions::windowCapture();
 }
 
 bool middleClick()
@@ -101,33 +89,26 @@ bool middleClick()
 
 MouseButton mouseButton()
 {
-    const qint64 raw = store().integer(key(mouseButtonKey));
-    if (raw == toRaw(MouseButton::forward))
-        return MouseButton::forward;
-    if (raw == toRaw(MouseButton::back))
-        return MouseButton::back;
-    return MouseButton::middle;
+    const std::optional<MouseButton> button = fromRaw<MouseButton>(store().integer(key(mouseButtonKey)));
+    return button ? *button : factoryCase<MouseButton>(key(mouseButtonKey));
 }
 
 RingStyle ringStyle()
 {
-    const RingStyle style = stored<RingStyle>(key(ringStyleKey)).value_or(Brand::defaultStyle());
+    const RingStyle style = storedCase<RingStyle>(key(ringStyleKey));
     return isAvailable(style) ? style : RingStyle::glass;
 }
 
 RingBackground background(RingStyle style)
 {
-    return stored<RingBackground>(backgroundKey(style)).value_or(standardBackground(style));
+    const std::optional<QString> text = store().string(backgroundKey(style));
+    const std::optional<RingBackground> value = text ? fromRaw<RingBackground>(*text) : std::nullopt;
+    return value.value_or(standardBackground(style));
 }
 
 AppSet appSet()
 {
-    return stored<AppSet>(key(appSetKey)).value_or(AppSet::dockAndOpen);
-}
-
-AppSet effectiveAppSet()
-{
-    return appSet();
+    return storedCase<AppSet>(key(appSetKey));
 }
 
 bool hideDock()
@@ -135,19 +116,9 @@ bool hideDock()
     return boolean(hideDockKey);
 }
 
-bool effectiveHideDock()
-{
-    return hideDock();
-}
-
 bool showPlaces()
 {
     return boolean(placesKey);
-}
-
-bool effectivePlaces()
-{
-    return showPlaces();
 }
 
 bool accessibleOutline()
@@ -169,7 +140,7 @@ bool movesPointer()
     return boolean(movePointerKey);
 }
 
-bool effectiveBadges()
+bool notificationBadges()
 {
     return boolean(badgesKey);
 }
@@ -187,12 +158,22 @@ bool doubleTapForLastApp()
 CurrentAppPick currentAppPick()
 {
     // Only the two active choices are read; anything else, other spellings included, does nothing.
-    return stored<CurrentAppPick>(key(currentAppPickKey)).value_or(CurrentAppPick::nothing);
+    return storedCase<CurrentAppPick>(key(currentAppPickKey));
 }
 
 RingIconSize iconSize()
 {
-    return stored<RingIconSize>(key(iconSizeKey)).value_or(RingIconSize::medium);
+    return storedCase<RingIconSize>(key(iconSizeKey));
+}
+
+DropResults dropResults()
+{
+    return storedCase<DropResults>(key(dropResultsKey));
+}
+
+bool dropFolderOnRing()
+{
+    return boolean(dropFolderOnRingKey);
 }
 
 } // namespace Settings

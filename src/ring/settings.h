@@ -1,31 +1,17 @@
 #pragma once
 
+#include "ring/dropactiongroups.h"
 #include "ring/settingsenums.h"
+#include "ring/settingsschema.h"
 
 #include <QString>
 
 // Every user setting, read from the application's preferences at the moment of use; nothing is cached.
-// The windows copy writes a key as soon as a control changes; each process calls registerDefaults() once at
-// start, before it reads anything. A missing value, a value of the wrong type or an unknown raw value reads as
-// the setting's fixed fallback; nothing read here is ever written back.
+// The keys and their factory defaults are the rows of the settings schema (settingsschema.h). The windows
+// copy writes a key as soon as a control changes; each process calls registerDefaults() once at start,
+// before it reads anything. A missing value, a value of the wrong type or an unknown raw value reads as the
+// row's factory default (a Boolean as false); nothing read here is ever written back.
 namespace Settings {
-
-inline constexpr const char *windowLayoutKey = "windowLayout";
-inline constexpr const char *thumbnailsKey = "windowThumbnails";
-inline constexpr const char *middleClickKey = "middleClickTrigger";
-inline constexpr const char *ringStyleKey = "ringStyle";
-inline constexpr const char *appSetKey = "apps";
-inline constexpr const char *hideDockKey = "hideDock";
-inline constexpr const char *placesKey = "showPlaces";
-inline constexpr const char *accessibleOutlineKey = "outlineForAccessibility";
-inline constexpr const char *previewSizeKey = "previewSize";
-inline constexpr const char *movePointerKey = "movePointerToWindow";
-inline constexpr const char *badgesKey = "notificationBadges";
-inline constexpr const char *hapticsKey = "trackpadHaptics";
-inline constexpr const char *doubleTapKey = "doubleTapForLastApp";
-inline constexpr const char *currentAppPickKey = "pickingCurrentApp";
-inline constexpr const char *mouseButtonKey = "mouseButton";
-inline constexpr const char *iconSizeKey = "ringIconSize";
 
 // "background." followed by the style's raw value, for every style.
 QString backgroundKey(RingStyle style);
@@ -37,11 +23,11 @@ struct PreviewSizes {
 };
 inline constexpr PreviewSizes previewSizes{280.0, 640.0};
 
-// Registers the factory defaults of every setting (20 keys) in the store's registration layer.
+// Registers the factory defaults of the schema's registered rows (20 keys) in the store's registration
+// layer.
 void registerDefaults();
 
 WindowLayout windowLayout();
-WindowLayout effectiveWindowLayout();
 // Thumbnails are on and window pictures may be captured (asked only when the setting is on).
 bool showsThumbnails();
 bool middleClick();
@@ -50,19 +36,20 @@ MouseButton mouseButton();
 RingStyle ringStyle();
 RingBackground background(RingStyle style);
 AppSet appSet();
-AppSet effectiveAppSet();
 bool hideDock();
-bool effectiveHideDock();
 bool showPlaces();
-bool effectivePlaces();
 bool accessibleOutline();
 // Clamped into previewSizes on every read.
 double previewSize();
 bool movesPointer();
-bool effectiveBadges();
+bool notificationBadges();
 bool haptics();
 bool doubleTapForLastApp();
 CurrentAppPick currentAppPick();
 RingIconSize iconSize();
+// Where drop-action results go, and whether their folder may show on the ring (DropResultsFolder::onRing
+// adds that it must exist and results must not go beside the files).
+DropResults dropResults();
+bool dropFolderOnRing();
 
 } // namespace Settings

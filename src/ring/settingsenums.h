@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -26,35 +27,50 @@ enum class AppSet { dockAndOpen, pinnedAndOpen, openOnly };
 // What is drawn behind the looks that offer a background choice.
 enum class RingBackground { disc, veil, none };
 
-// The mouse button that opens the ring; the raw value is the system's button number.
+// The mouse button that opens the ring.
 enum class MouseButton { middle = 2, back = 3, forward = 4 };
 
 // What picking the app that is already frontmost does.
 enum class CurrentAppPick { nothing, hide, minimize };
 
-QString toRaw(WindowLayout value);
-QString toRaw(RingStyle value);
-QString toRaw(RingIconSize value);
-QString toRaw(AppSet value);
-QString toRaw(RingBackground value);
-int toRaw(MouseButton value);
-QString toRaw(CurrentAppPick value);
+template <> struct RawValues<WindowLayout> {
+    static constexpr std::array table{RawCase{WindowLayout::arc, "arc"}, RawCase{WindowLayout::column, "column"},
+                                      RawCase{WindowLayout::off, "off"}};
+};
 
-template <> std::optional<WindowLayout> fromRaw<WindowLayout>(const QString &raw);
-template <> std::optional<RingStyle> fromRaw<RingStyle>(const QString &raw);
-template <> std::optional<RingIconSize> fromRaw<RingIconSize>(const QString &raw);
-template <> std::optional<AppSet> fromRaw<AppSet>(const QString &raw);
-template <> std::optional<RingBackground> fromRaw<RingBackground>(const QString &raw);
-template <> std::optional<MouseButton> fromRaw<MouseButton>(qint64 raw);
-template <> std::optional<CurrentAppPick> fromRaw<CurrentAppPick>(const QString &raw);
+template <> struct RawValues<RingStyle> {
+    static constexpr std::array table{RawCase{RingStyle::liquidGlass, "liquidGlass"}, RawCase{RingStyle::glass, "glass"},
+                                      RawCase{RingStyle::vesk, "vesk"},               RawCase{RingStyle::aura, "aura"},
+                                      RawCase{RingStyle::orbit, "orbit"},             RawCase{RingStyle::outline, "outline"}};
+};
 
-template <> QList<WindowLayout> allCases<WindowLayout>();
-template <> QList<RingStyle> allCases<RingStyle>();
-template <> QList<RingIconSize> allCases<RingIconSize>();
-template <> QList<AppSet> allCases<AppSet>();
-template <> QList<RingBackground> allCases<RingBackground>();
-template <> QList<MouseButton> allCases<MouseButton>();
-template <> QList<CurrentAppPick> allCases<CurrentAppPick>();
+template <> struct RawValues<RingIconSize> {
+    static constexpr std::array table{RawCase{RingIconSize::small, "small"}, RawCase{RingIconSize::medium, "medium"},
+                                      RawCase{RingIconSize::large, "large"},
+                                      RawCase{RingIconSize::extraLarge, "extraLarge"}};
+};
+
+template <> struct RawValues<AppSet> {
+    static constexpr std::array table{RawCase{AppSet::dockAndOpen, "dockAndOpen"},
+                                      RawCase{AppSet::pinnedAndOpen, "pinnedAndOpen"},
+                                      RawCase{AppSet::openOnly, "openOnly"}};
+};
+
+template <> struct RawValues<RingBackground> {
+    static constexpr std::array table{RawCase{RingBackground::disc, "disc"}, RawCase{RingBackground::veil, "veil"},
+                                      RawCase{RingBackground::none, "none"}};
+};
+
+// The raw value is the system's button number.
+template <> struct RawValues<MouseButton> {
+    static constexpr std::array table{RawCase{MouseButton::middle, 2}, RawCase{MouseButton::back, 3},
+                                      RawCase{MouseButton::forward, 4}};
+};
+
+template <> struct RawValues<CurrentAppPick> {
+    static constexpr std::array table{RawCase{CurrentAppPick::nothing, "nothing"}, RawCase{CurrentAppPick::hide, "hide"},
+                                      RawCase{CurrentAppPick::minimize, "minimize"}};
+};
 
 // The localised name shown in Settings.
 QString title(WindowLayout value);

@@ -1,6 +1,7 @@
 #include "ringview/liquidglasslook.h"
 
 #include "platform/preferences.h"
+#include "ring/settingsschema.h"
 #include "ring/colorpaths.h"
 #include "ringview/draw.h"
 
@@ -16,7 +17,7 @@ constexpr double pi = std::numbers::pi;
 
 double LiquidGlassLook::tintAmount()
 {
-    const double t = platform::Preferences::standard().real(QStringLiteral("NSGlassTintAmount"));
+    const double t = platform::Preferences::standard().real(QString::fromLatin1(Settings::glassTintAmountKey));
     if (!(t > 0)) // also a value that is not a number
         return 0;
     return std::min(t, 1.0);

@@ -1,6 +1,5 @@
 #include "ringview/ringpreview.h"
 
-#include "docs/docsshots.h"
 #include "platform/desktoppicture.h"
 #include "platform/registry.h"
 #include "ring/appsource.h"
@@ -9,6 +8,7 @@
 #include "ringview/ringlayout.h"
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"
+#include "ringview/wallpaper.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -108,7 +108,7 @@ QList<RingApp> RingPreviewView::ringApps()
 {
     if (stagedApps)
         return stagedApps->mid(0, maxEntries);
-    const AppSource::Contents contents = AppSource::ringContents(Settings::effectiveAppSet(), Settings::effectivePlaces());
+    const AppSource::Contents contents = AppSource::ringContents(Settings::appSet(), Settings::showPlaces());
     return entries(QList<RingApp>(contents.apps.begin(), contents.apps.end()),
                    QList<RingApp>(contents.places.begin(), contents.places.end()));
 }
@@ -151,7 +151,7 @@ QImage RingPreviewView::desktopPicture(QSizeF size, double k, bool dark)
         if (const auto root = desktop->rootPicture(); root && !root->isNull())
             return filled(*root, pixels);
     }
-    return DocsShots::wallpaper(size, dark);
+    return Wallpaper::picture(size, dark);
 }
 
 void RingPreviewView::resizeEvent(QResizeEvent *)

@@ -1,6 +1,8 @@
 #include "system/thumbnailcache.h"
 
+#include "platform/permissions.h"
+
 bool ThumbnailCache::hasPermission()
 {
-    return true;
+    return platform::permissions::windowCapture();
 }

@@ -49,6 +49,25 @@ private slots:
         QCOMPARE(a->desktops, desktops);
         QCOMPARE(a->layout, layout < 0 ? std::nullopt : std::optional(WindowLayout(layout)));
     }
+
+    void roleArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<platform::ProcessRole>("role");
+        const QString b = QStringLiteral("ondrel");
+        QTest::newRow("none") << QStringList{b} << platform::ProcessRole::ring;
+        QTest::newRow("windows") << QStringList{b, "--windows"} << platform::ProcessRole::windows;
+        QTest::newRow("editor, not a prefix of windows") << QStringList{b, "--window", "x"} << platform::ProcessRole::editor;
+        QTest::newRow("drop action") << QStringList{b, "--drop-action", "toJPEG", "--", "/a"}
+                                     << platform::ProcessRole::dropAction;
+        QTest::newRow("no prefix match") << QStringList{b, "--windowsx"} << platform::ProcessRole::ring;
+    }
+    void roleArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(platform::ProcessRole, role);
+        QCOMPARE(CommandLine::role(args), role);
+    }
 };
 
 ONDREL_TEST(CommandLineTest)

@@ -1,9 +1,9 @@
-#include "drop/dropaction.h"
 #include "platform/fakeworkspace.h"
 #include "platform/paths.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "ring/appsource.h"
+#include "ring/dropactiongroups.h"
 #include "ring/filepaths.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
@@ -195,7 +195,7 @@ private Q_SLOTS:
         RingItems::setAll({{RingItem::Kind::shortcut, QStringLiteral("S"), QStringLiteral("S"), {}, {}, {}},
                            {RingItem::Kind::file, QStringLiteral("lost"), s.home.filePath(QStringLiteral("lost")), {}, {}, {}}});
         auto &prefs = platform::Preferences::standard();
-        prefs.set(QString::fromLatin1(DropAction::folderOnRingKey), true);
+        prefs.set(QString::fromLatin1(Settings::dropFolderOnRingKey), true);
 
         AppSource::Contents off = AppSource::ringContents(AppSet::dockAndOpen, false);
         QCOMPARE(names(off.apps), (QStringList{"editor", "web#11"}));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         setDock({}, {folderTile(QUrl::fromLocalFile(results + QStringLiteral("/")).toString()),
                      folderTile(QUrl::fromLocalFile(docs).toString())});
         QCOMPARE(names(AppSource::ringContents(AppSet::dockAndOpen, true).places), (QStringList{"S", "Ondrel", "Docs", "Trash"}));
-        prefs.set(QString::fromLatin1(DropAction::resultsKey), QStringLiteral("beside"));
+        prefs.set(QString::fromLatin1(Settings::dropResultsKey), QStringLiteral("beside"));
         setDock({}, {});
         QCOMPARE(names(AppSource::ringContents(AppSet::openOnly, true).places), (QStringList{"S", "Trash"}));
         QCOMPARE(names(AppSource::ringContents(AppSet::openOnly, true).apps), QStringList{"web#11"});
@@ -316,7 +316,7 @@ private Q_SLOTS:
         setDock({}, {});
         PinnedApps::importFromDock();
         QVERIFY(PinnedApps::paths().isEmpty());
-        prefs.set(QString::fromLatin1(PinnedApps::key), QVariantList{QStringLiteral("/a"), 3});
+        prefs.set(QString::fromLatin1(Settings::pinnedAppsKey), QVariantList{QStringLiteral("/a"), 3});
         QVERIFY(PinnedApps::paths().isEmpty());
     }
 
@@ -364,8 +364,8 @@ private Q_SLOTS:
         QVERIFY(!found.isRunning() && found.isApp() && found.bundleID == QStringLiteral("web"));
         QCOMPARE(RingApp::trash().url, QUrl::fromLocalFile(s.workspace.trash));
         QVERIFY(!RingApp::folder(QUrl::fromLocalFile(s.apps)).isApp());
-        const RingApp group = RingApp::actions(DropAction::Group::tools, true, {});
-        QCOMPARE(group.actionGroup(), DropAction::Group::tools);
+        const RingApp group = RingApp::actions(DropActionGroup::tools, true, {});
+        QCOMPARE(group.actionGroup(), DropActionGroup::tools);
         QVERIFY(!group.icon.isNull());
     }
 

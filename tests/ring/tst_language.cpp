@@ -1,4 +1,3 @@
-#include "app/windowscopy.h"
 #include "platform/preferences.h"
 #include "ring/applanguage.h"
 #include "ring/localization.h"
@@ -52,9 +51,7 @@ class LanguageTest final : public QObject {
 private slots:
     void cleanup()
     {
-        WindowsCopy::overrideRunning(std::nullopt);
         AppLanguage::setShowing(QStringLiteral("en"));
-        localization::clearOverrides();
     }
 
     void resolvesPreferencesToOfferedLanguages_data()
@@ -177,10 +174,9 @@ private slots:
         LocaleEnvironment environment(QByteArray(), system);
         AppLanguage::setChosen(chosen);
         AppLanguage::setShowing(showing);
-        WindowsCopy::overrideRunning(windowsCopy);
         if (!menuBarLanguage.isEmpty())
             platform::Preferences::standard().set("menuBarLanguage", menuBarLanguage);
-        QCOMPARE(AppLanguage::needsRestart(), expected);
+        QCOMPARE(AppLanguage::needsRestart(windowsCopy), expected);
     }
 
     void windowsCopyReadsTheRingProcessRecordFromDisk()
@@ -199,10 +195,8 @@ private slots:
         QVERIFY(replacement.open(QIODevice::WriteOnly));
         replacement.write(contents);
         QVERIFY(replacement.commit());
-        WindowsCopy::overrideRunning(true);
-        QTRY_COMPARE(AppLanguage::menuBar(), QStringLiteral("ko"));
-        WindowsCopy::overrideRunning(false);
-        QCOMPARE(AppLanguage::menuBar(), QStringLiteral("de"));
+        QTRY_COMPARE(AppLanguage::menuBar(true), QStringLiteral("ko"));
+        QCOMPARE(AppLanguage::menuBar(false), QStringLiteral("de"));
     }
 
     void namesOfLanguages()
@@ -289,14 +283,11 @@ private slots:
 
     void aBadTranslationShowsAWrongTextNotACrash()
     {
-        AppLanguage::setShowing(QStringLiteral("fr"));
-        localization::overrideTable("fr", {
-            {"%@ more apps", "%@ apps de plus"},
-            {"%@ of %@", "%3$@ sur %2$@ et %s %d %ld %@"},
-        });
-        QCOMPARE(L("%@ more apps", 12), QStringLiteral("12 apps de plus"));
-        QCOMPARE(L("%@ of %@", 1, 4), QStringLiteral("%3$@ sur 4 et 1 4 %ld %@"));
-        QCOMPARE(L("%@ more apps", std::numeric_limits<quint64>::max()), QStringLiteral("18446744073709551615 apps de plus"));
+        // What L(key, args…) does with a translated entry: the entry is the format.
+        QCOMPARE(localization::format("%@ apps de plus", {12}), QStringLiteral("12 apps de plus"));
+        QCOMPARE(localization::format("%3$@ sur %2$@ et %s %d %ld %@", {1, 4}), QStringLiteral("%3$@ sur 4 et 1 4 %ld %@"));
+        QCOMPARE(localization::format("%@ apps de plus", {std::numeric_limits<quint64>::max()}),
+                 QStringLiteral("18446744073709551615 apps de plus"));
         AppLanguage::setShowing(QStringLiteral("en"));
         QCOMPARE(L("%@ more apps", 12), QStringLiteral("12 more apps"));
     }

@@ -2,6 +2,7 @@
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "platform/plist.h"
+#include "ring/settingsschema.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
 #include "temphome.h"
@@ -48,7 +49,7 @@ QString describe(const std::vector<RingItem> &items)
 
 QByteArray storedBytes()
 {
-    return platform::Preferences::standard().storedObject(QString::fromLatin1(RingItems::key)).toByteArray();
+    return platform::Preferences::standard().storedObject(QString::fromLatin1(Settings::ringItemsKey)).toByteArray();
 }
 
 } // namespace
@@ -88,7 +89,7 @@ private Q_SLOTS:
             "{\"kind\":\"file\",\"name\":\"f\",\"value\":\"/f\"},"
             "{\"kind\":\"shortcut\",\"name\":3,\"value\":\"bad\"}]},"
             "{\"kind\":\"shortcut\",\"name\":\"S\"}]";
-        platform::Preferences::standard().set(QString::fromLatin1(RingItems::key), stored);
+        platform::Preferences::standard().set(QString::fromLatin1(Settings::ringItemsKey), stored);
         QCOMPARE(describe(RingItems::all()), QStringLiteral("website:https://a.org collection:G[file:/f]"));
 
         RingItems::add(shortcut(QStringLiteral("New")));
@@ -105,7 +106,7 @@ private Q_SLOTS:
     {
         TempHome home;
         auto &prefs = platform::Preferences::standard();
-        const QString key = QString::fromLatin1(RingItems::key);
+        const QString key = QString::fromLatin1(Settings::ringItemsKey);
         for (const QVariant &stored : {QVariant(QByteArray("{not json")), QVariant(QStringLiteral("text"))}) {
             prefs.set(key, stored);
             QVERIFY(RingItems::all().empty());
@@ -123,9 +124,9 @@ private Q_SLOTS:
         RingItems::setAll({site(QStringLiteral("a"))});
         PinnedApps::setPaths({QStringLiteral("/A")});
         QVariantMap other = prefs.storedDictionary();
-        other.insert(QString::fromLatin1(RingItems::key),
+        other.insert(QString::fromLatin1(Settings::ringItemsKey),
                      RingItemJson::encode({site(QStringLiteral("a")), site(QStringLiteral("b"))}));
-        other.insert(QString::fromLatin1(PinnedApps::key), QVariantList{QStringLiteral("/A"), QStringLiteral("/B")});
+        other.insert(QString::fromLatin1(Settings::pinnedAppsKey), QVariantList{QStringLiteral("/A"), QStringLiteral("/B")});
         QFile file(prefs.filePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(platform::plist::write(other));

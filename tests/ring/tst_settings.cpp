@@ -1,18 +1,21 @@
-#include "drop/dropaction.h"
 #include "platform/preferences.h"
 #include "ring/brand.h"
+#include "ring/dropactiongroups.h"
+#include "ring/ringitem.h"
 #include "ring/settings.h"
 
 #include "temphome.h"
 #include "testrunner.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -26,21 +29,17 @@ QString readSetting(const QString &getter)
 {
     static const std::map<QString, std::function<QString()>> getters{
         {"windowLayout", [] { return toRaw(Settings::windowLayout()); }},
-        {"effectiveWindowLayout", [] { return toRaw(Settings::effectiveWindowLayout()); }},
         {"showsThumbnails", [] { return QVariant(Settings::showsThumbnails()).toString(); }},
         {"middleClick", [] { return QVariant(Settings::middleClick()).toString(); }},
         {"mouseButton", [] { return QString::number(toRaw(Settings::mouseButton())); }},
         {"ringStyle", [] { return toRaw(Settings::ringStyle()); }},
         {"appSet", [] { return toRaw(Settings::appSet()); }},
-        {"effectiveAppSet", [] { return toRaw(Settings::effectiveAppSet()); }},
         {"hideDock", [] { return QVariant(Settings::hideDock()).toString(); }},
-        {"effectiveHideDock", [] { return QVariant(Settings::effectiveHideDock()).toString(); }},
         {"showPlaces", [] { return QVariant(Settings::showPlaces()).toString(); }},
-        {"effectivePlaces", [] { return QVariant(Settings::effectivePlaces()).toString(); }},
         {"accessibleOutline", [] { return QVariant(Settings::accessibleOutline()).toString(); }},
         {"previewSize", [] { return QString::number(Settings::previewSize()); }},
         {"movesPointer", [] { return QVariant(Settings::movesPointer()).toString(); }},
-        {"effectiveBadges", [] { return QVariant(Settings::effectiveBadges()).toString(); }},
+        {"notificationBadges", [] { return QVariant(Settings::notificationBadges()).toString(); }},
         {"haptics", [] { return QVariant(Settings::haptics()).toString(); }},
         {"doubleTapForLastApp", [] { return QVariant(Settings::doubleTapForLastApp()).toString(); }},
         {"currentAppPick", [] { return toRaw(Settings::currentAppPick()); }},
@@ -49,10 +48,72 @@ QString readSetting(const QString &getter)
         {"background.aura", [] { return toRaw(Settings::background(RingStyle::aura)); }},
         {"background.outline", [] { return toRaw(Settings::background(RingStyle::outline)); }},
         {"background.glass", [] { return toRaw(Settings::background(RingStyle::glass)); }},
-        {"folderOnRing", [] { return QVariant(DropAction::folderOnRing()).toString(); }},
+        {"folderOnRing", [] { return QVariant(DropResultsFolder::onRing()).toString(); }},
+        {"dropResults", [] { return toRaw(Settings::dropResults()); }},
+        {"dropFolderOnRing", [] { return QVariant(Settings::dropFolderOnRing()).toString(); }},
     };
     const auto it = getters.find(getter);
     return it == getters.end() ? QStringLiteral("<no getter %1>").arg(getter) : it->second();
+}
+
+// The getter that reads each registered key.
+const std::map<QString, QString> &getterOfKey()
+{
+    static const std::map<QString, QString> getters{
+        {"windowLayout", "windowLayout"},
+        {"windowThumbnails", "showsThumbnails"},
+        {"middleClickTrigger", "middleClick"},
+        {"ringStyle", "ringStyle"},
+        {"apps", "appSet"},
+        {"hideDock", "hideDock"},
+        {"showPlaces", "showPlaces"},
+        {"outlineForAccessibility", "accessibleOutline"},
+        {"previewSize", "previewSize"},
+        {"movePointerToWindow", "movesPointer"},
+        {"notificationBadges", "notificationBadges"},
+        {"trackpadHaptics", "haptics"},
+        {"doubleTapForLastApp", "doubleTapForLastApp"},
+        {"pickingCurrentApp", "currentAppPick"},
+        {"mouseButton", "mouseButton"},
+        {"ringIconSize", "iconSize"},
+        {"background.vesk", "background.vesk"},
+        {"background.aura", "background.aura"},
+        {"dropResults", "dropResults"},
+        {"dropFolderOnRing", "dropFolderOnRing"},
+    };
+    return getters;
+}
+
+QMetaType::Type storedType(SettingsSchema::Type type)
+{
+    switch (type) {
+    case SettingsSchema::Type::boolean: return QMetaType::Bool;
+    case SettingsSchema::Type::integer: return QMetaType::LongLong;
+    case SettingsSchema::Type::real: return QMetaType::Double;
+    case SettingsSchema::Type::text: return QMetaType::QString;
+    case SettingsSchema::Type::textArray: return QMetaType::QVariantList;
+    case SettingsSchema::Type::data: return QMetaType::QByteArray;
+    }
+    return QMetaType::UnknownType;
+}
+
+// Every case of a closed set goes to its raw value and back, raw values are distinct, and the table lists
+// the cases in declaration order.
+template <class E>
+void checkRawTable(const char *name)
+{
+    const QList<E> cases = allCases<E>();
+    QVERIFY2(!cases.isEmpty(), name);
+    QSet<QString> raws;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const E value = cases[i];
+        const auto raw = toRaw(value);
+        QVERIFY2(fromRaw<E>(raw) == std::optional(value), name);
+        raws.insert(QVariant(raw).toString());
+        if (i > 0)
+            QVERIFY2(qToUnderlying(cases[i - 1]) < qToUnderlying(value), name);
+    }
+    QCOMPARE(raws.size(), cases.size());
 }
 
 } // namespace
@@ -66,11 +127,11 @@ private slots:
         QTest::addColumn<QString>("getter");
         QTest::addColumn<QString>("expected");
         const std::pair<const char *, const char *> rows[] = {
-            {"windowLayout", "arc"}, {"effectiveWindowLayout", "arc"}, {"showsThumbnails", "false"},
+            {"windowLayout", "arc"}, {"showsThumbnails", "false"},
             {"middleClick", "true"}, {"mouseButton", "2"}, {"ringStyle", "glass"}, {"appSet", "dockAndOpen"},
-            {"effectiveAppSet", "dockAndOpen"}, {"hideDock", "false"}, {"effectiveHideDock", "false"},
-            {"showPlaces", "true"}, {"effectivePlaces", "true"}, {"accessibleOutline", "true"},
-            {"previewSize", "280"}, {"movesPointer", "true"}, {"effectiveBadges", "true"}, {"haptics", "false"},
+            {"hideDock", "false"},
+            {"showPlaces", "true"}, {"accessibleOutline", "true"},
+            {"previewSize", "280"}, {"movesPointer", "true"}, {"notificationBadges", "true"}, {"haptics", "false"},
             {"doubleTapForLastApp", "true"}, {"currentAppPick", "nothing"}, {"iconSize", "medium"},
             {"background.vesk", "disc"}, {"background.aura", "veil"}, {"background.glass", "disc"},
         };
@@ -109,6 +170,59 @@ private slots:
         QVERIFY(!store().object("haloVeil").isValid());
     }
 
+    // One table over the schema: each registered row is what registerDefaults() registers, with the row's
+    // type, and the key's getter reads the row's default both after registering and, for every type but
+    // Boolean (which reads false), before.
+    void schemaRowsAgreeWithRegistrationAndGetters_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const SettingsSchema::Row &row : SettingsSchema::rows())
+            QTest::newRow(qPrintable(row.key)) << row.key;
+    }
+
+    void schemaRowsAgreeWithRegistrationAndGetters()
+    {
+        QFETCH(QString, key);
+        const SettingsSchema::Row row = *SettingsSchema::row(key);
+        QCOMPARE(SettingsSchema::factoryDefault(key), row.factory);
+        if (row.factory.isValid())
+            QCOMPARE(row.factory.typeId(), int(storedType(row.type)));
+        TempHome home;
+        const auto getter = getterOfKey().find(key);
+        if (!row.registered) {
+            Settings::registerDefaults();
+            QVERIFY(!store().object(key).isValid());
+            QVERIFY2(getter == getterOfKey().end(), "a key with a getter of Settings is registered");
+            return;
+        }
+        QVERIFY2(getter != getterOfKey().end(), "every registered key has a getter");
+        const QString factoryText = row.factory.toString();
+        if (row.type != SettingsSchema::Type::boolean)
+            QCOMPARE(readSetting(getter->second), factoryText);
+        else
+            QCOMPARE(readSetting(getter->second), QStringLiteral("false"));
+        Settings::registerDefaults();
+        QCOMPARE(store().object(key), row.factory);
+        QCOMPARE(readSetting(getter->second), factoryText);
+    }
+
+    void everyRegisteredKeyIsARowOfTheSchema()
+    {
+        QStringList registered;
+        for (const SettingsSchema::Row &row : SettingsSchema::rows())
+            if (row.registered)
+                registered << row.key;
+        QStringList keys;
+        for (const auto &[key, getter] : getterOfKey())
+            keys << key;
+        registered.sort();
+        keys.sort();
+        QCOMPARE(registered, keys);
+        QCOMPARE(registered.size(), 20);
+        QVERIFY(!SettingsSchema::row("noSuchKey"));
+        QVERIFY(!SettingsSchema::factoryDefault("noSuchKey").isValid());
+    }
+
     void storedValuesReadWithFallbacksAndClamps_data()
     {
         QTest::addColumn<QString>("key");
@@ -121,11 +235,11 @@ private slots:
                                 << QString::fromLatin1(expected);
         };
         row("layout column", "windowLayout", "column", "windowLayout", "column");
-        row("layout off, effective", "windowLayout", "off", "effectiveWindowLayout", "off");
+        row("layout off", "windowLayout", "off", "windowLayout", "off");
         row("layout wrong case", "windowLayout", "Column", "windowLayout", "arc");
         row("layout not a text", "windowLayout", 1, "windowLayout", "arc");
         row("apps openOnly", "apps", "openOnly", "appSet", "openOnly");
-        row("apps pinned, effective", "apps", "pinnedAndOpen", "effectiveAppSet", "pinnedAndOpen");
+        row("apps pinned", "apps", "pinnedAndOpen", "appSet", "pinnedAndOpen");
         row("apps wrong case", "apps", "OpenOnly", "appSet", "dockAndOpen");
         row("icon size extraLarge", "ringIconSize", "extraLarge", "iconSize", "extraLarge");
         row("icon size unknown", "ringIconSize", "huge", "iconSize", "medium");
@@ -153,11 +267,11 @@ private slots:
         row("aura stored disc", "background.aura", "disc", "background.aura", "disc");
         row("outline has a key too", "background.outline", "none", "background.outline", "none");
         row("middle click off", "middleClickTrigger", false, "middleClick", "false");
-        row("hide dock on", "hideDock", true, "effectiveHideDock", "true");
-        row("places off", "showPlaces", false, "effectivePlaces", "false");
+        row("hide dock on", "hideDock", true, "hideDock", "true");
+        row("places off", "showPlaces", false, "showPlaces", "false");
         row("outline off", "outlineForAccessibility", false, "accessibleOutline", "false");
         row("glide off", "movePointerToWindow", false, "movesPointer", "false");
-        row("badges off", "notificationBadges", false, "effectiveBadges", "false");
+        row("badges off", "notificationBadges", false, "notificationBadges", "false");
         row("haptics on", "trackpadHaptics", true, "haptics", "true");
         row("double tap off", "doubleTapForLastApp", false, "doubleTapForLastApp", "false");
         // Screen capture needs no permission on X11, so the setting alone decides.
@@ -235,6 +349,20 @@ private slots:
         check(allCases<RingBackground>());
         check(allCases<MouseButton>());
         check(allCases<CurrentAppPick>());
+        checkRawTable<WindowLayout>("WindowLayout");
+        checkRawTable<RingStyle>("RingStyle");
+        checkRawTable<RingIconSize>("RingIconSize");
+        checkRawTable<AppSet>("AppSet");
+        checkRawTable<RingBackground>("RingBackground");
+        checkRawTable<MouseButton>("MouseButton");
+        checkRawTable<CurrentAppPick>("CurrentAppPick");
+        checkRawTable<DropActionGroup>("DropActionGroup");
+        checkRawTable<DropResults>("DropResults");
+        checkRawTable<RingItem::Kind>("RingItem::Kind");
+        QCOMPARE(toRaw(MouseButton::back), 3);
+        QCOMPARE(toRaw(DropResults::ondrelFolder), QStringLiteral("ondrelFolder"));
+        QCOMPARE(allCases<DropActionGroup>(), (QList<DropActionGroup>{DropActionGroup::convert, DropActionGroup::tools}));
+        QCOMPARE(fromRaw<RingItem::Kind>("Website"), std::nullopt);
         QCOMPARE(fromRaw<AppSet>("dockandopen"), std::nullopt);
         QCOMPARE(fromRaw<RingIconSize>(""), std::nullopt);
         for (qint64 raw : {0, 1, 5, -2})
@@ -305,15 +433,15 @@ private slots:
         QFETCH(bool, expected);
         TempHome home;
         Settings::registerDefaults();
-        QVERIFY(DropAction::folder().startsWith(home.path()));
-        QVERIFY(DropAction::folder().endsWith("/Ondrel"));
+        QVERIFY(DropResultsFolder::path().startsWith(home.path()));
+        QVERIFY(DropResultsFolder::path().endsWith("/Ondrel"));
         if (folderExists)
-            QVERIFY(QDir().mkpath(DropAction::folder()));
+            QVERIFY(QDir().mkpath(DropResultsFolder::path()));
         if (results.isValid())
-            store().set(DropAction::resultsKey, results);
+            store().set(Settings::dropResultsKey, results);
         if (onRing.isValid())
-            store().set(DropAction::folderOnRingKey, onRing);
-        QCOMPARE(DropAction::folderOnRing(), expected);
+            store().set(Settings::dropFolderOnRingKey, onRing);
+        QCOMPARE(DropResultsFolder::onRing(), expected);
     }
 
 private:

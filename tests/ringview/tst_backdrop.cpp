@@ -3,7 +3,7 @@
 #include "temphome.h"
 #include "testrunner.h"
 
-#include "docs/docsshots.h"
+#include "ringview/wallpaper.h"
 #include "ringview/backdropblur.h"
 
 #include <QTest>
@@ -145,7 +145,7 @@ private slots:
         TempHome home;
         for (const QSizeF size : {QSizeF(300, 200), QSizeF(90, 400)}) {
             for (bool dark : {false, true}) {
-                const QImage w = DocsShots::wallpaper(size, dark);
+                const QImage w = Wallpaper::picture(size, dark);
                 QCOMPARE(w.size(), (size * 2).toSize());
                 QCOMPARE(w.devicePixelRatio(), 2.0);
                 const QColor base = dark ? QColor(0x0D0C2A) : QColor(0xECE8FF);

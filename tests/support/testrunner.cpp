@@ -1,5 +1,7 @@
 #include "testrunner.h"
 
+#include "platform/logging.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -22,6 +24,7 @@ bool ondrel::test::registerTest(const char *name, std::function<std::unique_ptr<
 
 int main(int argc, char **argv)
 {
+    platform::applyLoggingDefaults();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Ondrel"));
 

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QSizeF>
 
-// The documentation renderers' desktop pictures and backdrops, drawn without a window system. The live
-// ring preview in Settings uses the generated desktop picture when it cannot read the user's own.
-namespace DocsShots {
+// A desktop picture drawn without a window system: the live ring preview in Settings shows it when it
+// cannot read the user's own, and the documentation renderers draw their scenes over it.
+namespace Wallpaper {
 
 // Pixels per point of every picture drawn here.
 inline constexpr int scale = 2;
@@ -13,10 +13,10 @@ inline constexpr int scale = 2;
 // A desktop picture of `size` points (scale × size pixels, with that device pixel ratio). Dark: the photo
 // named by the "docsDarkWallpaper" preference when it can be read, scaled to fill and centred; otherwise a
 // base colour with three soft radial glows in the light or the dark palette. Never fails.
-QImage wallpaper(QSizeF size, bool dark);
+QImage picture(QSizeF size, bool dark);
 
 // The photo under "docsDarkWallpaper"; null when the preference is missing or the file cannot be read.
 // Read once per process.
 const QImage &darkPhoto();
 
-} // namespace DocsShots
+} // namespace Wallpaper

@@ -1,6 +1,7 @@
-#include "docs/docsshots.h"
+#include "ringview/wallpaper.h"
 
 #include "platform/preferences.h"
+#include "ring/settingsschema.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -8,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DocsShots {
+namespace Wallpaper {
 
 namespace {
 
@@ -43,13 +44,13 @@ QImage canvas(QSizeF size)
 const QImage &darkPhoto()
 {
     static const QImage photo = [] {
-        const auto path = platform::Preferences::standard().string(QStringLiteral("docsDarkWallpaper"));
+        const auto path = platform::Preferences::standard().string(QString::fromLatin1(Settings::docsDarkWallpaperKey));
         return path ? QImage(*path) : QImage();
     }();
     return photo;
 }
 
-QImage wallpaper(QSizeF size, bool dark)
+QImage picture(QSizeF size, bool dark)
 {
     QImage image = canvas(size);
     const double width = image.width() / double(scale), height = image.height() / double(scale);
@@ -83,4 +84,4 @@ QImage wallpaper(QSizeF size, bool dark)
     return image;
 }
 
-} // namespace DocsShots
+} // namespace Wallpaper

@@ -1,23 +1,33 @@
-#include "drop/dropaction.h"
+#include "ring/dropactiongroups.h"
 
-#include <QIcon>
-#include <QUrl>
-
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/workspace.h"
 #include "ring/colorpaths.h"
+#include "ring/localization.h"
 #include "ring/ringitems.h"
+#include "ring/settings.h"
 
+#include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QUrl>
 
-// The group's tinted plate and symbol, with the icon of the first dragged file in its corner; a new
-// picture on every call.
-QIcon DropAction::icon(Group group, bool dark, const QList<QUrl> &files)
+QString title(DropActionGroup group)
 {
-    const bool convert = group == DropAction::Group::convert;
+    switch (group) {
+    case DropActionGroup::convert: return L("Convert");
+    case DropActionGroup::tools: return L("Actions");
+    }
+    return {};
+}
+
+QIcon icon(DropActionGroup group, bool dark, const QList<QUrl> &files)
+{
+    const bool convert = group == DropActionGroup::convert;
     const quint32 tint = convert ? 0x2A78D6 : 0x6250D6;
     QIcon fileIcon;
     if (!files.isEmpty())
@@ -43,3 +53,17 @@ QIcon DropAction::icon(Group group, bool dark, const QList<QUrl> &files)
     return QIcon(QPixmap::fromImage(image));
 }
 
+namespace DropResultsFolder {
+
+QString path()
+{
+    return platform::paths::downloads() + QStringLiteral("/Ondrel");
+}
+
+bool onRing()
+{
+    // A missing or unknown value means the results folder, so only an explicit "beside" hides it.
+    return Settings::dropResults() != DropResults::beside && Settings::dropFolderOnRing() && QFileInfo::exists(path());
+}
+
+} // namespace DropResultsFolder

@@ -1,0 +1,3 @@
+#include "docs/logging.h"
+
+Q_LOGGING_CATEGORY(lcDocs, "ondrel.docs")

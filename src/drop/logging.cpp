@@ -1,0 +1,3 @@
+#include "drop/logging.h"
+
+Q_LOGGING_CATEGORY(lcDrop, "ondrel.drop")

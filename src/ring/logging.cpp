@@ -1,0 +1,3 @@
+#include "ring/logging.h"
+
+Q_LOGGING_CATEGORY(lcRing, "ondrel.ring")

@@ -1,0 +1,3 @@
+#include "ringview/logging.h"
+
+Q_LOGGING_CATEGORY(lcRingview, "ondrel.ringview")

@@ -1,0 +1,3 @@
+#include "system/logging.h"
+
+Q_LOGGING_CATEGORY(lcSystem, "ondrel.system")

@@ -1,0 +1,3 @@
+#include "triggers/logging.h"
+
+Q_LOGGING_CATEGORY(lcTriggers, "ondrel.triggers")
