@@ -1,5 +1,6 @@
 #include "ring/appicons.h"
 
+#include "platform/filedates.h"
 #include "platform/registry.h"
 #include "platform/workspace.h"
 #include "ring/filepaths.h"
@@ -9,9 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
 
 namespace AppSource {
 
@@ -35,21 +34,6 @@ QIcon workspaceIcon(const QString &path)
     if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
         return workspace->iconForFile(path);
     return QIcon::fromTheme(QStringLiteral("text-x-generic"));
-}
-
-// When the entry came into the folder, in nanoseconds. Linux keeps no "date added"; the inode's birth
-// time is the closest: a file copied or saved into the folder is born there, and later edits do not move
-// it. Without a birth time, the modification time; without either, none.
-std::optional<qint64> dateAdded(const QString &path)
-{
-    struct statx st {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &st) != 0)
-        return std::nullopt;
-    if (st.stx_mask & STATX_BTIME)
-        return qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
-    if (st.stx_mask & STATX_MTIME)
-        return qint64(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
-    return std::nullopt;
 }
 
 } // namespace
@@ -93,7 +77,7 @@ QList<QUrl> recentItems(const QUrl &folder, int limit)
     std::vector<Dated> dated;
     dated.reserve(size_t(entries.size()));
     for (const QFileInfo &entry : entries) {
-        const qint64 date = dateAdded(entry.filePath()).value_or(std::numeric_limits<qint64>::min());
+        const qint64 date = platform::filedates::added(entry.filePath()).value_or(std::numeric_limits<qint64>::min());
         dated.push_back({QUrl::fromLocalFile(entry.filePath()), date});
     }
     std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) { return a.date > b.date; });
