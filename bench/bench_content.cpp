@@ -3,7 +3,7 @@
 // fake (no X server round trips are measured); /proc reads, entry matching, icon caches and the preferences
 // reads are real.
 
-#include "platform/fakeclientwindows.h"
+#include "platform/fake/fakeclientwindows.h"
 #include "platform/linuxworkspace.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"

@@ -1,6 +1,7 @@
 #include "drop/promised.h"
 
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "ring/filepaths.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,6 @@
 namespace Promised {
 
 namespace {
-
-ReceiverReader &reader()
-{
-    static ReceiverReader installed;
-    return installed;
-}
 
 // Removes subfolders and files of the received folder that have not changed for a day. (Linux keeps no
 // reliable creation date on every file system, so the last change stands for it.)
@@ -71,21 +66,17 @@ QString receivedFolder()
     return platform::paths::privateTemp() + QStringLiteral("/Ondrel Dropped");
 }
 
-void setReceiverReader(ReceiverReader installed)
-{
-    reader() = std::move(installed);
-}
-
 QList<QUrl> urls(const QMimeData &data)
 {
     return data.hasUrls() ? data.urls() : QList<QUrl>{};
 }
 
-std::optional<FilePromiseReceivers> receivers(const QMimeData &data)
+std::optional<platform::FilePromiseReceivers> receivers(const QMimeData &data)
 {
-    if (!reader())
+    const auto *promises = platform::serviceIfInstalled<platform::FilePromises>();
+    if (!promises)
         return std::nullopt;
-    std::optional<FilePromiseReceivers> found = reader()(data);
+    std::optional<platform::FilePromiseReceivers> found = promises->receivers(data);
     if (found && found->empty())
         return std::nullopt;
     return found;
@@ -96,12 +87,12 @@ QList<QUrl> dragged(const QMimeData &data)
     const QList<QUrl> list = urls(data);
     if (!list.isEmpty())
         return list;
-    if (const std::optional<FilePromiseReceivers> promises = receivers(data))
+    if (const std::optional<platform::FilePromiseReceivers> promises = receivers(data))
         return placeholders(*promises);
     return {};
 }
 
-QList<QUrl> placeholders(const FilePromiseReceivers &list)
+QList<QUrl> placeholders(const platform::FilePromiseReceivers &list)
 {
     static const QMimeDatabase database;
     const QString folder = receivedFolder();
@@ -124,7 +115,7 @@ QList<QUrl> placeholders(const FilePromiseReceivers &list)
     return urls;
 }
 
-void receive(const FilePromiseReceivers &list, std::function<void(QList<QUrl>)> then, std::chrono::milliseconds limit)
+void receive(const platform::FilePromiseReceivers &list, std::function<void(QList<QUrl>)> then, std::chrono::milliseconds limit)
 {
     const QString folder = receivedFolder();
     tidy(folder);

@@ -1,15 +1,26 @@
-#pragma once
-
-#include <cassert>
-#include <memory>
-#include <utility>
-
-// The registry of operating-system services. Each service is an abstract interface; main() installs the
-// real implementations once at start, tests install fakes for the length of a scope:
+// One way to swap a collaborator, for each kind of collaborator:
+//
+// - An operating-system service (windows, desktops, the workspace, screens, input, capture…) is an abstract
+//   interface of platform/ reached through this registry. main() installs the real implementations once at
+//   start; a test installs a fake from platform/fake/ (one in-memory implementation per interface) for the
+//   length of a scope with ScopedService.
+// - The collaborators of one object (its clock, its timers, the starters of child processes, the closures
+//   of services it calls) are parameters of its constructor, or of the function that needs them when there
+//   is no object.
+// - Nothing else: no mutable static, global setter or override flag serves as a test hook. A value a
+//   process decides once (its role) is set by main() and read, never swapped.
 //
 //     platform::install<platform::WindowServer>(std::make_unique<X11WindowServer>());
 //     platform::ScopedService<platform::WindowServer> guard(std::make_unique<FakeWindowServer>());
-//     platform::service<platform::WindowServer>().list(...);
+//     platform::service<platform::WindowServer>().windows();
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
 namespace platform {
 
 namespace detail {
@@ -20,15 +31,18 @@ struct Slot {
 };
 } // namespace detail
 
-// The installed implementation. Calling it for a service nobody installed is a programming error.
+// The installed implementation, for code that runs only where the service must exist. Calling it for a
+// service nobody installed is a programming error and ends the process with a message, in every build.
 template <class Service>
 Service &service()
 {
-    assert(detail::Slot<Service>::current && "platform service used before it was installed");
+    if (!detail::Slot<Service>::current)
+        qFatal("platform service %s used before it was installed", typeid(Service).name());
     return *detail::Slot<Service>::current;
 }
 
-// The installed implementation, or null where none is (command-line modes that run without a display).
+// The installed implementation, or null where none may be (command-line modes that run without a
+// display, optional services); the caller decides what its absence means.
 template <class Service>
 Service *serviceIfInstalled()
 {

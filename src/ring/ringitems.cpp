@@ -10,11 +10,6 @@ namespace RingItems {
 
 namespace {
 
-IconService &iconService()
-{
-    static IconService service;
-    return service;
-}
 
 platform::Preferences &store()
 {
@@ -121,11 +116,6 @@ bool setAll(const std::vector<RingItem> &items)
     return edit([&](std::vector<RingItem> &stored) { stored = items; });
 }
 
-void setIconService(IconService service)
-{
-    iconService() = std::move(service);
-}
-
 void add(const RingItem &item, const std::optional<QString> &collection)
 {
     const QString id = item.id();
@@ -143,20 +133,19 @@ void add(const RingItem &item, const std::optional<QString> &collection)
     });
 }
 
-void remove(const RingItem &item, const std::optional<QString> &collection)
+void remove(const RingItem &item, const std::optional<QString> &collection, const IconService &icons)
 {
     std::vector<RingItem> remaining;
     edit([&](std::vector<RingItem> &items) {
         takeOut(items, item.id(), collection);
         remaining = items;
     });
-    const IconService &service = iconService();
-    if (!service.forgetIcon)
+    if (!icons.forgetIcon)
         return;
-    service.forgetIcon(item, remaining);
+    icons.forgetIcon(item, remaining);
     if (item.members)
         for (const RingItem &member : *item.members)
-            service.forgetIcon(member, remaining);
+            icons.forgetIcon(member, remaining);
 }
 
 void move(const RingItem &item, const std::optional<QString> &from, const std::optional<QString> &to,
@@ -240,7 +229,7 @@ QString defaultName(const QUrl &url)
     return name.remove(QLatin1String("www."));
 }
 
-void addDropped(const QUrl &url, const std::optional<QString> &collection)
+void addDropped(const QUrl &url, const std::optional<QString> &collection, const IconService &icons)
 {
     RingItem item;
     if (url.isLocalFile()) {
@@ -264,8 +253,8 @@ void addDropped(const QUrl &url, const std::optional<QString> &collection)
     // Apps join the top level of the ring through the app set, never as items.
     if (!(item.kind == RingItem::Kind::app && !collection))
         add(item, collection);
-    if (item.kind == RingItem::Kind::website && iconService().fetchAndSetIcon)
-        iconService().fetchAndSetIcon(item);
+    if (item.kind == RingItem::Kind::website && icons.fetchAndSetIcon)
+        icons.fetchAndSetIcon(item);
 }
 
 } // namespace RingItems

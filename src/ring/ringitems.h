@@ -37,24 +37,26 @@ bool setAll(const std::vector<RingItem> &items);
 // build understands (it is then left as it is). `change` must not read the store: its lock is held.
 bool edit(const std::function<void(std::vector<RingItem> &)> &change);
 
-// The website-icon service registers itself here at start; without it nothing is fetched or deleted.
+// What the edits that add a website or remove items do about icons: the callers pass websiteIcons()
+// (websiteicons.cpp); an empty service fetches and deletes nothing.
 struct IconService {
     // Lets go of the icon files of `gone` that no item of `keeping` uses.
     std::function<void(const RingItem &gone, const std::vector<RingItem> &keeping)> forgetIcon;
     // Fetches the icon of a website just added and stores the result on the items with its id.
     std::function<void(const RingItem &website)> fetchAndSetIcon;
 };
-void setIconService(IconService service);
 
 // Edits, by item id. A collection id that names no top-level item means the top level, except for
 // `remove`, which then removes nothing (see ringitems.cpp).
 void add(const RingItem &item, const std::optional<QString> &collection = std::nullopt);
-void remove(const RingItem &item, const std::optional<QString> &collection = std::nullopt);
+// Removes the item and lets `icons` forget the icon files of it and its members that nothing else uses.
+void remove(const RingItem &item, const std::optional<QString> &collection, const IconService &icons);
 void move(const RingItem &item, const std::optional<QString> &from, const std::optional<QString> &to,
           const std::optional<QString> &before);
 void reorder(const QStringList &ids);
 void rename(const RingItem &item, const QString &name);
-void addDropped(const QUrl &url, const std::optional<QString> &collection = std::nullopt);
+// Adds what was dropped on the ring: a file or, for a web address, a website whose icon `icons` fetches.
+void addDropped(const QUrl &url, const std::optional<QString> &collection, const IconService &icons);
 
 // The address in typed, pasted or dropped text; `strict` demands an explicit http or https scheme.
 std::optional<QUrl> websiteURL(const QString &text, bool strict);

@@ -166,7 +166,7 @@ void forgetIcon(const RingItem &gone, const std::vector<RingItem> &keeping)
     forgetCachedIcon(name);
 }
 
-void installWebsiteIcons()
+IconService websiteIcons()
 {
     IconService service;
     service.forgetIcon = &forgetIcon;
@@ -174,7 +174,7 @@ void installWebsiteIcons()
         if (const std::optional<QUrl> url = website.url())
             fetchAndRecord(*url, website.id());
     };
-    setIconService(std::move(service));
+    return service;
 }
 
 } // namespace RingItems

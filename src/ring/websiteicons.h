@@ -2,6 +2,7 @@
 
 #include "ring/iconfetcher.h"
 #include "ring/ringitem.h"
+#include "ring/ringitems.h"
 
 #include <QFuture>
 #include <QSet>
@@ -40,8 +41,8 @@ void setIcon(const QString &name, const QString &id);
 // Deletes the tile of `gone` when no item of `keeping` (nor a direct member of one) uses the same name.
 void forgetIcon(const RingItem &gone, const std::vector<RingItem> &keeping);
 
-// Hands fetching and forgetting to the item edits (adding a dropped website, removing an item). The
-// application calls it once at start.
-void installWebsiteIcons();
+// Fetching and forgetting for the item edits that take an IconService (adding a dropped website, removing
+// an item).
+IconService websiteIcons();
 
 } // namespace RingItems

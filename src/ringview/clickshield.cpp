@@ -5,13 +5,11 @@
 
 ClickShield::ClickShield()
 {
-    if (auto *shields = platform::serviceIfInstalled<platform::InputShields>()) {
-        // The window is owned here and dies with the shield, so the press handler never outlives it.
-        m_window = shields->make([this] {
-            if (onClick)
-                onClick();
-        });
-    }
+    // The window is owned here and dies with the shield, so the press handler never outlives it.
+    m_window = platform::service<platform::InputShields>().make([this] {
+        if (onClick)
+            onClick();
+    });
 }
 
 ClickShield::~ClickShield() = default;

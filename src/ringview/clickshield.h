@@ -22,13 +22,13 @@ public:
     // Runs for a press of any button; none set means the press only ends there.
     std::function<void()> onClick;
 
-    // Covers `frame` (system geometry) and comes above every window. False when the platform has no
-    // shields (no display); the ring still works, the other screens stay clickable.
+    // Covers `frame` (system geometry) and comes above every window. False when the shield's window could
+    // not be made (no display); the ring still works, the other screens stay clickable.
     bool orderFront(const geo::Rect &frame);
     void orderOut();
     bool isShown() const;
     geo::Rect frame() const { return m_frame; }
-    // The platform window, for tests; null when the platform has no shields.
+    // The platform window, for tests.
     platform::InputShield *window() const { return m_window.get(); }
 
 private:

@@ -61,10 +61,7 @@ RingPanel::RingPanel(std::unique_ptr<PanelTimer> timer)
     // Files dragged onto the ring land on the ring view.
     ringView()->setAcceptDrops(true);
     m_alive.setInterval(platform::InputGrab::stallLimitMs / 4);
-    connect(&m_alive, &QTimer::timeout, this, [] {
-        if (auto *grab = platform::serviceIfInstalled<platform::InputGrab>())
-            grab->tick();
-    });
+    connect(&m_alive, &QTimer::timeout, this, [] { platform::service<platform::InputGrab>().tick(); });
 }
 
 RingPanel::~RingPanel()
@@ -79,10 +76,8 @@ RingView *RingPanel::ringView() const
 
 void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLayout &layout, geo::Point center)
 {
-    auto *capture = platform::serviceIfInstalled<platform::ScreenCapture>();
-    m_translucent = !capture || capture->compositing();
-    if (!capture)
-        return m_stage->clearDesktop();
+    platform::ScreenCapture *capture = &platform::service<platform::ScreenCapture>();
+    m_translucent = capture->compositing();
     // A panel still on screen would capture itself; it keeps the picture it has.
     if (isVisible() && !isHiding())
         return;
@@ -168,9 +163,7 @@ void RingPanel::orderFrontRegardless()
 bool RingPanel::makeKey()
 {
     ringView()->setFocus(Qt::OtherFocusReason);
-    auto *grab = platform::serviceIfInstalled<platform::InputGrab>();
-    if (!grab)
-        return false;
+    platform::InputGrab *grab = &platform::service<platform::InputGrab>();
     if (!grab->isHeld() && !grab->grab(winId()))
         return false;
     QPointer<RingPanel> self(this);
@@ -187,8 +180,7 @@ bool RingPanel::makeKey()
 
 bool RingPanel::holdsInput() const
 {
-    auto *grab = platform::serviceIfInstalled<platform::InputGrab>();
-    return grab && grab->isHeld() && m_alive.isActive();
+    return m_alive.isActive() && platform::service<platform::InputGrab>().isHeld();
 }
 
 void RingPanel::releaseInput()
@@ -196,8 +188,7 @@ void RingPanel::releaseInput()
     if (!m_alive.isActive())
         return;
     m_alive.stop();
-    if (auto *grab = platform::serviceIfInstalled<platform::InputGrab>())
-        grab->release();
+    platform::service<platform::InputGrab>().release();
 }
 
 void RingPanel::keyPressEvent(QKeyEvent *event)

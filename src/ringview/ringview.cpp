@@ -41,9 +41,7 @@ geo::Rect integral(const geo::Rect &r)
 
 } // namespace
 
-std::function<double()> RingView::clock = monotonicSeconds;
-
-RingView::RingView(QWidget *parent) : QWidget(parent)
+RingView::RingView(QWidget *parent, Clock clock) : QWidget(parent), m_clock(clock ? std::move(clock) : monotonicSeconds)
 {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);

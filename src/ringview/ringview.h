@@ -29,7 +29,11 @@ class RingView final : public QWidget {
 public:
     using IconDrag = ::IconDrag;
 
-    explicit RingView(QWidget *parent = nullptr);
+    // The clock of the magnify animation, in seconds on a steady scale.
+    using Clock = std::function<double()>;
+
+    // `clock`: none means the process's monotonic clock.
+    explicit RingView(QWidget *parent = nullptr, Clock clock = {});
     ~RingView() override;
 
     const RingViewState &state() const
@@ -152,9 +156,6 @@ public:
         m_marked = {};
     }
 
-    // The clock of the magnify animation, in seconds; tests replace it.
-    static std::function<double()> clock;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -172,7 +173,7 @@ private:
     void markDirty(const geo::Rect &rect);
     geo::Rect chipsArea() const;
     geo::Rect drawingArea() const;
-    double now() const { return clock(); }
+    double now() const { return m_clock(); }
     void handOffGlass(const std::shared_ptr<GlassShapes> &glass);
     geo::Point viewPoint(const QPointF &widgetPoint) const;
     void answerDrag(QDragMoveEvent *event);
@@ -180,6 +181,7 @@ private:
     // The view's bounds follow its size even before a hidden view got its resize event.
     void syncBounds() const { m_s.bounds = {0, 0, double(width()), double(height())}; }
 
+    Clock m_clock;
     mutable RingViewState m_s;
     SurfacePool m_surfaces;
     SurfacePool m_previewSurfaces;

@@ -97,7 +97,7 @@ bool RingView::takeDrop(const QMimeData *data)
     const QList<QUrl> urls = Promised::urls(*data);
     if (!urls.isEmpty())
         return performDrop ? performDrop(urls) : false; // promises beside URLs are ignored
-    const std::optional<FilePromiseReceivers> receivers = Promised::receivers(*data);
+    const std::optional<platform::FilePromiseReceivers> receivers = Promised::receivers(*data);
     if (!receivers || receivers->empty() || !acceptPromises)
         return false;
     const std::optional<ReceivedHandler> handler = acceptPromises(Promised::placeholders(*receivers));

@@ -1,4 +1,6 @@
 #include "drop/promised.h"
+#include "platform/fake/fakefilepromises.h"
+#include "platform/registry.h"
 #include "temphome.h"
 #include "testrunner.h"
 
@@ -11,39 +13,6 @@
 #include <utime.h>
 
 namespace {
-
-// Promises that write their files from a worker thread, in a chosen order, or never.
-class FakePromise final : public FilePromiseReceiver {
-public:
-    FakePromise(QStringList types, QStringList names, bool deliver = true)
-        : m_types(std::move(types)), m_names(std::move(names)), m_deliver(deliver)
-    {
-    }
-    QStringList fileTypes() const override { return m_types; }
-    void receivePromisedFiles(const QString &folder, std::function<void(std::optional<QUrl>)> reader) override
-    {
-        if (!m_deliver)
-            return;
-        QThread *worker = QThread::create([folder, reader, names = m_names] {
-            for (const QString &name : names) {
-                if (name.isEmpty()) { // a file the source app failed to give
-                    reader(std::nullopt);
-                    continue;
-                }
-                QFile file(folder + QLatin1Char('/') + name);
-                file.open(QIODevice::WriteOnly);
-                reader(QUrl::fromLocalFile(file.fileName()));
-            }
-        });
-        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-        worker->start();
-    }
-
-private:
-    QStringList m_types;
-    QStringList m_names;
-    bool m_deliver;
-};
 
 QStringList fileNames(const QList<QUrl> &urls)
 {
@@ -66,8 +35,6 @@ class PromisedTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { Promised::setReceiverReader({}); }
-
     void urlsWinOverPromises()
     {
         TempHome home;
@@ -75,9 +42,11 @@ private Q_SLOTS:
         QVERIFY(Promised::dragged(data).isEmpty());
         QVERIFY(!Promised::receivers(data)); // no reader of promises on this desktop
 
-        Promised::setReceiverReader([](const QMimeData &) -> std::optional<FilePromiseReceivers> {
-            return FilePromiseReceivers{std::make_shared<FakePromise>(QStringList{"image/png"}, QStringList{})};
-        });
+        platform::FakeFilePromises promises;
+        platform::ScopedService<platform::FilePromises> guard(promises);
+        promises.read = [](const QMimeData &) -> std::optional<platform::FilePromiseReceivers> {
+            return platform::FilePromiseReceivers{std::make_shared<platform::FakeFilePromise>(QStringList{"image/png"}, QStringList{})};
+        };
         QCOMPARE(fileNames(Promised::dragged(data)), QStringList{"Promised 1.png"});
         data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl(QStringLiteral("https://example.com/"))});
         QCOMPARE(Promised::dragged(data), Promised::urls(data));
@@ -87,8 +56,8 @@ private Q_SLOTS:
     void placeholders()
     {
         TempHome home;
-        const FilePromiseReceivers receivers{std::make_shared<FakePromise>(QStringList{"image/jpeg", "image/png"}, QStringList{}),
-                                             std::make_shared<FakePromise>(QStringList{}, QStringList{})};
+        const platform::FilePromiseReceivers receivers{std::make_shared<platform::FakeFilePromise>(QStringList{"image/jpeg", "image/png"}, QStringList{}),
+                                             std::make_shared<platform::FakeFilePromise>(QStringList{}, QStringList{})};
         const QList<QUrl> urls = Promised::placeholders(receivers);
         QCOMPARE(fileNames(urls), (QStringList{"Promised 1.jpg", "Promised 2.png", "Promised 3"}));
         QCOMPARE(QFileInfo(urls[0].toLocalFile()).path(), Promised::receivedFolder());
@@ -99,9 +68,9 @@ private Q_SLOTS:
     void receiveSortsAndCountsFailures()
     {
         TempHome home;
-        const FilePromiseReceivers receivers{
-            std::make_shared<FakePromise>(QStringList{"a", "b", "c"}, QStringList{"photo 10.jpg", "", "photo 2.jpg"}),
-            std::make_shared<FakePromise>(QStringList{}, QStringList{"Alpha.txt"})};
+        const platform::FilePromiseReceivers receivers{
+            std::make_shared<platform::FakeFilePromise>(QStringList{"a", "b", "c"}, QStringList{"photo 10.jpg", "", "photo 2.jpg"}),
+            std::make_shared<platform::FakeFilePromise>(QStringList{}, QStringList{"Alpha.txt"})};
         std::optional<QList<QUrl>> received;
         int calls = 0;
         Promised::receive(receivers, [&](QList<QUrl> files) {
@@ -119,8 +88,8 @@ private Q_SLOTS:
     void promiseThatNeverArrives()
     {
         TempHome home;
-        const FilePromiseReceivers receivers{std::make_shared<FakePromise>(QStringList{"a"}, QStringList{"late.txt"}, false),
-                                             std::make_shared<FakePromise>(QStringList{"b"}, QStringList{"here.txt"})};
+        const platform::FilePromiseReceivers receivers{std::make_shared<platform::FakeFilePromise>(QStringList{"a"}, QStringList{"late.txt"}, false),
+                                             std::make_shared<platform::FakeFilePromise>(QStringList{"b"}, QStringList{"here.txt"})};
         std::optional<QList<QUrl>> received;
         Promised::receive(receivers, [&](QList<QUrl> files) { received = files; }, std::chrono::milliseconds(200));
         QTest::qWait(50);

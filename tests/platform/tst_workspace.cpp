@@ -1,5 +1,5 @@
 #include "platform/desktopentries.h"
-#include "platform/fakeclientwindows.h"
+#include "platform/fake/fakeclientwindows.h"
 #include "platform/linuxworkspace.h"
 #include "platform/procinfo.h"
 #include "temphome.h"

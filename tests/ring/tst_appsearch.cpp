@@ -1,4 +1,4 @@
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/registry.h"
 #include "ring/appsearch.h"
 #include "ring/recentapps.h"

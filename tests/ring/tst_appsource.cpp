@@ -1,4 +1,4 @@
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/paths.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"

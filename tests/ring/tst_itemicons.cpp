@@ -1,4 +1,4 @@
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/registry.h"
 #include "ring/appicons.h"
 #include "ring/colorpaths.h"

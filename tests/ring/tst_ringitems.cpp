@@ -1,4 +1,4 @@
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "platform/plist.h"
@@ -197,7 +197,7 @@ private Q_SLOTS:
         if (op == QLatin1String("add"))
             RingItems::add(item(words[1]), words.size() > 2 ? ref(words[2]) : std::nullopt);
         else if (op == QLatin1String("remove"))
-            RingItems::remove(item(words[1]), words.size() > 2 ? ref(words[2]) : std::nullopt);
+            RingItems::remove(item(words[1]), words.size() > 2 ? ref(words[2]) : std::nullopt, {});
         else if (op == QLatin1String("move"))
             RingItems::move(item(words[1]), ref(words[2]), ref(words[3]), ref(words[4]));
         else if (op == QLatin1String("reorder")) {
@@ -228,14 +228,13 @@ private Q_SLOTS:
     {
         TempHome home;
         QStringList forgotten;
-        RingItems::setIconService({[&](const RingItem &gone, const std::vector<RingItem> &keeping) {
-                                       forgotten << gone.id() + QStringLiteral("/%1").arg(keeping.size());
-                                   },
-                                   {}});
+        const RingItems::IconService icons{[&](const RingItem &gone, const std::vector<RingItem> &keeping) {
+                                               forgotten << gone.id() + QStringLiteral("/%1").arg(keeping.size());
+                                           },
+                                           {}};
         const RingItem g = group(QStringLiteral("G"), {site(QStringLiteral("x"))});
         RingItems::setAll({g, site(QStringLiteral("b"))});
-        RingItems::remove(g);
-        RingItems::setIconService({});
+        RingItems::remove(g, std::nullopt, icons);
         QCOMPARE(forgotten, (QStringList{QStringLiteral("collection:G/1"), QStringLiteral("website:x/1")}));
     }
 
@@ -281,18 +280,17 @@ private Q_SLOTS:
         const QString entry = home.filePath(QStringLiteral("org.example.Editor.desktop"));
         workspace.names.insert(entry, QStringLiteral("Editor.desktop"));
         QStringList fetched;
-        RingItems::setIconService({{}, [&](const RingItem &website) { fetched << website.value; }});
+        const RingItems::IconService icons{{}, [&](const RingItem &website) { fetched << website.value; }};
 
-        RingItems::addDropped(QUrl::fromLocalFile(entry)); // an app never joins the top level as an item
+        RingItems::addDropped(QUrl::fromLocalFile(entry), std::nullopt, icons); // an app never joins the top level as an item
         QVERIFY(RingItems::all().empty());
         const RingItem g = RingItem::collection(QStringLiteral("G"));
         RingItems::setAll({g});
-        RingItems::addDropped(QUrl::fromLocalFile(home.filePath(QStringLiteral("./x/../org.example.Editor.desktop"))), g.id());
-        RingItems::addDropped(QUrl::fromLocalFile(home.filePath(QStringLiteral("notes.txt"))));
-        RingItems::addDropped(QUrl(QStringLiteral("https://www.example.com/page")));
-        RingItems::addDropped(QUrl(QStringLiteral("https://www.example.com/page"))); // present: fetched again
-        RingItems::addDropped(QUrl(QStringLiteral("ftp://example.com")));
-        RingItems::setIconService({});
+        RingItems::addDropped(QUrl::fromLocalFile(home.filePath(QStringLiteral("./x/../org.example.Editor.desktop"))), g.id(), icons);
+        RingItems::addDropped(QUrl::fromLocalFile(home.filePath(QStringLiteral("notes.txt"))), std::nullopt, icons);
+        RingItems::addDropped(QUrl(QStringLiteral("https://www.example.com/page")), std::nullopt, icons);
+        RingItems::addDropped(QUrl(QStringLiteral("https://www.example.com/page")), std::nullopt, icons); // present: fetched again
+        RingItems::addDropped(QUrl(QStringLiteral("ftp://example.com")), std::nullopt, icons);
 
         const std::vector<RingItem> items = RingItems::all();
         QCOMPARE(items.size(), size_t(3));

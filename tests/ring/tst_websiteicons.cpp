@@ -57,12 +57,7 @@ class WebsiteIconsTest final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { m_home = std::make_unique<TempHome>(); }
-    void cleanup()
-    {
-        // Other test classes add websites too; they must not start real fetches.
-        RingItems::setIconService({});
-        m_home.reset();
-    }
+    void cleanup() { m_home.reset(); }
 
     void setIconReachesTopLevelAndDirectMembers()
     {
@@ -119,7 +114,7 @@ private Q_SLOTS:
 
     void removingAnItemTidiesItsTile()
     {
-        RingItems::installWebsiteIcons();
+        const RingItems::IconService icons = RingItems::websiteIcons();
         const RingItem a = website(QUrl(QStringLiteral("https://a.example/")), QStringLiteral("a.example.png"));
         const RingItem a2 = website(QUrl(QStringLiteral("https://a.example/two")), QStringLiteral("a.example.png"));
         const RingItem b = website(QUrl(QStringLiteral("https://b.example/")), QStringLiteral("b.example.png"));
@@ -128,12 +123,12 @@ private Q_SLOTS:
         for (const char *name : {"a.example.png", "b.example.png", "empty.png"})
             touch(iconPath(QString::fromLatin1(name)));
 
-        RingItems::remove(a);
+        RingItems::remove(a, std::nullopt, icons);
         QVERIFY(QFile::exists(iconPath(QStringLiteral("a.example.png")))); // a2 still uses it
-        RingItems::remove(a2);
+        RingItems::remove(a2, std::nullopt, icons);
         QVERIFY(!QFile::exists(iconPath(QStringLiteral("a.example.png"))));
         // A collection takes its members' tiles with it.
-        RingItems::remove(group);
+        RingItems::remove(group, std::nullopt, icons);
         QVERIFY(!QFile::exists(iconPath(QStringLiteral("b.example.png"))));
         QVERIFY(QFile::exists(iconPath(QStringLiteral("empty.png"))));
     }
@@ -187,10 +182,9 @@ private Q_SLOTS:
 
     void droppedWebsiteEndsWithItsTile()
     {
-        RingItems::installWebsiteIcons();
         LoopbackServer server;
         serveIcon(server);
-        RingItems::addDropped(server.url("/"));
+        RingItems::addDropped(server.url("/"), std::nullopt, RingItems::websiteIcons());
 
         QTRY_COMPARE_WITH_TIMEOUT(RingItems::all().size() == 1 ? RingItems::all()[0].icon : std::nullopt,
                                   QStringLiteral("127.0.0.1.png"), 20000);

@@ -1,4 +1,4 @@
-#include "platform/displayoptions.h"
+#include "platform/fake/fakedisplayoptions.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "ring/settings.h"
@@ -16,14 +16,6 @@
 #include <QTest>
 
 namespace {
-
-class FakeDisplayOptions final : public platform::DisplayOptions {
-public:
-    bool transparency = false;
-    bool contrast = false;
-    bool reduceTransparency() const override { return transparency; }
-    bool increaseContrast() const override { return contrast; }
-};
 
 QString kind(const RingLook &look)
 {
@@ -101,7 +93,7 @@ private slots:
         platform::Preferences &prefs = platform::Preferences::standard();
         prefs.set(QString::fromLatin1(Settings::ringStyleKey), style);
         prefs.set(QString::fromLatin1(Settings::accessibleOutlineKey), outlineSetting);
-        FakeDisplayOptions options;
+        platform::FakeDisplayOptions options;
         options.transparency = transparency;
         options.contrast = contrast;
         platform::ScopedService<platform::DisplayOptions> guard(options);

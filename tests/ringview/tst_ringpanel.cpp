@@ -1,9 +1,12 @@
 // The ring's panel: configuring it for a screen, the two-step hide with its timer, the backdrop it shapes
 // for each look, the grab it holds while open, and the click shields.
-#include "panelfakes.h"
+#include "fakepaneltimer.h"
 #include "temphome.h"
 #include "testrunner.h"
 
+#include "platform/fake/fakeinputgrab.h"
+#include "platform/fake/fakeinputshields.h"
+#include "platform/fake/fakescreencapture.h"
 #include "platform/registry.h"
 #include "ringview/clickshield.h"
 #include "ringview/ringstage.h"
@@ -31,8 +34,8 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TempHome>();
-        m_grab = std::make_unique<FakeGrab>();
-        m_capture = std::make_unique<FakeCapture>();
+        m_grab = std::make_unique<platform::FakeInputGrab>();
+        m_capture = std::make_unique<platform::FakeScreenCapture>();
         m_grabGuard = std::make_unique<platform::ScopedService<platform::InputGrab>>(*m_grab);
         m_captureGuard = std::make_unique<platform::ScopedService<platform::ScreenCapture>>(*m_capture);
     }
@@ -195,7 +198,7 @@ private slots:
     // Any button on a shield closes; a shield without onClick does nothing; no platform means no shield.
     void shields()
     {
-        FakeShields platformShields;
+        platform::FakeInputShields platformShields;
         platform::ScopedService<platform::InputShields> guard(platformShields);
         ClickShield shield;
         QVERIFY(shield.orderFront(geo::Rect(0, 0, 1920, 1080)));
@@ -212,8 +215,8 @@ private slots:
 
 private:
     std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<FakeGrab> m_grab;
-    std::unique_ptr<FakeCapture> m_capture;
+    std::unique_ptr<platform::FakeInputGrab> m_grab;
+    std::unique_ptr<platform::FakeScreenCapture> m_capture;
     std::unique_ptr<platform::ScopedService<platform::InputGrab>> m_grabGuard;
     std::unique_ptr<platform::ScopedService<platform::ScreenCapture>> m_captureGuard;
 };

@@ -4,7 +4,8 @@
 #include "testrunner.h"
 
 #include "platform/desktoppicture.h"
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakedesktoppicture.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "ringview/ringpreview.h"
@@ -31,18 +32,6 @@ QList<RingApp> entries(int n, const QString &prefix)
         list.append(entry(prefix + QString::number(i)));
     return list;
 }
-
-class FakeDesktop final : public platform::DesktopPicture {
-public:
-    std::optional<QString> file(bool) override
-    {
-        ++asked;
-        return path;
-    }
-    std::optional<QImage> rootPicture() override { return std::nullopt; }
-    std::optional<QString> path;
-    int asked = 0;
-};
 
 } // namespace
 
@@ -140,7 +129,7 @@ private slots:
     // The picture is made once per size and appearance; zero bounds arrange nothing.
     void pictureCache()
     {
-        FakeDesktop desktop;
+        platform::FakeDesktopPicture desktop;
         platform::ScopedService<platform::DesktopPicture> guard(desktop);
         RingPreviewView view;
         view.resize(400, 0);
@@ -153,7 +142,7 @@ private slots:
         view.arrange();
         view.arrange();
         QCOMPARE(view.picturesMade(), 1);
-        QVERIFY(desktop.asked >= 1);
+        QVERIFY(desktop.fileReads >= 1);
         view.present(false, 1);
         QCOMPARE(view.picturesMade(), 2);
         view.present(false, 1);
@@ -177,7 +166,7 @@ private slots:
                 wide.setPixel(x, y, qRgb(255, 0, 0));
         const QString file = dir.filePath("wide.png");
         QVERIFY(wide.save(file));
-        FakeDesktop desktop;
+        platform::FakeDesktopPicture desktop;
         desktop.path = file;
         platform::ScopedService<platform::DesktopPicture> guard(desktop);
         RingPreviewView view;
@@ -190,11 +179,11 @@ private slots:
         QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3).red(), 255);
 
         RingPreviewView::stagedApps = ::entries(3, "a");
-        desktop.asked = 0;
+        desktop.fileReads = 0;
         RingPreviewView staged;
         staged.resize(100, 100);
         staged.arrange();
-        QCOMPARE(desktop.asked, 0);
+        QCOMPARE(desktop.fileReads, 0);
     }
 
     // The frost follows the look in the settings: hidden for a look without a backdrop, shaped and

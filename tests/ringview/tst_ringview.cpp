@@ -1,4 +1,6 @@
 #include "drop/promised.h"
+#include "platform/fake/fakefilepromises.h"
+#include "platform/registry.h"
 #include "ringview/ringview.h"
 
 #include "chipfixtures.h"
@@ -11,9 +13,9 @@
 
 namespace {
 // A 1000 × 800 view with an 8-slot ring in its middle.
-std::unique_ptr<RingView> makeView()
+std::unique_ptr<RingView> makeView(RingView::Clock clock = {})
 {
-    auto view = std::make_unique<RingView>();
+    auto view = std::make_unique<RingView>(nullptr, std::move(clock));
     view->resize(1000, 800);
     view->setLayout(RingLayout(8));
     view->setRingCenter({500, 400});
@@ -34,12 +36,11 @@ private slots:
     void init()
     {
         m_now = 100;
-        RingView::clock = [this] { return m_now; };
     }
 
     void changeDetectingSetters()
     {
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         view->setSelectedApp(2);
         view->setSelectedApp(2);
         view->setNotice(QStringLiteral("hi"));
@@ -62,7 +63,7 @@ private slots:
 
     void chipSelectionStampsTheClock()
     {
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         view->setSelectedChip(0);
         QCOMPARE(view->state().chipSelectedAt, 100.0);
         m_now = 101;
@@ -74,7 +75,7 @@ private slots:
 
     void magnifyAnimationRedrawsWhileItRuns()
     {
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         view->setShowsThumbnails(true);
         view->showChips({fixtures::window("a", 1), fixtures::window("b", 2)}, 0, false);
         view->setSelectedChip(1);
@@ -102,7 +103,7 @@ private slots:
 
     void redrawAreaCoversRingAndChips()
     {
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         view->setSelectedApp(1);
         const geo::Rect ring = geo::Rect::centered({500, 400}, {268 + 56, 268 + 56});
         QCOMPARE(view->markedArea(), ring);
@@ -121,7 +122,7 @@ private slots:
 
     void pressGoesToOnPressBeforeOnClick()
     {
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         int presses = 0, clicks = 0, releases = 0, rights = 0;
         view->onClick = [&] { ++clicks; };
         view->onPress = [&] { ++presses; };
@@ -148,21 +149,17 @@ private slots:
 
     void drops()
     {
-        // A fake source of promised files: one file, received as /tmp/got.
-        struct Receiver final : FilePromiseReceiver {
-            QStringList fileTypes() const override { return {QStringLiteral("text/plain")}; }
-            void receivePromisedFiles(const QString &, std::function<void(std::optional<QUrl>)> reader) override
-            {
-                reader(QUrl::fromLocalFile(QStringLiteral("/tmp/got")));
-            }
-        };
-        Promised::setReceiverReader([](const QMimeData &d) -> std::optional<FilePromiseReceivers> {
+        // A fake source of promised files: one file, "got.txt".
+        platform::FakeFilePromises promises;
+        platform::ScopedService<platform::FilePromises> guard(promises);
+        promises.read = [](const QMimeData &d) -> std::optional<platform::FilePromiseReceivers> {
             if (!d.hasFormat("application/x-promise"))
                 return std::nullopt;
-            return FilePromiseReceivers{std::make_shared<Receiver>()};
-        });
+            return platform::FilePromiseReceivers{
+                std::make_shared<platform::FakeFilePromise>(QStringList{"text/plain"}, QStringList{"got.txt"})};
+        };
         TempHome home;
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         QList<QUrl> dropped;
         view->performDrop = [&](const QList<QUrl> &urls) {
             dropped = urls;
@@ -197,7 +194,6 @@ private slots:
         QMimeData nothing;
         nothing.setText("plain");
         QVERIFY(!view->takeDrop(&nothing));
-        Promised::setReceiverReader({});
     }
 
     void offscreenAreaAtScaleTwo()
@@ -218,7 +214,7 @@ private slots:
 
     void surfacesHeldWhileShownOnly()
     {
-        auto view = makeView();
+        auto view = makeView([this] { return m_now; });
         int glassCalls = 0;
         qsizetype lastPieces = -1;
         view->onGlass = [&](const QList<GlassPiece> &p) {

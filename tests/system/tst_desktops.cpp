@@ -1,8 +1,10 @@
 #include "system/desktops.h"
 
 #include "platform/desktoppicture.h"
-#include "platform/fakewindowserver.h"
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakedesktoppicture.h"
+#include "platform/fake/fakedesktopserver.h"
+#include "platform/fake/fakewindowserver.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/registry.h"
 
 #include "testrunner.h"
@@ -52,19 +54,6 @@ QStringList describe(const QList<Tile> &tiles)
         result << QStringLiteral("%1|%2|%3").arg(t.title(), t.detail(), t.isCurrent ? "current" : "");
     return result;
 }
-
-class StubPicture final : public platform::DesktopPicture {
-public:
-    std::optional<QString> path;
-    std::optional<QImage> root;
-    int rootReads = 0;
-    std::optional<QString> file(bool) override { return path; }
-    std::optional<QImage> rootPicture() override
-    {
-        ++rootReads;
-        return root;
-    }
-};
 
 } // namespace
 
@@ -190,7 +179,7 @@ private slots:
         QTemporaryDir dir;
         const QString wide = dir.filePath("wide.png"), later = dir.filePath("later.png");
         QImage(1600, 900, QImage::Format_RGB32).save(wide);
-        StubPicture source;
+        platform::FakeDesktopPicture source;
         ScopedService<platform::DesktopPicture> guard(source);
         const QScreen *screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
@@ -215,7 +204,7 @@ private slots:
 
     void pictureFromTheRootBackgroundIsCutToTheScreen()
     {
-        StubPicture source;
+        platform::FakeDesktopPicture source;
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QRect area = screen->geometry();
         QImage root(area.width() * 2, area.height(), QImage::Format_RGB32);

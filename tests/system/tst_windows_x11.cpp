@@ -1,5 +1,5 @@
 // The window service, the window source and the Desktops against a real X server with openbox.
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakeworkspace.h"
 #include "platform/registry.h"
 #include "platform/x11/x11clientwindows.h"
 #include "platform/x11/x11connection.h"

@@ -1,6 +1,7 @@
 #include "system/windowsource.h"
 
-#include "platform/fakewindowserver.h"
+#include "platform/fake/fakedesktopserver.h"
+#include "platform/fake/fakewindowserver.h"
 #include "platform/registry.h"
 #include "platform/workspace.h"
 

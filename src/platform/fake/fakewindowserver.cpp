@@ -1,4 +1,4 @@
-#include "platform/fakewindowserver.h"
+#include "platform/fake/fakewindowserver.h"
 
 #include <algorithm>
 
@@ -66,14 +66,6 @@ bool FakeWindowServer::close(quint32 window)
     list.erase(list.begin() + (w - list.data()));
     if (active == window)
         active.reset();
-    return true;
-}
-
-bool FakeDesktopServer::show(int desktop)
-{
-    if (!desktopCount || desktop < 0 || desktop >= *desktopCount)
-        return false;
-    currentDesktop = desktop;
     return true;
 }
 

@@ -35,17 +35,4 @@ private:
     Window *find(quint32 window);
 };
 
-// In-memory desktops.
-class FakeDesktopServer final : public DesktopServer {
-public:
-    std::optional<int> desktopCount;
-    std::optional<int> currentDesktop;
-    QStringList desktopNames;
-
-    std::optional<int> count() const override { return desktopCount; }
-    std::optional<int> current() const override { return currentDesktop; }
-    QStringList names() const override { return desktopNames; }
-    bool show(int desktop) override;
-};
-
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/fakeworkspace.h"
+#include "platform/fake/fakeworkspace.h"
 
 #include <QDir>
 #include <QFileInfo>
