@@ -1,5 +1,7 @@
 #include "platform/desktopentries.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -278,31 +280,17 @@ namespace {
 
 QStringList xdgApplicationFolders()
 {
-    QStringList folders;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    folders << dataHome + QStringLiteral("/applications");
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty())
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString &dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        folders << QDir::cleanPath(dir) + QStringLiteral("/applications");
+    QStringList folders{paths::dataHome() + QStringLiteral("/applications")};
+    for (const QString &dir : paths::dataDirs())
+        folders << dir + QStringLiteral("/applications");
     folders.removeDuplicates();
     return folders;
 }
 
 QStringList mimeappsFiles(const QStringList &applicationFolders)
 {
-    QStringList files;
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty())
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    files << configHome + QStringLiteral("/mimeapps.list");
-    QString configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    if (configDirs.isEmpty())
-        configDirs = QStringLiteral("/etc/xdg");
-    for (const QString &dir : configDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    QStringList files{paths::configHome() + QStringLiteral("/mimeapps.list")};
+    for (const QString &dir : paths::configDirs())
         files << dir + QStringLiteral("/mimeapps.list");
     for (const QString &folder : applicationFolders)
         files << folder + QStringLiteral("/mimeapps.list");

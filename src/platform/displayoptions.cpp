@@ -1,5 +1,7 @@
 #include "platform/displayoptions.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -13,8 +15,7 @@ QString gtkThemeName()
     const QString fromEnvironment = qEnvironmentVariable("GTK_THEME");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QFile file(QDir(config).filePath(QStringLiteral("gtk-3.0/settings.ini")));
+    QFile file(paths::configHome() + QStringLiteral("/gtk-3.0/settings.ini"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // A small INI file; only one key matters, so it is read by hand rather than through QSettings, which

@@ -1,5 +1,6 @@
 #include "platform/linuxworkspace.h"
 
+#include "platform/paths.h"
 #include "platform/procinfo.h"
 
 #include <QApplication>
@@ -304,7 +305,7 @@ bool LinuxWorkspace::openApplication(const QString &path, std::function<void(std
     // A terminal program runs inside the system's terminal emulator (Debian's alternative for it).
     if (entry->terminal)
         *arguments = QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} + *arguments;
-    if (!m_start(arguments->first(), arguments->mid(1), QDir::homePath()))
+    if (!m_start(arguments->first(), arguments->mid(1), paths::home()))
         return false;
     complete(std::nullopt);
     return true;
@@ -315,7 +316,7 @@ bool LinuxWorkspace::open(const QUrl &url)
     if (!url.isValid() || url.isEmpty())
         return false;
     // xdg-open with the URL as one argument; Qt's own opener when xdg-open is missing.
-    if (m_start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, QDir::homePath()))
+    if (m_start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, paths::home()))
         return true;
     return QDesktopServices::openUrl(url);
 }
@@ -375,10 +376,7 @@ bool LinuxWorkspace::unhide(const RunningApp &app)
 
 QString LinuxWorkspace::trashPath() const
 {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/Trash/files");
+    return paths::trash() + QStringLiteral("/files");
 }
 
 void LinuxWorkspace::beep()

@@ -22,10 +22,23 @@ QString xdg(const char *variable, const QString &fallbackUnderHome)
     return QDir::cleanPath(home() + QLatin1Char('/') + fallbackUnderHome);
 }
 
+QStringList xdgList(const char *variable, const QStringList &fallback)
+{
+    QStringList folders;
+    for (const QString &entry : qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(entry))
+            folders << QDir::cleanPath(entry);
+    }
+    if (folders.isEmpty())
+        return fallback;
+    folders.removeDuplicates();
+    return folders;
+}
+
 // Reads XDG_DOWNLOAD_DIR from user-dirs.dirs ("$HOME/Downloads" style values).
 QString userDirsDownload()
 {
-    QFile file(xdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/user-dirs.dirs"));
+    QFile file(configHome() + QStringLiteral("/user-dirs.dirs"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     while (!file.atEnd()) {
@@ -52,14 +65,44 @@ QString home()
     return value.isEmpty() ? QDir::homePath() : QDir::cleanPath(value);
 }
 
+QString configHome()
+{
+    return xdg("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
+QString dataHome()
+{
+    return xdg("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QStringList configDirs()
+{
+    return xdgList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
+}
+
+QStringList dataDirs()
+{
+    return xdgList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+}
+
+QString trash()
+{
+    return dataHome() + QStringLiteral("/Trash");
+}
+
+QString autostart()
+{
+    return configHome() + QStringLiteral("/autostart");
+}
+
 QString preferences()
 {
-    return xdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/ondrel/Preferences");
+    return configHome() + QStringLiteral("/ondrel/Preferences");
 }
 
 QString applicationSupport()
 {
-    return xdg("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/ondrel");
+    return dataHome() + QStringLiteral("/ondrel");
 }
 
 QString downloads()

@@ -1,15 +1,30 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Where the system keeps its files. Every folder follows the XDG variables, so a test that points
-// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at a temporary folder runs in its own home.
+// Where the system keeps its files: the one place that reads the XDG base-directory variables, so a test
+// that points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at a temporary folder runs in its own
+// home. As the XDG rules say, a variable that is unset, empty or not an absolute path is ignored (in the
+// lists, each entry that is not absolute), and the standard value applies.
 namespace platform::paths {
 
 // The bundle identifier of the application, which also names its own preferences domain.
 inline constexpr const char *bundleIdentifier = "app.ondrel.Ondrel";
 
 QString home();
+// $XDG_CONFIG_HOME, else ~/.config.
+QString configHome();
+// $XDG_DATA_HOME, else ~/.local/share.
+QString dataHome();
+// $XDG_CONFIG_DIRS, else /etc/xdg: the system's configuration folders, most important first.
+QStringList configDirs();
+// $XDG_DATA_DIRS, else /usr/local/share and /usr/share: the system's data folders, most important first.
+QStringList dataDirs();
+// The user's Trash: dataHome()/Trash; the files themselves are in its "files" folder. Need not exist.
+QString trash();
+// configHome()/autostart: desktop entries started at login.
+QString autostart();
 // $XDG_CONFIG_HOME/ondrel/Preferences: one property-list file per preferences domain.
 QString preferences();
 // $XDG_DATA_HOME/ondrel: the application's own data (website icons, the converter pack…).

@@ -20,6 +20,32 @@ private Q_SLOTS:
         QCOMPARE(platform::paths::preferences(), home.filePath(QStringLiteral(".config/ondrel/Preferences")));
     }
 
+    // The XDG folders with their standard values, the relative values the rules ignore, and the lists.
+    void xdgFolders()
+    {
+        TempHome home;
+        QCOMPARE(platform::paths::configHome(), home.filePath(QStringLiteral(".config")));
+        QCOMPARE(platform::paths::dataHome(), home.filePath(QStringLiteral(".local/share")));
+        QCOMPARE(platform::paths::trash(), home.filePath(QStringLiteral(".local/share/Trash")));
+        QCOMPARE(platform::paths::autostart(), home.filePath(QStringLiteral(".config/autostart")));
+        qputenv("XDG_DATA_HOME", "relative/data");
+        QCOMPARE(platform::paths::dataHome(), home.filePath(QStringLiteral(".local/share")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data/"))));
+        QCOMPARE(platform::paths::dataHome(), home.filePath(QStringLiteral("data")));
+        QCOMPARE(platform::paths::applicationSupport(), home.filePath(QStringLiteral("data/ondrel")));
+
+        qputenv("XDG_DATA_DIRS", "");
+        QCOMPARE(platform::paths::dataDirs(), (QStringList{"/usr/local/share", "/usr/share"}));
+        qputenv("XDG_DATA_DIRS", "relative:/opt/share/::/usr/share/:/opt/share");
+        QCOMPARE(platform::paths::dataDirs(), (QStringList{"/opt/share", "/usr/share"}));
+        qputenv("XDG_DATA_DIRS", "only/relative");
+        QCOMPARE(platform::paths::dataDirs(), (QStringList{"/usr/local/share", "/usr/share"}));
+        qputenv("XDG_CONFIG_DIRS", "/etc/one:/etc/xdg");
+        QCOMPARE(platform::paths::configDirs(), (QStringList{"/etc/one", "/etc/xdg"}));
+        qunsetenv("XDG_CONFIG_DIRS");
+        QCOMPARE(platform::paths::configDirs(), QStringList{"/etc/xdg"});
+    }
+
     void downloadsComeFromUserDirs()
     {
         TempHome home;

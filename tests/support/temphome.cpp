@@ -6,7 +6,7 @@
 
 namespace {
 const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                                  "XDG_DATA_DIRS"};
+                                  "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"};
 }
 
 TempHome::TempHome()
