@@ -1,7 +1,7 @@
 #include "lookfixture.h"
 
-#include "ringview/lookfactory.h"
-#include "ringview/paintercanvas.h"
+#include "ringview/canvas/paintercanvas.h"
+#include "ringview/looks/lookfactory.h"
 
 #include <QPainter>
 

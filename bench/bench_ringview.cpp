@@ -1,6 +1,6 @@
-#include "ringview/lookfactory.h"
+#include "ringview/chips/windowchip.h"
+#include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
-#include "ringview/windowchip.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "ring/ringitems.h"
 
 #include "platform/preferences.h"
-#include "ring/settingsschema.h"
 #include "ring/filepaths.h"
+#include "ring/settingsschema.h"
 
 #include <QSet>
 

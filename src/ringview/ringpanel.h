@@ -2,8 +2,8 @@
 
 #include "geo/point.h"
 #include "platform/screens.h"
+#include "ringview/looks/ringlook.h"
 #include "ringview/ringlayout.h"
-#include "ringview/ringlook.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "platform/registry.h"
 #include "ring/appsource.h"
 #include "ring/settings.h"
-#include "ringview/lookfactory.h"
+#include "ringview/looks/lookfactory.h"
 #include "ringview/ringlayout.h"
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"

@@ -2,7 +2,7 @@
 
 #include "ring/ringapp.h"
 #include "ring/settingsenums.h"
-#include "ringview/backdropblur.h"
+#include "ringview/looks/backdropblur.h"
 
 #include <QImage>
 #include <QList>

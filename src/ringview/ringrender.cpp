@@ -1,14 +1,14 @@
 #include "ringview/ringrender.h"
 
 #include "ring/localization.h"
-#include "ringview/canvas.h"
-#include "ringview/chipdrawing.h"
-#include "ringview/chipgeometry.h"
-#include "ringview/chipkinds.h"
-#include "ringview/chiplayout.h"
-#include "ringview/draw.h"
-#include "ringview/textlayout.h"
-#include "ringview/windowchip.h"
+#include "ringview/canvas/canvas.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/textlayout.h"
+#include "ringview/chips/chipdrawing.h"
+#include "ringview/chips/chipgeometry.h"
+#include "ringview/chips/chipkinds.h"
+#include "ringview/chips/chiplayout.h"
+#include "ringview/chips/windowchip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,16 @@ namespace RingRender {
 namespace {
 constexpr double pi = std::numbers::pi;
 const QChar thinSpace(0x2009);
+
+// The texts in the ring's centre. The notice sits in a small pill below the centre; the search and naming
+// texts in a taller one above it, its bottom edge at centreTextRaise of the hole's radius.
+constexpr double noticeFontSize = 11;
+constexpr double noticePillHeight = 22;
+constexpr double entryFontSize = 12;
+constexpr double entryPillHeight = 26;
+constexpr double centreTextRaise = 0.42;
+// Badges sit this fraction of the icon's side inside its top corners.
+constexpr double badgeInset = 0.12;
 
 bool searchingChips(const RingViewState &s)
 {
@@ -111,38 +121,41 @@ QList<CentreText> centreTexts(const RingViewState &s)
     const double h = s.layout.holeRadius();
     const double cx = s.ringCenter.x, cy = s.ringCenter.y;
     if (s.notice) {
-        const QFont f = TextLayout::systemFont(11, QFont::Medium);
+        const QFont f = TextLayout::systemFont(noticeFontSize, QFont::Medium);
         const double w = std::min(2 * h, TextLayout::width(*s.notice, f) + 24);
         CentreText t;
         t.text = *s.notice;
         t.color = Draw::white(1, 0.9);
-        t.pill = {cx - w / 2, cy - 0.62 * h - 11, w, 22};
+        t.pill = {cx - w / 2, cy - 0.62 * h - noticePillHeight / 2, w, noticePillHeight};
         t.textRect = t.pill.insetBy(10, 0);
         t.alignment = Qt::AlignHCenter;
-        t.fontSize = 11;
+        t.fontSize = noticeFontSize;
+        t.weight = QFont::Medium;
         out.append(t);
     }
     if (s.searchText) {
-        const QFont f = TextLayout::systemFont(12, QFont::DemiBold);
+        const QFont f = TextLayout::systemFont(entryFontSize, QFont::DemiBold);
         CentreText t;
+        t.fontSize = entryFontSize;
         t.text = s.searchFound ? *s.searchText : L(QStringLiteral("No app named “%@”"), *s.searchText);
         t.color = Draw::white(1, s.searchFound ? 0.95 : 0.6);
         const double w = std::min(1.8 * h, TextLayout::width(t.text, f) + 13 + 34);
-        t.pill = {cx - w / 2, cy + 0.42 * h, w, 26};
-        t.textRect = {t.pill.minX() + 31, t.pill.minY(), w - 43, 26};
+        t.pill = {cx - w / 2, cy + centreTextRaise * h, w, entryPillHeight};
+        t.textRect = {t.pill.minX() + 31, t.pill.minY(), w - 43, entryPillHeight};
         t.alignment = Qt::AlignLeft;
         t.searchSymbol = true;
         out.append(t);
     }
     if (s.namingText) {
-        const QFont f = TextLayout::systemFont(12, QFont::DemiBold);
+        const QFont f = TextLayout::systemFont(entryFontSize, QFont::DemiBold);
         CentreText t;
+        t.fontSize = entryFontSize;
         const bool empty = s.namingText->isEmpty();
         t.text = empty ? L(QStringLiteral("Name the collection, then press Return"))
                        : *s.namingText + thinSpace + QLatin1Char('|');
         t.color = Draw::white(1, empty ? 0.6 : 0.95);
         const double w = std::min(1.9 * h, TextLayout::width(t.text, f) + 28);
-        t.pill = {cx - w / 2, cy + 0.42 * h, w, 26};
+        t.pill = {cx - w / 2, cy + centreTextRaise * h, w, entryPillHeight};
         t.textRect = t.pill.insetBy(12, 0);
         t.alignment = Qt::AlignHCenter;
         out.append(t);
@@ -180,9 +193,9 @@ void render(Canvas &canvas, const RingViewState &s, bool preview, double now, st
             const double z = p.side;
             if (s.windowLayout != WindowLayout::off && i < s.windowCounts.size())
                 if (const std::optional<QString> text = countBadge(s.windowCounts[i]))
-                    look.drawBadge(canvas, *text, {r.maxX() - 0.12 * z, r.maxY() - 0.12 * z}, sc);
+                    look.drawBadge(canvas, *text, {r.maxX() - badgeInset * z, r.maxY() - badgeInset * z}, sc);
             if (i < s.notificationBadges.size() && s.notificationBadges[i])
-                Draw::notificationBadge(canvas, *s.notificationBadges[i], {r.minX() + 0.12 * z, r.maxY() - 0.12 * z});
+                Draw::notificationBadge(canvas, *s.notificationBadges[i], {r.minX() + badgeInset * z, r.maxY() - badgeInset * z});
         }
         if (dimmed)
             canvas.endLayer();
@@ -194,8 +207,7 @@ void render(Canvas &canvas, const RingViewState &s, bool preview, double now, st
         canvas.fill(Draw::pill(t.pill), Draw::white(0.08, 0.85));
         if (t.searchSymbol)
             drawSearchSymbol(canvas, {t.pill.minX() + 12, t.pill.midY() - 6.5, 13, 13}, t.color);
-        Draw::text(canvas, t.text, t.textRect, t.fontSize, t.fontSize == 11 ? QFont::Medium : QFont::DemiBold, t.color,
-                   t.alignment);
+        Draw::text(canvas, t.text, t.textRect, t.fontSize, t.weight, t.color, t.alignment);
     }
 
     if (faded)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ringview/ringscene.h"
+#include "ringview/looks/ringscene.h"
 #include "ringview/ringviewstate.h"
 
 #include <memory>
@@ -43,6 +43,7 @@ struct CentreText {
     geo::Rect textRect;
     Qt::Alignment alignment;
     double fontSize = 12;
+    QFont::Weight weight = QFont::DemiBold;
     bool searchSymbol = false;
 };
 // The notice, search and naming pills in drawing order.

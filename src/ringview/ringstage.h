@@ -1,8 +1,8 @@
 #pragma once
 
 #include "geo/rect.h"
-#include "ringview/backdropblur.h"
-#include "ringview/ringlook.h"
+#include "ringview/looks/backdropblur.h"
+#include "ringview/looks/ringlook.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "ringview/ringview.h"
 
-#include "ringview/chiphittest.h"
-#include "ringview/chiplayout.h"
-#include "ringview/chipdrawing.h"
-#include "ringview/paintercanvas.h"
+#include "ringview/canvas/paintercanvas.h"
+#include "ringview/chips/chipdrawing.h"
+#include "ringview/chips/chiphittest.h"
+#include "ringview/chips/chiplayout.h"
 #include "ringview/ringrender.h"
 
 #include <QColorSpace>
@@ -15,6 +15,10 @@
 qint64 RingView::largestBitmap = 0;
 
 namespace {
+
+// Premultiplied ARGB, four bytes a pixel.
+constexpr qint64 bytesPerPixel = 4;
+
 double monotonicSeconds()
 {
     static QElapsedTimer timer = [] {
@@ -101,10 +105,10 @@ void RingView::setIconDrag(const std::optional<IconDrag> &drag)
         return;
     // The lifted icon leaves its old square too.
     if (m_s.iconDrag)
-        markDirty(geo::Rect::centered(m_s.iconDrag->point, {120, 120}));
+        markDirty(geo::Rect::centered(m_s.iconDrag->point, liftedIconSquare));
     m_s.iconDrag = drag;
     if (drag)
-        markDirty(geo::Rect::centered(drag->point, {120, 120}));
+        markDirty(geo::Rect::centered(drag->point, liftedIconSquare));
     invalidate();
 }
 
@@ -219,7 +223,7 @@ void RingView::markDirty(const geo::Rect &rect)
 void RingView::invalidate()
 {
     ++m_redrawRequests;
-    markDirty(grown(m_s.ringRect(), 28));
+    markDirty(grown(m_s.ringRect(), ringMargin));
     if (!m_s.chips.isEmpty())
         markDirty(chipsArea());
 }
@@ -234,11 +238,11 @@ void RingView::resizeEvent(QResizeEvent *event)
 
 geo::Rect RingView::drawingArea() const
 {
-    geo::Rect area = grown(m_s.ringRect(), 28);
+    geo::Rect area = grown(m_s.ringRect(), ringMargin);
     if (!m_s.chips.isEmpty())
         area = area.united(chipsBaseRect());
     if (m_s.iconDrag)
-        area = area.united(geo::Rect::centered(m_s.iconDrag->point, {120, 120}));
+        area = area.united(geo::Rect::centered(m_s.iconDrag->point, liftedIconSquare));
     return integral(area.intersected(m_s.bounds));
 }
 
@@ -251,7 +255,7 @@ void RingView::drawFrame(Canvas &canvas) const
 QImage RingView::offscreenPicture(double scale, geo::Rect *areaOut) const
 {
     syncBounds();
-    geo::Rect area = grown(m_s.ringRect(), 28);
+    geo::Rect area = grown(m_s.ringRect(), ringMargin);
     if (!m_s.chips.isEmpty())
         area = area.united(chipsArea());
     area = integral(area.intersected(m_s.bounds));
@@ -281,7 +285,7 @@ void RingView::releaseContent()
     handOffGlass({});
     m_surfaces.release();
     m_previewSurfaces.release();
-    PainterCanvas::releaseIconCache();
+    PainterCanvas::releaseKeptPictures();
     m_contentArea = {};
     m_previewArea = {};
 }
@@ -330,7 +334,7 @@ void RingView::updateContent(double scale)
 
     auto drawInto = [&](SurfacePool &pool, const geo::Rect &a, auto &&draw) -> SurfacePool::Surface {
         const int W = int(a.width() * scale), H = int(a.height() * scale);
-        largestBitmap = std::max(largestBitmap, qint64(W) * H * 4);
+        largestBitmap = std::max(largestBitmap, qint64(W) * H * bytesPerPixel);
         SurfacePool::Surface surface = pool.surface(W, H);
         if (!surface)
             return {};
@@ -365,7 +369,7 @@ void RingView::updateContent(double scale)
         m_previewArea = {};
     } else {
         // When the preview cannot be drawn, its layer keeps what it showed.
-        const geo::Rect pa = integral(grown(open->rect, 30).intersected(m_s.bounds));
+        const geo::Rect pa = integral(grown(open->rect, previewMargin).intersected(m_s.bounds));
         if (!pa.isEmpty()) {
             const RingScene scene = RingRender::scene(m_s, glass);
             if (SurfacePool::Surface ps = drawInto(m_previewSurfaces, pa, [&](Canvas &c) {

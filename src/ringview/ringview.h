@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ringview/glassshapes.h"
-#include "ringview/magnifiedpreview.h"
+#include "ringview/canvas/surfacepool.h"
+#include "ringview/chips/magnifiedpreview.h"
+#include "ringview/looks/glassshapes.h"
 #include "ringview/ringviewstate.h"
-#include "ringview/surfacepool.h"
 
 #include <QRegion>
 #include <QUrl>
@@ -22,12 +22,21 @@ class QPainter;
 // controller sets its state and reacts to the callbacks.
 //
 // Two kinds of state: plain setters only store (the owner redraws or reconfigures); observed setters ask
-// for a redraw of the ring square (grown by 28) and of the chips area, some only when the value changed.
+// for a redraw of the ring square (grown by ringMargin) and of the chips area, some only when the value
+// changed.
 class RingView final : public QWidget {
     Q_OBJECT
 
 public:
     using IconDrag = ::IconDrag;
+
+    // How far the ring's glows, badges and selection reach beyond its square: the ring's area is drawn and
+    // redrawn that much larger.
+    static constexpr double ringMargin = 28;
+    // The square around the pointer a lifted icon is drawn in.
+    static constexpr geo::Size liftedIconSquare{120, 120};
+    // How far the open preview's shadow reaches beyond its frame.
+    static constexpr double previewMargin = 30;
 
     // The clock of the magnify animation, in seconds on a steady scale.
     using Clock = std::function<double()>;

@@ -15,6 +15,12 @@
 // The ring view's input: mouse buttons and keys become callbacks, files are dragged out with QDrag, and
 // drops of file URLs (or, where a program offers them, file promises) go to the owner.
 
+namespace {
+// The side of the picture under the pointer while a file is dragged out of the ring, in points.
+constexpr int dragIconSide = 48;
+constexpr int followIntervalMs = 16;
+} // namespace
+
 geo::Point RingView::viewPoint(const QPointF &p) const
 {
     return {p.x(), height() - p.y()};
@@ -72,12 +78,13 @@ void RingView::beginFileDrag(const QUrl &url)
     auto *data = new QMimeData;
     data->setUrls({url});
     drag->setMimeData(data);
-    const QPixmap picture = AppSource::icon(url).pixmap(QSize(48, 48), devicePixelRatioF());
+    const QPixmap picture = AppSource::icon(url).pixmap(QSize(dragIconSide, dragIconSide), devicePixelRatioF());
     drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(24, 24));
-    // Qt tells a drag's source nothing while it moves; the pointer is followed from the drag's own loop.
+    drag->setHotSpot(QPoint(dragIconSide / 2, dragIconSide / 2));
+    // Qt tells a drag's source nothing while it moves; the pointer is followed from the drag's own loop,
+    // once a frame at 60 Hz.
     QTimer follow;
-    follow.setInterval(16);
+    follow.setInterval(followIntervalMs);
     QPoint last = QCursor::pos();
     connect(&follow, &QTimer::timeout, this, [this, &last] {
         const QPoint at = QCursor::pos();

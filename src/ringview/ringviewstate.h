@@ -4,9 +4,9 @@
 #include "geo/rect.h"
 #include "ring/ringapp.h"
 #include "ring/settingsenums.h"
+#include "ringview/chips/windowchip.h"
+#include "ringview/looks/ringlook.h"
 #include "ringview/ringlayout.h"
-#include "ringview/ringlook.h"
-#include "ringview/windowchip.h"
 
 #include <QImage>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "platform/fake/fakeworkspace.h"
+#include "platform/plist.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
-#include "platform/plist.h"
-#include "ring/settingsschema.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
+#include "ring/settingsschema.h"
 #include "temphome.h"
 #include "testrunner.h"
 

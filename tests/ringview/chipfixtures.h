@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ring/ringapp.h"
-#include "ringview/windowchip.h"
+#include "ringview/chips/windowchip.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ring/ringapp.h"
-#include "ringview/ringlook.h"
+#include "ringview/looks/ringlook.h"
 
 #include <memory>
 #include <vector>

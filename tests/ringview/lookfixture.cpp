@@ -1,6 +1,6 @@
 #include "lookfixture.h"
 
-#include "ringview/paintercanvas.h"
+#include "ringview/canvas/paintercanvas.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ring/ringapp.h"
-#include "ringview/canvas.h"
-#include "ringview/ringlook.h"
-#include "ringview/ringscene.h"
+#include "ringview/canvas/canvas.h"
+#include "ringview/looks/ringlook.h"
+#include "ringview/looks/ringscene.h"
 
 #include <QImage>
 #include <QList>

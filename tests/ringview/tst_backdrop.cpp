@@ -3,8 +3,8 @@
 #include "temphome.h"
 #include "testrunner.h"
 
+#include "ringview/looks/backdropblur.h"
 #include "ringview/wallpaper.h"
-#include "ringview/backdropblur.h"
 
 #include <QTest>
 

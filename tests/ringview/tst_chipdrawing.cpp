@@ -1,6 +1,6 @@
-#include "ringview/chipdrawing.h"
-#include "ringview/chiplayout.h"
-#include "ringview/recordingcanvas.h"
+#include "ringview/canvas/recordingcanvas.h"
+#include "ringview/chips/chipdrawing.h"
+#include "ringview/chips/chiplayout.h"
 #include "ringview/ringrender.h"
 
 #include "chipfixtures.h"

@@ -1,4 +1,4 @@
-#include "ringview/chipgeometry.h"
+#include "ringview/chips/chipgeometry.h"
 
 #include "testrunner.h"
 

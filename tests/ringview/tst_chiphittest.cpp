@@ -1,6 +1,6 @@
-#include "ringview/chiphittest.h"
-#include "ringview/chiplayout.h"
-#include "ringview/magnifiedpreview.h"
+#include "ringview/chips/chiphittest.h"
+#include "ringview/chips/chiplayout.h"
+#include "ringview/chips/magnifiedpreview.h"
 
 #include "chipfixtures.h"
 #include "testrunner.h"

@@ -1,6 +1,6 @@
-#include "ringview/chipgeometry.h"
-#include "ringview/chipkinds.h"
-#include "ringview/chiplayout.h"
+#include "ringview/chips/chipgeometry.h"
+#include "ringview/chips/chipkinds.h"
+#include "ringview/chips/chiplayout.h"
 
 #include "chipfixtures.h"
 #include "testrunner.h"

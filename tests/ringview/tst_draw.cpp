@@ -1,7 +1,7 @@
-#include "ringview/draw.h"
-#include "ringview/recordingcanvas.h"
-#include "ringview/ringscene.h"
-#include "ringview/textlayout.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/recordingcanvas.h"
+#include "ringview/canvas/textlayout.h"
+#include "ringview/looks/ringscene.h"
 
 #include "testrunner.h"
 

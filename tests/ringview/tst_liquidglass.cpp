@@ -1,11 +1,11 @@
 #include "lookfixture.h"
 
 #include "platform/preferences.h"
-#include "ringview/draw.h"
-#include "ringview/glasslook.h"
-#include "ringview/liquidglassbackdrop.h"
-#include "ringview/liquidglasslook.h"
-#include "ringview/recordingcanvas.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/recordingcanvas.h"
+#include "ringview/looks/glasslook.h"
+#include "ringview/looks/liquidglassbackdrop.h"
+#include "ringview/looks/liquidglasslook.h"
 
 #include "temphome.h"
 #include "testrunner.h"

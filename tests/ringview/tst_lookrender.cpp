@@ -1,8 +1,8 @@
 #include "lookfixture.h"
 
-#include "ringview/draw.h"
-#include "ringview/lookfactory.h"
-#include "ringview/paintercanvas.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/paintercanvas.h"
+#include "ringview/looks/lookfactory.h"
 
 #include "testrunner.h"
 

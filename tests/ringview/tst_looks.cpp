@@ -1,17 +1,17 @@
 #include "lookfixture.h"
 
-#include "ringview/auralook.h"
-#include "ringview/draw.h"
-#include "ringview/glasslook.h"
-#include "ringview/liquidglasslook.h"
-#include "ringview/lookfactory.h"
-#include "ringview/orbitlook.h"
-#include "ringview/outlinelook.h"
-#include "ringview/recordingcanvas.h"
-#include "ringview/vesklook.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/recordingcanvas.h"
+#include "ringview/looks/auralook.h"
+#include "ringview/looks/glasslook.h"
+#include "ringview/looks/liquidglasslook.h"
+#include "ringview/looks/lookfactory.h"
+#include "ringview/looks/orbitlook.h"
+#include "ringview/looks/outlinelook.h"
+#include "ringview/looks/vesklook.h"
 
-#include "testrunner.h"
 #include "temphome.h"
+#include "testrunner.h"
 
 #include <QGuiApplication>
 #include <QPalette>

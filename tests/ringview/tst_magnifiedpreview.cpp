@@ -1,5 +1,5 @@
-#include "ringview/chiplayout.h"
-#include "ringview/magnifiedpreview.h"
+#include "ringview/chips/chiplayout.h"
+#include "ringview/chips/magnifiedpreview.h"
 
 #include "chipfixtures.h"
 #include "testrunner.h"

@@ -1,5 +1,7 @@
-#include "ringview/draw.h"
-#include "ringview/paintercanvas.h"
+#include "ringview/canvas/boundedcache.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/keptpictures.h"
+#include "ringview/canvas/paintercanvas.h"
 
 #include "testrunner.h"
 
@@ -110,11 +112,37 @@ private slots:
             Draw::glow(c, QColor(0, 0, 0, 120), 6, [&] { c.icon(icon, {40, 40, 20, 20}, 1); });
             c.radial({Qt::blue, QColor(0, 0, 255, 0)}, {0, 1}, {20, 80}, 0, 15);
         };
-        PainterCanvas::releaseIconCache();
+        PainterCanvas::releaseKeptPictures();
         const QImage fresh = paint(frame);
         const QImage kept = paint(frame);
         QCOMPARE(kept, fresh);
         QVERIFY(at(fresh, 50, 15).alpha() > 0); // the ring's shadow, 3 points lower
+    }
+
+    // The kept pictures stay few however long the session: a full cache starts over, and releasing empties
+    // every one of them.
+    void keptPicturesStayBounded()
+    {
+        BoundedCache<int, QImage> cache(3);
+        for (int i = 0; i < 10; ++i) {
+            cache.put(i, QImage());
+            QVERIFY(cache.size() <= 3);
+            QVERIFY(cache.get(i));
+        }
+        cache.put(9, QImage(1, 1, QImage::Format_ARGB32)); // replacing an entry keeps the others
+        QCOMPARE(cache.size(), 1);
+
+        QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 200; ++i) {
+            picture.fill(QColor(i, 0, 0));
+            const QIcon icon(QPixmap::fromImage(picture));
+            paint([&](Canvas &c) { Draw::glow(c, QColor(0, 0, 0, 120), 6, [&] { c.icon(icon, {40, 40, 20, 20}, 1); }); });
+        }
+        QVERIFY(KeptPictures::icons().size() <= 96);
+        QVERIFY(KeptPictures::shadows().size() <= 96);
+        PainterCanvas::releaseKeptPictures();
+        QCOMPARE(KeptPictures::icons().size(), 0);
+        QCOMPARE(KeptPictures::shadows().size(), 0);
     }
 
     void radialStopsAtItsEndCircle()

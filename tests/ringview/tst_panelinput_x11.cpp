@@ -6,8 +6,8 @@
 #include "platform/inputgrab.h"
 #include "platform/inputshields.h"
 #include "platform/registry.h"
-#include "platform/x11/x11inputgrab.h"
 #include "platform/x11/x11desktoppicture.h"
+#include "platform/x11/x11inputgrab.h"
 #include "platform/x11/x11inputshields.h"
 #include "platform/x11/x11screencapture.h"
 

@@ -9,9 +9,9 @@
 #include "platform/fake/fakescreencapture.h"
 #include "platform/registry.h"
 #include "ringview/clickshield.h"
+#include "ringview/looks/vesklook.h"
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"
-#include "ringview/vesklook.h"
 
 #include <QTest>
 

@@ -15,7 +15,7 @@
 #include "platform/x11/x11inputshields.h"
 #include "platform/x11/x11screencapture.h"
 #include "ringview/clickshield.h"
-#include "ringview/lookfactory.h"
+#include "ringview/looks/lookfactory.h"
 #include "ringview/ringpanel.h"
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"

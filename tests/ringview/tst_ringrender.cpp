@@ -1,4 +1,4 @@
-#include "ringview/recordingcanvas.h"
+#include "ringview/canvas/recordingcanvas.h"
 #include "ringview/ringrender.h"
 
 #include "chipfixtures.h"

@@ -1,4 +1,4 @@
-#include "ringview/surfacepool.h"
+#include "ringview/canvas/surfacepool.h"
 
 #include "testrunner.h"
 

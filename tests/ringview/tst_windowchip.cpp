@@ -1,4 +1,4 @@
-#include "ringview/windowchip.h"
+#include "ringview/chips/windowchip.h"
 
 #include "testrunner.h"
 
