@@ -9,7 +9,8 @@
 #include <optional>
 
 // Other apps' windows as the window server knows them, and the acts on one window. Frames are in the
-// system's geometry (points, y up, origin at the bottom-left corner of the primary screen).
+// system's geometry (points, y up, origin at the bottom-left corner of the primary screen). The running
+// apps are grouped from ClientWindows instead; workspace.h says why the two interfaces stay apart.
 namespace platform {
 
 class WindowServer {

@@ -154,6 +154,15 @@ struct ClientWindow {
 };
 
 // The X11 piece under LinuxWorkspace (implemented by the window service; faked in tests).
+//
+// Why this and WindowServer (windowserver.h) both list windows: they answer different owners. WindowServer
+// serves the window chips and acts on one window (titles, frames, desktops, opacity; move, close), frontmost
+// first, and has no notion of apps. ClientWindows serves the grouping of windows into running apps: it
+// carries WM_CLASS to match desktop entries, the client list's mapping order (which decides the order of
+// the running apps), and a signal when the active window changes (which makes the frontmost app an
+// observed value, hence a QObject). Both X11 implementations read through one window reader
+// (x11windowreader.h), so a window's facts are read one way; keeping the interfaces apart keeps each fake
+// small and keeps the signal out of the chip code.
 class ClientWindows : public QObject {
     Q_OBJECT
 public:
