@@ -93,11 +93,11 @@ QFuture<std::optional<QString>> fetchIcon(const QUrl &site, const IconFetchLimit
         return name;
     };
     return QtConcurrent::run(static_cast<QThreadPool *>(&pool), work)
-        .then(QCoreApplication::instance(), [](std::optional<QString> name) {
+        .then(QCoreApplication::instance(), [](std::optional<QString> saved) {
             // The picture cache lives on the main thread; a rewritten file must not be shown from it.
-            if (name)
-                forgetCachedIcon(*name);
-            return name;
+            if (saved)
+                forgetCachedIcon(*saved);
+            return saved;
         });
 }
 

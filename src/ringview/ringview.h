@@ -152,7 +152,7 @@ public:
     // Starts dragging `url` out of the ring from the held press; nothing without a press.
     void beginFileDrag(const QUrl &url);
     // The drop of a drag's data: file URLs go to performDrop, promises alone to acceptPromises.
-    bool takeDrop(const QMimeData *data);
+    bool takeDrop(const QMimeData *mime);
 
 
     // Redraw requests since the last reset, for tests of the redraw rules: how many observed changes asked

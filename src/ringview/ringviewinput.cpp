@@ -75,9 +75,9 @@ void RingView::beginFileDrag(const QUrl &url)
     if (!m_pressPoint)
         return;
     auto *drag = new QDrag(this);
-    auto *data = new QMimeData;
-    data->setUrls({url});
-    drag->setMimeData(data);
+    auto *mime = new QMimeData;
+    mime->setUrls({url});
+    drag->setMimeData(mime);
     const QPixmap picture = AppSource::icon(url).pixmap(QSize(dragIconSide, dragIconSide), devicePixelRatioF());
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(dragIconSide / 2, dragIconSide / 2));
@@ -97,14 +97,14 @@ void RingView::beginFileDrag(const QUrl &url)
     drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
 }
 
-bool RingView::takeDrop(const QMimeData *data)
+bool RingView::takeDrop(const QMimeData *mime)
 {
-    if (!data)
+    if (!mime)
         return false;
-    const QList<QUrl> urls = Promised::urls(*data);
+    const QList<QUrl> urls = Promised::urls(*mime);
     if (!urls.isEmpty())
         return performDrop ? performDrop(urls) : false; // promises beside URLs are ignored
-    const std::optional<platform::FilePromiseReceivers> receivers = Promised::receivers(*data);
+    const std::optional<platform::FilePromiseReceivers> receivers = Promised::receivers(*mime);
     if (!receivers || receivers->empty() || !acceptPromises)
         return false;
     const std::optional<ReceivedHandler> handler = acceptPromises(Promised::placeholders(*receivers));
@@ -116,8 +116,8 @@ bool RingView::takeDrop(const QMimeData *data)
 
 void RingView::answerDrag(QDragMoveEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    const Qt::DropAction op = dropOperation && data ? dropOperation(Promised::dragged(*data)) : Qt::IgnoreAction;
+    const QMimeData *mime = event->mimeData();
+    const Qt::DropAction op = dropOperation && mime ? dropOperation(Promised::dragged(*mime)) : Qt::IgnoreAction;
     m_dragAllowed = op != Qt::IgnoreAction;
     if (m_dragAllowed) {
         event->setDropAction(op);

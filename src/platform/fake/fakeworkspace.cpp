@@ -140,15 +140,15 @@ DesktopEntry FakeWorkspace::entry(const QString &id, const QString &name, const 
     return entry;
 }
 
-void FakeWorkspace::terminate(qint32 pid)
+void FakeWorkspace::terminate(qint32 appPid)
 {
-    if (!m_terminated.contains(pid))
-        m_terminated << pid;
+    if (!m_terminated.contains(appPid))
+        m_terminated << appPid;
 }
 
-void FakeWorkspace::activateApp(qint32 pid)
+void FakeWorkspace::activateApp(qint32 appPid)
 {
-    frontmostPid = pid;
+    frontmostPid = appPid;
     if (std::optional<RunningApp> app = frontmostApplication())
         Q_EMIT applicationActivated(*app);
 }

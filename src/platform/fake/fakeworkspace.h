@@ -52,8 +52,8 @@ public:
                           const QString &path = {});
     static DesktopEntry entry(const QString &id, const QString &name, const QString &path = {});
     // Marks an app's process as ended (isTerminated answers true).
-    void terminate(qint32 pid);
-    void activateApp(qint32 pid); // makes it frontmost and emits applicationActivated
+    void terminate(qint32 appPid);
+    void activateApp(qint32 appPid); // makes it frontmost and emits applicationActivated
 
 private:
     QList<qint32> m_terminated;

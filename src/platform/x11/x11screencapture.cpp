@@ -40,8 +40,8 @@ std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
         std::memcpy(line, data + size_t(row) * size_t(width) * 4, size_t(width) * 4);
         // The server leaves the padding byte 0; Qt reads it as alpha and wants it opaque.
-        for (int x = 0; x < width; ++x)
-            line[x] |= 0xff000000u;
+        for (int column = 0; column < width; ++column)
+            line[column] |= 0xff000000u;
     }
     return image;
 }
