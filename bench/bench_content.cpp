@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -89,7 +90,8 @@ public:
         std::vector<RingItem> items;
         for (int i = 0; i < 5; ++i)
             items.push_back({RingItem::Kind::website, QStringLiteral("Site %1").arg(i), QStringLiteral("https://site%1.example").arg(i), {}, {}, {}});
-        RingItems::setAll(items);
+        if (!RingItems::setAll(items))
+            throw std::runtime_error("the ring items of the scene could not be stored");
     }
 
     ~ContentScene()

@@ -1,5 +1,6 @@
 #include "app/snapshot.h"
 
+#include "app/logging.h"
 #include "platform/registry.h"
 #include "platform/screengeometry.h"
 #include "platform/workspace.h"
@@ -183,9 +184,12 @@ void render(const QString &path, std::optional<int> expanding, bool desktops, st
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double scale = screen ? screen->devicePixelRatio() : 1;
     const QImage image = picture(view, scale);
-    if (image.isNull())
+    if (image.isNull()) {
+        qCWarning(lcApp) << "snapshot: no picture of" << view.size() << "points";
         return;
-    image.save(path, "PNG");
+    }
+    if (!image.save(path, "PNG"))
+        qCWarning(lcApp) << "snapshot not written:" << path;
     std::printf("Accessibility: %s; expanded app: %s\n", trusted ? "allowed" : "not allowed", qPrintable(name));
     std::fflush(stdout);
 }

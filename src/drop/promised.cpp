@@ -1,5 +1,6 @@
 #include "drop/promised.h"
 
+#include "drop/logging.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "ring/filepaths.h"
@@ -121,6 +122,7 @@ void receive(const platform::FilePromiseReceivers &list, std::function<void(QLis
     tidy(folder);
     const QString destination = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!QDir().mkpath(destination)) {
+        qCWarning(lcDrop) << "folder for received files could not be made:" << destination;
         then({});
         return;
     }

@@ -42,7 +42,7 @@ public:
     // than allowed, on any network error or error status (4xx, 5xx), when the time limit passes, or when
     // the (decoded) body grows past maxBodyBytes: the body is counted while it streams in and the transfer
     // is aborted at once, so an endless or oversized body never sits in memory whole.
-    std::optional<HttpResponse> get(const QUrl &url, const HttpLimits &limits);
+    [[nodiscard]] std::optional<HttpResponse> get(const QUrl &url, const HttpLimits &limits);
 
     // A flag another thread may raise (the application quitting): a running request is aborted within a
     // tenth of a second and fails. The flag must outlive the session.

@@ -23,7 +23,7 @@ public:
     virtual ~InputGrab() = default;
     // Grabs keyboard and pointer for `window` (a native window id). Clicks on our own windows still reach
     // them. False when another program holds either device; then nothing is held.
-    virtual bool grab(quintptr window) = 0;
+    [[nodiscard]] virtual bool grab(quintptr window) = 0;
     // Releases what is held; harmless when nothing is.
     virtual void release() = 0;
     virtual bool isHeld() const = 0;

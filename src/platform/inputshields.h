@@ -17,7 +17,7 @@ public:
     virtual ~InputShield() = default;
     // Puts the shield over `frame` (system geometry), above every other window. False when the window
     // could not be made (no display).
-    virtual bool show(const geo::Rect &frame) = 0;
+    [[nodiscard]] virtual bool show(const geo::Rect &frame) = 0;
     // Takes it off the screen; harmless when hidden.
     virtual void hide() = 0;
     virtual bool isShown() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/linuxworkspace.h"
 
+#include "platform/logging.h"
 #include "platform/paths.h"
 #include "platform/procinfo.h"
 
@@ -291,22 +292,30 @@ bool LinuxWorkspace::openApplication(const QString &path, std::function<void(std
     const QString wanted = QDir::cleanPath(path);
     for (const RunningApp &app : runningApplications()) {
         if (app.bundlePath && QDir::cleanPath(*app.bundlePath) == wanted) {
-            activate(app); // never a second instance
+            // Never a second instance, even when the running one has no window to bring forward.
+            if (!activate(app))
+                qCWarning(lcPlatform) << "running app has no window to bring forward:" << path;
             complete(app);
             return true;
         }
     }
     const std::optional<DesktopEntry> entry = m_index->at(path);
-    if (!entry || entry->hidden)
+    if (!entry || entry->hidden) {
+        qCWarning(lcPlatform) << "no launchable desktop entry at" << path;
         return false;
+    }
     std::optional<QStringList> arguments = desktopentry::expandExec(*entry);
-    if (!arguments)
+    if (!arguments) {
+        qCWarning(lcPlatform) << "desktop entry's Exec does not expand to a command:" << path;
         return false;
+    }
     // A terminal program runs inside the system's terminal emulator (Debian's alternative for it).
     if (entry->terminal)
         *arguments = QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} + *arguments;
-    if (!m_start(arguments->first(), arguments->mid(1), paths::home()))
+    if (!m_start(arguments->first(), arguments->mid(1), paths::home())) {
+        qCWarning(lcPlatform) << "could not start" << arguments->first() << "for" << path;
         return false;
+    }
     complete(std::nullopt);
     return true;
 }
@@ -318,7 +327,10 @@ bool LinuxWorkspace::open(const QUrl &url)
     // xdg-open with the URL as one argument; Qt's own opener when xdg-open is missing.
     if (m_start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, paths::home()))
         return true;
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    qCWarning(lcPlatform) << "no handler could be started for" << url;
+    return false;
 }
 
 std::vector<quint32> LinuxWorkspace::windowsTopFirst(qint32 pid) const

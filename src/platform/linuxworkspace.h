@@ -41,12 +41,12 @@ public:
     std::optional<QString> fileManagerIdentifier() const override;
     QString displayName(const QString &path) const override;
     QIcon iconForFile(const QString &path) const override;
-    bool openApplication(const QString &path, std::function<void(std::optional<RunningApp>)> completion) override;
-    bool open(const QUrl &url) override;
-    bool activate(const RunningApp &app) override;
-    bool bringForward(const RunningApp &app) override;
-    bool hide(const RunningApp &app) override;
-    bool unhide(const RunningApp &app) override;
+    [[nodiscard]] bool openApplication(const QString &path, std::function<void(std::optional<RunningApp>)> completion) override;
+    [[nodiscard]] bool open(const QUrl &url) override;
+    [[nodiscard]] bool activate(const RunningApp &app) override;
+    [[nodiscard]] bool bringForward(const RunningApp &app) override;
+    [[nodiscard]] bool hide(const RunningApp &app) override;
+    [[nodiscard]] bool unhide(const RunningApp &app) override;
     QString trashPath() const override;
     void beep() override;
 

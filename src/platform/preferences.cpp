@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 
+#include "platform/logging.h"
 #include "platform/paths.h"
 #include "platform/plist.h"
 
@@ -68,7 +69,10 @@ void setAside(const QString &path)
     QString target = path + QStringLiteral(".bad");
     if (QFile::exists(target))
         target += QLatin1Char('.') + QString::number(QDateTime::currentMSecsSinceEpoch());
-    QFile::rename(path, target);
+    if (QFile::rename(path, target))
+        qCWarning(lcPlatform) << "preferences file could not be read; set aside as" << target;
+    else
+        qCWarning(lcPlatform) << "preferences file could not be read nor set aside:" << path;
 }
 
 QStringList changedKeys(const QVariantMap &before, const QVariantMap &after)
@@ -359,14 +363,18 @@ bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
     {
         QMutexLocker lock(&m_mutex);
         const QString path = filePath();
-        if (!QDir().mkpath(paths::preferences()))
+        if (!QDir().mkpath(paths::preferences())) {
+            qCWarning(lcPlatform) << "preferences folder could not be made:" << paths::preferences();
             return false;
+        }
 
         // The lock file serialises read-modify-write between processes; the mutex does it between threads.
         QLockFile lockFile(path + QStringLiteral(".lock"));
         lockFile.setStaleLockTime(30000);
-        if (!lockFile.lock())
+        if (!lockFile.lock()) {
+            qCWarning(lcPlatform) << "preferences lock not taken:" << lockFile.error() << path;
             return false;
+        }
 
         FileContents contents = readFile(path);
         if (contents.state == ReadState::Corrupt)
@@ -386,11 +394,11 @@ bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
 
         if (after != before || contents.state == ReadState::Corrupt) {
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(plist::write(after)) >= 0 && file.commit();
+            if (!written) {
+                qCWarning(lcPlatform) << "preferences not written:" << path << file.errorString();
                 return false;
-            file.write(plist::write(after));
-            if (!file.commit())
-                return false;
+            }
         }
         m_stored = after;
         m_exists = true;

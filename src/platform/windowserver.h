@@ -49,14 +49,14 @@ public:
     virtual std::optional<geo::Rect> frame(quint32 window) const = 0;
 
     // Restores, raises and focuses the window. False when the request could not be made (window gone).
-    virtual bool activate(quint32 window) = 0;
+    [[nodiscard]] virtual bool activate(quint32 window) = 0;
     // Minimizes the window. False when the request could not be made.
-    virtual bool minimize(quint32 window) = 0;
+    [[nodiscard]] virtual bool minimize(quint32 window) = 0;
     // Moves the window's outer frame to `origin` and, when given, resizes the frame to `size`.
     // False when the request could not be made.
-    virtual bool moveResize(quint32 window, geo::Point origin, std::optional<geo::Size> size) = 0;
+    [[nodiscard]] virtual bool moveResize(quint32 window, geo::Point origin, std::optional<geo::Size> size) = 0;
     // Asks the window's app to close it, as its close button would. False when it cannot be asked.
-    virtual bool close(quint32 window) = 0;
+    [[nodiscard]] virtual bool close(quint32 window) = 0;
 };
 
 // The desktops (workspaces) of the window manager. They span every monitor.
@@ -71,7 +71,7 @@ public:
     // The desktops' names, as many as the window manager gives (possibly fewer than count()).
     virtual QStringList names() const = 0;
     // Asks the window manager to show the desktop. False when the request could not be made.
-    virtual bool show(int desktop) = 0;
+    [[nodiscard]] virtual bool show(int desktop) = 0;
 };
 
 } // namespace platform

@@ -118,20 +118,20 @@ public:
     // instance). `completion` is then called exactly once from the event loop, with the app when it was
     // running, with none when a new process was started. Returns false, without calling `completion`, when
     // the entry cannot be read or its program cannot be started.
-    virtual bool openApplication(const QString &path,
+    [[nodiscard]] virtual bool openApplication(const QString &path,
                                  std::function<void(std::optional<RunningApp>)> completion = {}) = 0;
     // Opens a file, folder or web URL with the user's default handler. Returns false when no handler could be
     // started (the handler's own failures are not seen).
-    virtual bool open(const QUrl &url) = 0;
+    [[nodiscard]] virtual bool open(const QUrl &url) = 0;
     // Brings the app's most recently used window to the front (unminimizing it). Returns false when the
     // process has no window left.
-    virtual bool activate(const RunningApp &app) = 0;
+    [[nodiscard]] virtual bool activate(const RunningApp &app) = 0;
     // Brings this very process forward even when other processes of the same entry run.
-    virtual bool bringForward(const RunningApp &app) = 0;
+    [[nodiscard]] virtual bool bringForward(const RunningApp &app) = 0;
     // Minimizes every window of the app and remembers it as hidden. Returns false when it has no window.
-    virtual bool hide(const RunningApp &app) = 0;
+    [[nodiscard]] virtual bool hide(const RunningApp &app) = 0;
     // Shows the windows that `hide` minimized and forgets the hidden mark. Returns false when it has none.
-    virtual bool unhide(const RunningApp &app) = 0;
+    [[nodiscard]] virtual bool unhide(const RunningApp &app) = 0;
 
     // The user's Trash folder ($XDG_DATA_HOME/Trash/files); it need not exist.
     virtual QString trashPath() const = 0;
@@ -176,9 +176,9 @@ public:
     virtual std::optional<quint32> activeWindow() const = 0;
     // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, source indication 2, the latest
     // user timestamp); this also maps an iconified window. False when the window no longer exists.
-    virtual bool activate(quint32 window) = 0;
+    [[nodiscard]] virtual bool activate(quint32 window) = 0;
     // Asks the window manager to iconify the window (ICCCM WM_CHANGE_STATE). False when it no longer exists.
-    virtual bool iconify(quint32 window) = 0;
+    [[nodiscard]] virtual bool iconify(quint32 window) = 0;
 
 Q_SIGNALS:
     // _NET_ACTIVE_WINDOW changed on the root window.

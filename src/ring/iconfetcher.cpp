@@ -1,6 +1,7 @@
 #include "ring/iconfetcher.h"
 
 #include "ring/iconcandidates.h"
+#include "ring/logging.h"
 #include "ring/sitetile.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ bool IconFetcher::run(const QUrl &site, const QString &tilePath)
             continue;
         return write(*png, tilePath);
     }
+    qCDebug(lcRing) << "no usable icon found for" << site.host();
     return false;
 }
 
@@ -62,11 +64,10 @@ bool IconFetcher::write(const QByteArray &png, const QString &tilePath)
     // Written beside the final name and renamed over it: a reader, or a second fetch for the same host,
     // never sees half a tile.
     QSaveFile file(tilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(png) != png.size()) {
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
+    if (!written) {
+        qCWarning(lcRing) << "icon tile not written:" << tilePath << file.errorString();
         file.cancelWriting();
-        return false;
     }
-    return file.commit();
+    return written;
 }

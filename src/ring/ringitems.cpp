@@ -1,6 +1,7 @@
 #include "ring/ringitems.h"
 
 #include "platform/preferences.h"
+#include "ring/logging.h"
 #include "ring/filepaths.h"
 #include "ring/settingsschema.h"
 
@@ -99,6 +100,7 @@ bool edit(const std::function<void(std::vector<RingItem> &)> &change)
         RingItemJson::Decoded decoded = readStored(values.value(storeKey()));
         if (!decoded.understood) {
             // Not a list this build can read: leave it for whoever wrote it rather than replace it.
+            qCWarning(lcRing) << "stored ring items are not a list this build reads; left as they are";
             understood = false;
             return;
         }

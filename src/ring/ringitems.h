@@ -31,7 +31,7 @@ std::vector<RingItem> collections();
 
 // Writes the whole list (the Settings window saving its copy). Elements that could not be read stay stored
 // after it. Returns false when the store could not be written.
-bool setAll(const std::vector<RingItem> &items);
+[[nodiscard]] bool setAll(const std::vector<RingItem> &items);
 // Locked read-modify-write of the list: `change` edits the latest stored items in place; the list is written
 // when it changed. Returns false when the store could not be written or the stored value is not a list this
 // build understands (it is then left as it is). `change` must not read the store: its lock is held.

@@ -59,7 +59,7 @@ public:
     void orderFrontRegardless();
     // Takes the keyboard and the pointer for the ring and gives the ring view the keyboard focus. False
     // when another program holds them; the ring then still shows and works with the pointer.
-    bool makeKey();
+    [[nodiscard]] bool makeKey();
     // Whether the panel holds the keyboard and the pointer now.
     bool holdsInput() const;
 

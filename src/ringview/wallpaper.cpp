@@ -2,6 +2,7 @@
 
 #include "platform/preferences.h"
 #include "ring/settingsschema.h"
+#include "ringview/logging.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -45,7 +46,12 @@ const QImage &darkPhoto()
 {
     static const QImage photo = [] {
         const auto path = platform::Preferences::standard().string(QString::fromLatin1(Settings::docsDarkWallpaperKey));
-        return path ? QImage(*path) : QImage();
+        if (!path)
+            return QImage();
+        QImage read(*path);
+        if (read.isNull())
+            qCWarning(lcRingview) << "dark wallpaper photo could not be read:" << *path;
+        return read;
     }();
     return photo;
 }

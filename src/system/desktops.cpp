@@ -5,6 +5,7 @@
 #include "platform/windowserver.h"
 #include "platform/workspace.h"
 #include "ring/localization.h"
+#include "system/logging.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -39,8 +40,10 @@ std::optional<QImage> thumbnailOfFile(const QString &path)
         reader.setScaledSize(size);
     }
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        qCWarning(lcSystem) << "desktop picture not read:" << path << reader.errorString();
         return std::nullopt;
+    }
     return thumbnail(std::move(image));
 }
 

@@ -192,8 +192,9 @@ private Q_SLOTS:
         setDock({appTile(s.tileUrl(QStringLiteral("editor")))},
                 {folderTile(QUrl::fromLocalFile(docs).toString()),
                  folderTile(QUrl::fromLocalFile(s.home.filePath(QStringLiteral("Gone"))).toString())});
-        RingItems::setAll({{RingItem::Kind::shortcut, QStringLiteral("S"), QStringLiteral("S"), {}, {}, {}},
-                           {RingItem::Kind::file, QStringLiteral("lost"), s.home.filePath(QStringLiteral("lost")), {}, {}, {}}});
+        QVERIFY(RingItems::setAll(
+            {{RingItem::Kind::shortcut, QStringLiteral("S"), QStringLiteral("S"), {}, {}, {}},
+             {RingItem::Kind::file, QStringLiteral("lost"), s.home.filePath(QStringLiteral("lost")), {}, {}, {}}}));
         auto &prefs = platform::Preferences::standard();
         prefs.set(QString::fromLatin1(Settings::dropFolderOnRingKey), true);
 
@@ -380,7 +381,7 @@ private Q_SLOTS:
 
         // Hidden: unhidden first; opened through its entry, then activated once the open completes.
         s.workspace.calls.clear();
-        s.workspace.hide(term);
+        QVERIFY(s.workspace.hide(term));
         s.workspace.calls.clear();
         int thens = 0;
         AppSource::activate(term, [&] { ++thens; });

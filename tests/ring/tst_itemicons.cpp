@@ -121,7 +121,7 @@ private Q_SLOTS:
         RingItem g = RingItem::collection(QStringLiteral("G"));
         g.members = {member(QStringLiteral("a")), member(QStringLiteral("b"))};
         RingItem other = RingItem::collection(QStringLiteral("Other"));
-        RingItems::setAll({g});
+        QVERIFY(RingItems::setAll({g}));
 
         const QIcon two = RingItems::collectionTile(other); // not stored: kept only as the one just drawn
         Q_UNUSED(two);

@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         TempHome home;
         auto &prefs = platform::Preferences::standard();
-        RingItems::setAll({site(QStringLiteral("a"))});
+        QVERIFY(RingItems::setAll({site(QStringLiteral("a"))}));
         PinnedApps::setPaths({QStringLiteral("/A")});
         QVariantMap other = prefs.storedDictionary();
         other.insert(QString::fromLatin1(Settings::ringItemsKey),
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFile(present).open(QIODevice::WriteOnly);
         const RingItem kept{RingItem::Kind::file, QStringLiteral("p"), present, {}, {}, {}};
         const RingItem gone{RingItem::Kind::file, QStringLiteral("g"), home.filePath(QStringLiteral("gone")), {}, {}, {}};
-        RingItems::setAll({gone, group(QStringLiteral("G"), {gone}), kept, group(QStringLiteral("H"), {gone, kept})});
+        QVERIFY(RingItems::setAll({gone, group(QStringLiteral("G"), {gone}), kept, group(QStringLiteral("H"), {gone, kept})}));
         QCOMPARE(describe(RingItems::effective()),
                  QStringLiteral("collection:G[] file:%1 collection:H[file:%1]").arg(present));
         QCOMPARE(RingItems::all().size(), size_t(4));
@@ -190,8 +190,9 @@ private Q_SLOTS:
                 return QStringLiteral("collection:") + token;
             return QStringLiteral("website:") + token;
         };
-        RingItems::setAll({item(QStringLiteral("a")), group(QStringLiteral("G"), {item(QStringLiteral("x")), item(QStringLiteral("y"))}),
-                           item(QStringLiteral("b"))});
+        QVERIFY(RingItems::setAll({item(QStringLiteral("a")),
+                                   group(QStringLiteral("G"), {item(QStringLiteral("x")), item(QStringLiteral("y"))}),
+                                   item(QStringLiteral("b"))}));
         const QStringList words = edit.split(QLatin1Char(' '));
         const QString op = words[0];
         if (op == QLatin1String("add"))
@@ -218,7 +219,7 @@ private Q_SLOTS:
     void renameChangesEveryTopLevelEntryWithTheId()
     {
         TempHome home;
-        RingItems::setAll({site(QStringLiteral("a"), QStringLiteral("One")), site(QStringLiteral("a"), QStringLiteral("Two"))});
+        QVERIFY(RingItems::setAll({site(QStringLiteral("a"), QStringLiteral("One")), site(QStringLiteral("a"), QStringLiteral("Two"))}));
         RingItems::rename(site(QStringLiteral("a")), QStringLiteral("New"));
         for (const RingItem &entry : RingItems::all())
             QCOMPARE(entry.name, QStringLiteral("New"));
@@ -233,7 +234,7 @@ private Q_SLOTS:
                                            },
                                            {}};
         const RingItem g = group(QStringLiteral("G"), {site(QStringLiteral("x"))});
-        RingItems::setAll({g, site(QStringLiteral("b"))});
+        QVERIFY(RingItems::setAll({g, site(QStringLiteral("b"))}));
         RingItems::remove(g, std::nullopt, icons);
         QCOMPARE(forgotten, (QStringList{QStringLiteral("collection:G/1"), QStringLiteral("website:x/1")}));
     }
@@ -285,7 +286,7 @@ private Q_SLOTS:
         RingItems::addDropped(QUrl::fromLocalFile(entry), std::nullopt, icons); // an app never joins the top level as an item
         QVERIFY(RingItems::all().empty());
         const RingItem g = RingItem::collection(QStringLiteral("G"));
-        RingItems::setAll({g});
+        QVERIFY(RingItems::setAll({g}));
         RingItems::addDropped(QUrl::fromLocalFile(home.filePath(QStringLiteral("./x/../org.example.Editor.desktop"))), g.id(), icons);
         RingItems::addDropped(QUrl::fromLocalFile(home.filePath(QStringLiteral("notes.txt"))), std::nullopt, icons);
         RingItems::addDropped(QUrl(QStringLiteral("https://www.example.com/page")), std::nullopt, icons);

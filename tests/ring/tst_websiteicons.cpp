@@ -64,7 +64,7 @@ private Q_SLOTS:
         const RingItem a = website(QUrl(QStringLiteral("https://a.example/")));
         const RingItem b = website(QUrl(QStringLiteral("https://b.example/")));
         const RingItem nested = collectionOf({a});
-        RingItems::setAll({a, collectionOf({b, a, nested}), b});
+        QVERIFY(RingItems::setAll({a, collectionOf({b, a, nested}), b}));
 
         RingItems::setIcon(QStringLiteral("a.example.png"), a.id());
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         const RingItem a2 = website(QUrl(QStringLiteral("https://a.example/two")), QStringLiteral("a.example.png"));
         const RingItem b = website(QUrl(QStringLiteral("https://b.example/")), QStringLiteral("b.example.png"));
         const RingItem group = collectionOf({b});
-        RingItems::setAll({a, a2, group});
+        QVERIFY(RingItems::setAll({a, a2, group}));
         for (const char *name : {"a.example.png", "b.example.png", "empty.png"})
             touch(iconPath(QString::fromLatin1(name)));
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
         // A sibling on a host whose tile is already saved adopts it without a fetch.
         const RingItem sibling = website(QUrl(QStringLiteral("http://saved.example/page")));
         touch(iconPath(QStringLiteral("saved.example.png")));
-        RingItems::setAll({top, collectionOf({member}), gaveUp, sibling});
+        QVERIFY(RingItems::setAll({top, collectionOf({member}), gaveUp, sibling}));
 
         RingItems::fillMissingIcons();
         RingItems::fillMissingIcons();
@@ -174,7 +174,7 @@ private Q_SLOTS:
     void siteWithoutIconIsMarkedAsLookedFor()
     {
         LoopbackServer server; // answers 404 to everything
-        RingItems::setAll({website(server.url("/"))});
+        QVERIFY(RingItems::setAll({website(server.url("/"))}));
         RingItems::fillMissingIcons();
         QTRY_COMPARE_WITH_TIMEOUT(RingItems::all()[0].icon, QString(), 20000);
         QCOMPARE(server.requestedPaths(), (QList<QByteArray>{"/", "/apple-touch-icon.png"}));

@@ -178,7 +178,7 @@ private slots:
         for (const platform::ClientWindow &w : own)
             QVERIFY(std::find(stacking.begin(), stacking.end(), w.id) != stacking.end());
         QVERIFY(clients.activate(m_ids.value("One")));
-        QVERIFY(eventually([&] { clients.activate(m_ids.value("One")); },
+        QVERIFY(eventually([&] { (void)clients.activate(m_ids.value("One")); },
                            [&] { return clients.activeWindow() == m_ids.value("One"); }));
         QVERIFY(changed.count() > 0 || changed.wait(5000));
         QVERIFY(clients.iconify(m_ids.value("One")));

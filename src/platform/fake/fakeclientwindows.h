@@ -27,7 +27,7 @@ public:
         return ids;
     }
     std::optional<quint32> activeWindow() const override { return active; }
-    bool activate(quint32 window) override
+    [[nodiscard]] bool activate(quint32 window) override
     {
         calls << QStringLiteral("activate %1").arg(window);
         ClientWindow *found = find(window);
@@ -37,7 +37,7 @@ public:
         setActive(window);
         return true;
     }
-    bool iconify(quint32 window) override
+    [[nodiscard]] bool iconify(quint32 window) override
     {
         calls << QStringLiteral("iconify %1").arg(window);
         ClientWindow *found = find(window);

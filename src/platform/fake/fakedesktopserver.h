@@ -16,7 +16,7 @@ public:
     std::optional<int> count() const override { return desktopCount; }
     std::optional<int> current() const override { return currentDesktop; }
     QStringList names() const override { return desktopNames; }
-    bool show(int desktop) override;
+    [[nodiscard]] bool show(int desktop) override;
 };
 
 } // namespace platform

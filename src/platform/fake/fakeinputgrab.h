@@ -13,7 +13,7 @@ public:
     quintptr window = 0; // the window of the last grab
     int ticks = 0;
 
-    bool grab(quintptr grabWindow) override
+    [[nodiscard]] bool grab(quintptr grabWindow) override
     {
         if (!available)
             return false;

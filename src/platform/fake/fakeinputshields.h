@@ -13,7 +13,7 @@ public:
     geo::Rect frame;
     bool shown = false;
 
-    bool show(const geo::Rect &shieldFrame) override
+    [[nodiscard]] bool show(const geo::Rect &shieldFrame) override
     {
         frame = shieldFrame;
         shown = true;

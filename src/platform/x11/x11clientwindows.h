@@ -17,8 +17,8 @@ public:
     std::vector<ClientWindow> windows() const override;
     std::vector<quint32> stackingOrder() const override;
     std::optional<quint32> activeWindow() const override;
-    bool activate(quint32 window) override;
-    bool iconify(quint32 window) override;
+    [[nodiscard]] bool activate(quint32 window) override;
+    [[nodiscard]] bool iconify(quint32 window) override;
 
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;

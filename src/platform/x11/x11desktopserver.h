@@ -12,7 +12,7 @@ public:
     std::optional<int> count() const override;
     std::optional<int> current() const override;
     QStringList names() const override;
-    bool show(int desktop) override;
+    [[nodiscard]] bool show(int desktop) override;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/x11/x11inputgrab.h"
 
+#include "platform/x11/logging.h"
 #include "platform/x11/x11connection.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ bool X11InputGrab::openOwnConnection()
         return true;
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
+        qCWarning(lcX11) << "no connection of its own for the grab's watchdog; a stalled ring is not undone";
         xcb_disconnect(c);
         return false;
     }
@@ -64,6 +66,8 @@ bool X11InputGrab::grab(quintptr window)
     const bool keyboardHeld = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
     const bool pointerHeld = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
     if (!keyboardHeld || !pointerHeld) {
+        qCWarning(lcX11) << "keyboard and pointer not grabbed; another program holds"
+                         << (keyboardHeld ? "the pointer" : "the keyboard");
         if (keyboardHeld)
             xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         if (pointerHeld)

@@ -25,7 +25,7 @@ public:
     explicit X11InputGrab(std::chrono::milliseconds stallLimit = std::chrono::milliseconds(stallLimitMs));
     ~X11InputGrab() override;
 
-    bool grab(quintptr window) override;
+    [[nodiscard]] bool grab(quintptr window) override;
     void release() override;
     bool isHeld() const override { return m_held; }
     void tick() override;

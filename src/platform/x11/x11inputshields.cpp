@@ -48,7 +48,7 @@ public:
         }
     }
 
-    bool show(const geo::Rect &frame) override
+    [[nodiscard]] bool show(const geo::Rect &frame) override
     {
         Connection *connection = Connection::get();
         if (!connection)

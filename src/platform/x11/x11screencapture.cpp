@@ -1,6 +1,7 @@
 #include "platform/x11/x11screencapture.h"
 
 #include "platform/screengeometry.h"
+#include "platform/x11/logging.h"
 #include "platform/x11/x11connection.h"
 
 #include <QByteArray>
@@ -18,8 +19,11 @@ std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), ~0u),
         &error));
     Reply<xcb_generic_error_t> errorOwner(error);
-    if (!reply || (reply->depth != 24 && reply->depth != 32))
+    if (!reply || (reply->depth != 24 && reply->depth != 32)) {
+        qCWarning(lcX11) << "screen not captured:" << (error ? int(error->error_code) : 0) << "depth"
+                         << (reply ? int(reply->depth) : 0);
         return std::nullopt;
+    }
     const xcb_setup_t *setup = xcb_get_setup(c);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return std::nullopt;

@@ -14,10 +14,10 @@ public:
     QList<Window> windows() const override;
     std::optional<quint32> activeWindow() const override;
     std::optional<geo::Rect> frame(quint32 window) const override;
-    bool activate(quint32 window) override;
-    bool minimize(quint32 window) override;
-    bool moveResize(quint32 window, geo::Point origin, std::optional<geo::Size> size) override;
-    bool close(quint32 window) override;
+    [[nodiscard]] bool activate(quint32 window) override;
+    [[nodiscard]] bool minimize(quint32 window) override;
+    [[nodiscard]] bool moveResize(quint32 window, geo::Point origin, std::optional<geo::Size> size) override;
+    [[nodiscard]] bool close(quint32 window) override;
 };
 
 } // namespace platform

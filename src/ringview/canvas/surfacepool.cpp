@@ -1,5 +1,7 @@
 #include "ringview/canvas/surfacepool.h"
 
+#include "ringview/logging.h"
+
 #include <QColorSpace>
 
 #include <algorithm>
@@ -30,8 +32,10 @@ SurfacePool::Surface SurfacePool::surface(int width, int height)
     if (width <= 0 || height <= 0)
         return {};
     auto made = std::make_shared<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (made->isNull())
+    if (made->isNull()) {
+        qCWarning(lcRingview) << "no memory for a drawing surface of" << width << "x" << height << "pixels";
         return {};
+    }
     made->setColorSpace(QColorSpace::SRgb);
 
     m_surfaces.push_back(made);
