@@ -70,9 +70,9 @@ QIcon themeIcon(const QStringList &names, bool folder)
 
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders)
+LinuxWorkspace::LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders, Starter starter)
     : m_windows(windows), m_index(std::make_unique<DesktopEntryIndex>(std::move(applicationFolders))),
-      m_start(startDetached)
+      m_start(starter ? std::move(starter) : Starter(startDetached))
 {
     connect(&m_windows, &ClientWindows::activeWindowChanged, this, &LinuxWorkspace::activeWindowChanged);
 }

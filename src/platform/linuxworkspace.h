@@ -22,12 +22,11 @@ public:
     // How a program is started detached: program, arguments, working folder; false when it cannot start.
     using Starter = std::function<bool(const QString &program, const QStringList &arguments, const QString &folder)>;
 
-    // `applicationFolders` overrides the XDG application folders (tests).
-    explicit LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders = {});
+    // `applicationFolders` overrides the XDG application folders; `starter` the way programs are started
+    // (tests record instead of starting). Empty means the real ones.
+    explicit LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders = {}, Starter starter = {});
     ~LinuxWorkspace() override;
 
-    // Replaces the way programs are started (tests record instead of starting).
-    void setStarter(Starter starter) { m_start = std::move(starter); }
     DesktopEntryIndex &index() { return *m_index; }
 
     qint32 ownPid() const override;

@@ -184,11 +184,11 @@ class LinuxWorkspaceTest final : public QObject {
             write(apps + QStringLiteral("/editor.desktop"),
                   entryText("Editor", "\"/opt/ed/ed it\" --new %F", "StartupWMClass=EditorWin\n"));
             write(apps + QStringLiteral("/tests.desktop"), entryText("Tests", "tests_platform"));
-            workspace = std::make_unique<LinuxWorkspace>(windows, QStringList{apps});
-            workspace->setStarter([this](const QString &program, const QStringList &arguments, const QString &) {
-                started << QStringList(program) + arguments;
-                return program != QLatin1String("xdg-open-missing");
-            });
+            workspace = std::make_unique<LinuxWorkspace>(
+                windows, QStringList{apps}, [this](const QString &program, const QStringList &arguments, const QString &) {
+                    started << QStringList(program) + arguments;
+                    return program != QLatin1String("xdg-open-missing");
+                });
             // A second real process, so that two apps have start times in /proc.
             child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
             child.waitForStarted();
