@@ -12,29 +12,28 @@ size_t qHash(const ShadowKey &k, size_t seed)
     return qHashMulti(seed, k.picture, k.width, k.height, k.color, k.blur, k.alpha);
 }
 
-BoundedCache<IconKey, QImage> &icons()
+namespace {
+
+// A few dozen of each: what one ring draws, with room for a second look or scale.
+struct Kept {
+    BoundedCache<IconKey, QImage> icons{96};
+    BoundedCache<ShadowKey, Placed> shadows{96};
+    BoundedCache<QByteArray, Placed> gradients{64};
+    BoundedCache<QByteArray, Placed> glows{64};
+};
+
+Kept &kept()
 {
-    static BoundedCache<IconKey, QImage> cache(96);
-    return cache;
+    static Kept all;
+    return all;
 }
 
-BoundedCache<ShadowKey, Placed> &shadows()
-{
-    static BoundedCache<ShadowKey, Placed> cache(96);
-    return cache;
-}
+} // namespace
 
-BoundedCache<QByteArray, Placed> &gradients()
-{
-    static BoundedCache<QByteArray, Placed> cache(64);
-    return cache;
-}
-
-BoundedCache<QByteArray, Placed> &glows()
-{
-    static BoundedCache<QByteArray, Placed> cache(64);
-    return cache;
-}
+BoundedCache<IconKey, QImage> &icons() { return kept().icons; }
+BoundedCache<ShadowKey, Placed> &shadows() { return kept().shadows; }
+BoundedCache<QByteArray, Placed> &gradients() { return kept().gradients; }
+BoundedCache<QByteArray, Placed> &glows() { return kept().glows; }
 
 QImage icon(const QIcon &icon, QSize pixels)
 {
