@@ -96,10 +96,19 @@ private slots:
     {
         QVERIFY(testApp());
         const RunningApp app = *testApp();
-        // Put its windows away first: a newly started app may already own the focus.
+        // Put its windows away first: a newly started app may already own the focus. The workspace must also
+        // have handled a change of the active window away from the app (its handler runs before this one),
+        // or, on a busy machine, the change away and the change back may reach it as one and read as none.
+        bool handledAway = m_workspace->frontmostApplication().value_or(RunningApp{}).pid != app.pid;
+        const QMetaObject::Connection watch =
+            connect(m_windows.get(), &platform::ClientWindows::activeWindowChanged, this, [&] {
+                handledAway = handledAway || m_workspace->frontmostApplication().value_or(RunningApp{}).pid != app.pid;
+            });
         QVERIFY(m_workspace->hide(app));
         QTRY_VERIFY_WITH_TIMEOUT(WindowSource::windows(app.pid).first().isMinimized, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication().value_or(RunningApp{}).pid != app.pid, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(handledAway, 10000);
+        disconnect(watch);
         QSignalSpy activated(m_workspace.get(), &platform::Workspace::applicationActivated);
         // Another program on the display may take the focus meanwhile: ask again once a second.
         bool front = false;
