@@ -4,6 +4,7 @@
 #include "platform/dbus/dbusfileviewer.h"
 #include "platform/dbus/dbuslauncherentries.h"
 #include "platform/displayoptions.h"
+#include "platform/gnomedockfavorites.h"
 #include "platform/gsettingstool.h"
 #include "platform/linuxworkspace.h"
 #include "platform/qtscreens.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,15 +23,6 @@ public:
     virtual bool reset(const QString &schema, const QString &key) = 0;
     // Reads the key without waiting: `done` runs later, on the calling thread's event loop, exactly once.
     virtual void fetch(const QString &schema, const QString &key, std::function<void(std::optional<QString>)> done) = 0;
-};
-
-// The apps the user keeps in the desktop's favourites bar (its dock).
-class DockFavorites {
-public:
-    virtual ~DockFavorites() = default;
-    // The desktop-file IDs ("org.gnome.Nautilus.desktop") in bar order; none when the desktop has no such
-    // setting or it cannot be read. Never waits: answers from what was read last.
-    virtual std::optional<QStringList> favorites() = 0;
 };
 
 } // namespace platform

@@ -1,14 +1,10 @@
 #include "platform/gsettingstool.h"
 
-#include "platform/gvarianttext.h"
 #include "platform/logging.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <algorithm>
 
 #include <memory>
 #include <utility>
@@ -22,16 +18,6 @@ QString resolve(const QString &program)
     if (program.contains(u'/'))
         return program;
     return QStandardPaths::findExecutable(program);
-}
-
-qint64 monotonicMs()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.elapsed() + 1; // never 0, which means "not yet"
 }
 
 } // namespace
@@ -141,42 +127,6 @@ void GSettingsTool::fetch(const QString &schema, const QString &key, std::functi
     process->setStandardInputFile(QProcess::nullDevice());
     limit->start(m_timeLimitMs);
     process->start();
-}
-
-GnomeDockFavorites::GnomeDockFavorites(DesktopSettings &settings, int refreshMs)
-    : m_settings(settings), m_refreshMs(refreshMs)
-{
-    refresh();
-}
-
-GnomeDockFavorites::~GnomeDockFavorites()
-{
-    *m_alive = false;
-}
-
-std::optional<QStringList> GnomeDockFavorites::favorites()
-{
-    // A desktop without the setting is asked again only now and then.
-    const qint64 wait = m_favorites ? m_refreshMs : std::max(m_refreshMs, 60 * 1000);
-    if (m_readAt != 0 && monotonicMs() - m_readAt > wait)
-        refresh();
-    return m_favorites;
-}
-
-void GnomeDockFavorites::refresh()
-{
-    if (m_reading)
-        return;
-    m_reading = true;
-    std::weak_ptr<bool> alive = m_alive;
-    m_settings.fetch(QStringLiteral("org.gnome.shell"), QStringLiteral("favorite-apps"),
-                     [this, alive](std::optional<QString> value) {
-                         if (alive.expired())
-                             return;
-                         m_reading = false;
-                         m_readAt = monotonicMs();
-                         m_favorites = value ? gvarianttext::toStringArray(*value) : std::nullopt;
-                     });
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "ring/appsource.h"
 
-#include "platform/desktopsettings.h"
+#include "platform/dockfavorites.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "ring/dropactiongroups.h"

@@ -4,13 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
-
-namespace platform {
-class DesktopSettings;
-class Preferences;
-} // namespace platform
 
 // The settings of the dock that hiding changes: a few keys, each with the value that keeps the dock out of
 // sight. Values are property-list values (Boolean, floating-point number); an invalid QVariant is "none".
@@ -35,39 +29,13 @@ public:
     // Whether every key reads as its hidden value (a Boolean as a Boolean, a number as a number equal to it).
     bool isHidden();
 
+    // The reveal delay, in seconds, that marks the dock as hidden by this program.
+    static constexpr double hiddenDelay = 1000.0;
+    // Whether a value is a number (a real or a whole number).
+    static bool isNumber(const QVariant &value);
+
     // The dock the desktop has: GNOME's dock extension when its schema is installed, else the dock domain
     // of our Preferences folder when that file exists; none when there is neither (nothing to hide).
     static std::unique_ptr<DockDomain> current();
 };
 
-// The "com.apple.dock" domain of our Preferences folder: "autohide" true and "autohide-delay" 1000 s hide
-// the dock. No dock on Linux reads this domain, so there is nothing to restart unless the caller says so.
-class PreferencesDockDomain final : public DockDomain {
-public:
-    explicit PreferencesDockDomain(platform::Preferences &domain, std::function<void()> restart = {});
-    QList<Key> keys() const override;
-    QVariant value(const QString &key) override;
-    void write(const QString &key, const QVariant &value) override;
-    void restart() override;
-
-private:
-    platform::Preferences &m_domain;
-    std::function<void()> m_restart;
-};
-
-// GNOME's dock extension ("org.gnome.shell.extensions.dash-to-dock", also the dock of Ubuntu): not fixed,
-// hiding automatically and not only when windows overlap it ("intellihide" off), shown after a hover of
-// 1000 s. The extension applies its settings live, so a restart does nothing.
-class GnomeDockDomain final : public DockDomain {
-public:
-    static constexpr const char *schema = "org.gnome.shell.extensions.dash-to-dock";
-
-    explicit GnomeDockDomain(platform::DesktopSettings &settings);
-    QList<Key> keys() const override;
-    QVariant value(const QString &key) override;
-    void write(const QString &key, const QVariant &value) override;
-    void restart() override {}
-
-private:
-    platform::DesktopSettings &m_settings;
-};

@@ -1,4 +1,5 @@
 #include "platform/fake/fakedesktopsettings.h"
+#include "platform/gnomedockfavorites.h"
 #include "platform/gsettingstool.h"
 #include "platform/gvarianttext.h"
 #include "platform/procinfo.h"

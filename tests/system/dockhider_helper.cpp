@@ -3,6 +3,8 @@
 // that XDG_CONFIG_HOME names.
 #include "platform/preferences.h"
 #include "system/dockhider.h"
+#include "system/gnomedockdomain.h"
+#include "system/preferencesdockdomain.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,6 @@
 #include "system/dockhider.h"
+#include "system/gnomedockdomain.h"
+#include "system/preferencesdockdomain.h"
 
 #include "platform/fake/fakedesktopsettings.h"
 #include "platform/preferences.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktopsettings.h"
+#include "platform/dockfavorites.h"
 
 namespace platform {
 
