@@ -8,6 +8,7 @@
 #include "ring/pinnedapps.h"
 #include "ring/ringapp.h"
 #include "ring/settings.h"
+#include "system/appexpose.h"
 #include "system/logging.h"
 #include "system/windowsource.h"
 
@@ -96,6 +97,8 @@ QList<MenuItem> options(const QUrl &url)
 QList<MenuItem> appItems(const platform::RunningApp &app)
 {
     QList<MenuItem> items;
+    if (AppExpose::isAvailable())
+        items << MenuItem::command(L(QStringLiteral("Show All Windows")), [app] { AppExpose::show(app); });
     platform::Workspace *ws = workspace();
     const bool hidden = ws && ws->isHidden(app);
     // The title tells the state when the menu was built; the action looks again when it runs.

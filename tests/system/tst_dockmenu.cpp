@@ -161,7 +161,8 @@ private slots:
         }
         RingApp closed = running();
         closed.running.reset();
-        const MenuItem *open = find(DockMenu::build(closed, std::nullopt, services()), "Open");
+        const MenuModel closedMenu = DockMenu::build(closed, std::nullopt, services());
+        const MenuItem *open = find(closedMenu, "Open");
         QVERIFY(open && !open->keepsRingOpen);
     }
 
@@ -201,10 +202,12 @@ private slots:
         QVERIFY(remove && remove->keepsRingOpen);
         remove->action();
         QVERIFY(!PinnedApps::shows(QUrl::fromLocalFile(m_entry)));
-        QVERIFY(find(DockMenu::build(running(), QList<WindowInfo>{}, services()), "Keep on Ring"));
+        const MenuModel again = DockMenu::build(running(), QList<WindowInfo>{}, services());
+        QVERIFY(find(again, "Keep on Ring"));
 
         store.set(QString::fromLatin1(Settings::appSetKey), QStringLiteral("openOnly"));
-        const MenuItem *options = find(DockMenu::build(running(), QList<WindowInfo>{}, services()), "Options");
+        const MenuModel openOnly = DockMenu::build(running(), QList<WindowInfo>{}, services());
+        const MenuItem *options = find(openOnly, "Options");
         QVERIFY(options);
         QCOMPARE(dump(options->children), QStringList{"  Show in Finder"});
     }
