@@ -1,6 +1,11 @@
 #include "app/services.h"
 
+#include "platform/dbus/atspiaccessibility.h"
+#include "platform/dbus/dbusfileviewer.h"
+#include "platform/dbus/dbuslauncherentries.h"
 #include "platform/displayoptions.h"
+#include "platform/gnomedockfavorites.h"
+#include "platform/gsettingstool.h"
 #include "platform/linuxworkspace.h"
 #include "platform/qtscreens.h"
 #include "platform/registry.h"
@@ -8,9 +13,12 @@
 #include "platform/x11/x11clientwindows.h"
 #include "platform/x11/x11desktoppicture.h"
 #include "platform/x11/x11desktopserver.h"
+#include "platform/x11/x11idletime.h"
 #include "platform/x11/x11inputgrab.h"
 #include "platform/x11/x11inputshields.h"
+#include "platform/x11/x11keyboardstate.h"
 #include "platform/x11/x11screencapture.h"
+#include "platform/x11/x11windowcapture.h"
 #include "platform/x11/x11windowserver.h"
 
 #include <memory>
@@ -29,4 +37,14 @@ void installPlatformServices()
     platform::install<platform::InputShields>(std::make_unique<platform::x11::X11InputShields>());
     platform::install<platform::ScreenCapture>(std::make_unique<platform::x11::X11ScreenCapture>());
     platform::install<platform::DesktopPicture>(std::make_unique<platform::x11::X11DesktopPicture>());
+    platform::install<platform::WindowCapture>(std::make_unique<platform::x11::X11WindowCapture>());
+    platform::install<platform::IdleTime>(std::make_unique<platform::x11::X11IdleTime>());
+    platform::install<platform::KeyboardState>(std::make_unique<platform::x11::X11KeyboardState>());
+    platform::install<platform::LauncherEntries>(std::make_unique<platform::DBusLauncherEntries>());
+    auto settings = std::make_unique<platform::GSettingsTool>();
+    platform::DesktopSettings &desktopSettings = *settings;
+    platform::install<platform::DesktopSettings>(std::move(settings));
+    platform::install<platform::DockFavorites>(std::make_unique<platform::GnomeDockFavorites>(desktopSettings));
+    platform::install<platform::FileViewer>(std::make_unique<platform::DBusFileViewer>());
+    platform::install<platform::Accessibility>(std::make_unique<platform::AtSpiAccessibility>());
 }

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -386,6 +388,21 @@ bool LinuxWorkspace::unhide(const RunningApp &app)
     return any;
 }
 
+bool LinuxWorkspace::quit(const RunningApp &app)
+{
+    bool any = false;
+    for (quint32 window : windowsTopFirst(app.pid))
+        any = m_windows.close(window) || any;
+    return any;
+}
+
+bool LinuxWorkspace::forceQuit(const RunningApp &app)
+{
+    if (app.pid == ownPid())
+        return false;
+    return procinfo::kill(app.pid, app.launchDate);
+}
+
 QString LinuxWorkspace::trashPath() const
 {
     return paths::trash() + QStringLiteral("/files");
@@ -400,13 +417,16 @@ void LinuxWorkspace::activeWindowChanged()
 {
     const std::optional<RunningApp> front = frontmostApplication();
     if (!front) {
-        m_lastFrontmost.reset(); // nothing in front: the next app to come forward is an activation again
+        // Nothing in front: the next app to come forward is an activation again.
+        if (const std::optional<RunningApp> left = std::exchange(m_lastFrontmost, std::nullopt))
+            Q_EMIT applicationDeactivated(*left);
         return;
     }
     // Focus moving between windows of the app in front is no activation.
     if (m_lastFrontmost && m_lastFrontmost->isSameProcess(*front))
         return;
-    m_lastFrontmost = front;
+    if (const std::optional<RunningApp> left = std::exchange(m_lastFrontmost, front))
+        Q_EMIT applicationDeactivated(*left);
     // The user brought a hidden app back by other means: it is no longer hidden.
     m_hidden.remove(hiddenKey(*front));
     Q_EMIT applicationActivated(*front);

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] bool bringForward(const RunningApp &app) override;
     [[nodiscard]] bool hide(const RunningApp &app) override;
     [[nodiscard]] bool unhide(const RunningApp &app) override;
+    [[nodiscard]] bool quit(const RunningApp &app) override;
+    [[nodiscard]] bool forceQuit(const RunningApp &app) override;
     QString trashPath() const override;
     void beep() override;
 

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform::procinfo {
@@ -93,6 +95,41 @@ std::optional<QString> commandName(qint32 pid)
     if (first.isEmpty())
         return std::nullopt;
     return QString::fromLocal8Bit(first);
+}
+
+bool kill(qint32 pid, const std::optional<QDateTime> &started)
+{
+    // 0 and negative identifiers name process groups, 1 is init: never ours to end.
+    if (pid <= 1)
+        return false;
+    // A process file descriptor pins the process: once it is open, a reused identifier cannot redirect the
+    // signal, so the start time checked below is the start time of the process that receives it.
+    int fd = -1;
+#ifdef SYS_pidfd_open
+    fd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0 && errno != ENOSYS)
+        return false; // no such process
+#endif
+    const auto closeFd = [&] {
+        if (fd >= 0)
+            ::close(fd);
+    };
+    if (started) {
+        const std::optional<QDateTime> now = startTime(pid);
+        if (!now || *now != *started) {
+            closeFd();
+            return false;
+        }
+    }
+    bool sent = false;
+#ifdef SYS_pidfd_send_signal
+    if (fd >= 0)
+        sent = ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0;
+    else
+#endif
+        sent = ::kill(pid, SIGKILL) == 0;
+    closeFd();
+    return sent;
 }
 
 } // namespace platform::procinfo

@@ -18,5 +18,9 @@ std::optional<quint64> startTicks(const QByteArray &statLine);
 std::optional<QString> executable(qint32 pid);
 // argv[0] of the process (/proc/<pid>/cmdline); none when it cannot be read.
 std::optional<QString> commandName(qint32 pid);
+// Sends SIGKILL to the process with this identifier that started at `started` (any start time when absent),
+// never to a process that took over the identifier meanwhile, nor to the init process or a process group.
+// False when nothing was sent.
+bool kill(qint32 pid, const std::optional<QDateTime> &started);
 
 } // namespace platform::procinfo

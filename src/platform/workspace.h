@@ -132,6 +132,12 @@ public:
     [[nodiscard]] virtual bool hide(const RunningApp &app) = 0;
     // Shows the windows that `hide` minimized and forgets the hidden mark. Returns false when it has none.
     [[nodiscard]] virtual bool unhide(const RunningApp &app) = 0;
+    // Asks the app to quit the way a user would: each of its windows is asked to close, so the app may ask
+    // to save first. Returns false when it has no window to ask.
+    [[nodiscard]] virtual bool quit(const RunningApp &app) = 0;
+    // Ends the app's process at once (SIGKILL). Only that very process: false, and nothing sent, when it has
+    // ended or its identifier now names another process, or when it is this process.
+    [[nodiscard]] virtual bool forceQuit(const RunningApp &app) = 0;
 
     // The user's Trash folder ($XDG_DATA_HOME/Trash/files); it need not exist.
     virtual QString trashPath() const = 0;
@@ -141,6 +147,9 @@ public:
 Q_SIGNALS:
     // The frontmost app changed to `app` (another app's window became active).
     void applicationActivated(const platform::RunningApp &app);
+    // `app` stopped being the frontmost app (another app, or no app, took the active window). Sent before
+    // the activation of the app that follows.
+    void applicationDeactivated(const platform::RunningApp &app);
 };
 
 // One top-level client window as the window manager lists it.
@@ -179,6 +188,9 @@ public:
     [[nodiscard]] virtual bool activate(quint32 window) = 0;
     // Asks the window manager to iconify the window (ICCCM WM_CHANGE_STATE). False when it no longer exists.
     [[nodiscard]] virtual bool iconify(quint32 window) = 0;
+    // Asks the window's client to close it (_NET_CLOSE_WINDOW), as its close button does. False when the
+    // window no longer exists or cannot be closed.
+    [[nodiscard]] virtual bool close(quint32 window) = 0;
 
 Q_SIGNALS:
     // _NET_ACTIVE_WINDOW changed on the root window.

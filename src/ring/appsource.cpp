@@ -1,5 +1,6 @@
 #include "ring/appsource.h"
 
+#include "platform/dockfavorites.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "ring/dropactiongroups.h"
@@ -78,6 +79,19 @@ bool launchedBefore(const platform::RunningApp &a, const platform::RunningApp &b
 std::vector<DockTile> dockTiles()
 {
     std::vector<DockTile> tiles;
+    // The desktop's favourites bar, when it has one; its entries name installed apps by desktop-file ID.
+    if (auto *favorites = platform::serviceIfInstalled<platform::DockFavorites>())
+        if (const std::optional<QStringList> ids = favorites->favorites()) {
+            for (const QString &file : *ids) {
+                const QString id = file.endsWith(QStringLiteral(".desktop")) ? file.chopped(8) : file;
+                const std::optional<QString> path = workspace().pathForApplication(id);
+                if (!path)
+                    continue; // no longer installed
+                const std::optional<platform::DesktopEntry> entry = workspace().entryAt(*path);
+                tiles.push_back({id, QUrl::fromLocalFile(*path), entry ? entry->name : QFileInfo(*path).completeBaseName()});
+            }
+            return tiles;
+        }
     const std::optional<QVariantList> entries = dictionaries(QStringLiteral("persistent-apps"));
     if (!entries)
         return tiles;

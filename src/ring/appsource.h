@@ -24,8 +24,9 @@ struct DockTile {
 inline constexpr int maxApps = 24;
 inline constexpr int maxOverflow = 20;
 
-// The Dock's app tiles and folder tiles, read from the "com.apple.dock" preferences domain in Dock order.
-// No domain means no tiles.
+// The Dock's app tiles, in Dock order: the desktop's favourites bar (GNOME Shell's favourites) when it can
+// be read, else the "com.apple.dock" domain of our Preferences folder; no domain means no tiles. Its folder
+// tiles come from that domain alone.
 std::vector<DockTile> dockTiles();
 std::vector<QUrl> dockFolders();
 

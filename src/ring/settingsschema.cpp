@@ -55,6 +55,7 @@ QList<Row> makeRows()
         {text(haloBackgroundKey), Type::text, {}, false},
         {text(glassTintAmountKey), Type::real, 0.0, false},
         {text(docsDarkWallpaperKey), Type::text, {}, false},
+        {text(probeFreshForKey), Type::real, {}, false},
     };
 }
 

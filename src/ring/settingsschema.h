@@ -65,6 +65,9 @@ inline constexpr const char *haloBackgroundKey = "background.halo";
 inline constexpr const char *glassTintAmountKey = "NSGlassTintAmount";
 // A photo the documentation renderers use as the dark desktop picture.
 inline constexpr const char *docsDarkWallpaperKey = "docsDarkWallpaper";
+// How many seconds a window picture counts as fresh; not registered: 3 s while nothing is stored. For
+// probes and tests.
+inline constexpr const char *probeFreshForKey = "probeFreshFor";
 
 } // namespace Settings
 

@@ -1,5 +1,11 @@
 #include "system/dockbadges.h"
 
+#include "platform/launcherentries.h"
+#include "platform/registry.h"
+#include "platform/workspace.h"
+#include "ring/filepaths.h"
+#include "ring/ringapp.h"
+
 #include <QTextBoundaryFinder>
 
 namespace DockBadges {
@@ -37,6 +43,38 @@ qsizetype characterCount(QStringView text)
 }
 
 } // namespace
+
+Map read()
+{
+    return read([](const QString &desktopId) -> std::optional<QString> {
+        auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
+        return workspace ? workspace->pathForApplication(desktopId) : std::nullopt;
+    });
+}
+
+Map read(const EntryLookup &lookup)
+{
+    Map map;
+    const auto *entries = platform::serviceIfInstalled<platform::LauncherEntries>();
+    if (!entries)
+        return map;
+    const QHash<QString, platform::LauncherEntries::Badge> badges = entries->badges();
+    for (auto it = badges.cbegin(); it != badges.cend(); ++it) {
+        if (!it->countVisible)
+            continue;
+        if (const std::optional<QString> path = lookup(it.key()))
+            map.insert(FilePaths::standardizedPath(*path), QString::number(it->count));
+    }
+    return map;
+}
+
+std::optional<QString> badge(const RingApp &entry, const Map &badges)
+{
+    if (!entry.isApp() || !entry.url || !entry.url->isLocalFile())
+        return std::nullopt;
+    const auto it = badges.constFind(FilePaths::standardizedPath(*entry.url));
+    return it == badges.cend() ? std::nullopt : std::optional(*it);
+}
 
 QString display(const QString &badge)
 {

@@ -195,6 +195,20 @@ bool isFocused(const WindowInfo &window, qint32)
     return s && s->activeWindow() == window.element;
 }
 
+std::optional<WindowElement> mainWindow(qint32 pid)
+{
+    // The active window when it is the app's; else the app's frontmost (listed first, unminimized first).
+    const QList<WindowInfo> list = windows(pid);
+    if (list.isEmpty() || list.first().isMinimized)
+        return std::nullopt;
+    WindowServer *s = server();
+    const std::optional<quint32> active = s ? s->activeWindow() : std::nullopt;
+    for (const WindowInfo &w : list)
+        if (!w.isMinimized && active == w.element)
+            return w.element;
+    return list.first().element;
+}
+
 bool minimize(const WindowInfo &window)
 {
     WindowServer *s = server();

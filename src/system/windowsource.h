@@ -45,6 +45,9 @@ bool move(const WindowInfo &window, const geo::Rect &visibleFrame);
 bool close(const WindowInfo &window);
 // Whether the window is the focused window of the app.
 bool isFocused(const WindowInfo &window, qint32 pid);
+// The app's main window now: the active window when it is one of the app's, else the app's frontmost
+// window that is not minimized; none when every window of the app is minimized or it has none.
+std::optional<WindowElement> mainWindow(qint32 pid);
 // Minimizes the window.
 bool minimize(const WindowInfo &window);
 // Brings the app's front window forward, restoring it when every window of the app is minimized.

@@ -263,6 +263,42 @@ private Q_SLOTS:
         QCOMPARE(activated.last().first().value<RunningApp>().pid, s.own);
     }
 
+    void deactivationQuitAndForceQuit()
+    {
+        Scene s;
+        s.windows.list = {window(1, s.childPid(), QStringLiteral("EditorWin")), window(2, s.childPid(), QStringLiteral("EditorWin")),
+                          window(3, s.own, QStringLiteral("Tests"))};
+        QSignalSpy deactivated(s.workspace.get(), &Workspace::applicationDeactivated);
+        s.windows.setActive(1);
+        QCOMPARE(deactivated.size(), 0);
+        s.windows.setActive(3); // the editor gives way
+        QCOMPARE(deactivated.size(), 1);
+        QCOMPARE(deactivated.last().first().value<RunningApp>().pid, s.childPid());
+        s.windows.setActive(std::nullopt); // nothing in front
+        QCOMPARE(deactivated.size(), 2);
+        QCOMPARE(deactivated.last().first().value<RunningApp>().pid, s.own);
+
+        const RunningApp editor = s.workspace->runningApplications().front();
+        s.windows.calls.clear();
+        QVERIFY(s.workspace->quit(editor));
+        QCOMPARE(s.windows.calls, (QStringList{"close 2", "close 1"})); // top window first
+        QVERIFY(!s.workspace->quit(editor)); // no window left to ask
+
+        // Force Quit ends that very process, never one that took its identifier, never this one.
+        RunningApp other = editor;
+        other.launchDate = other.launchDate->addSecs(-60);
+        QVERIFY(!s.workspace->forceQuit(other));
+        QCOMPARE(s.child.state(), QProcess::Running);
+        RunningApp self = editor;
+        self.pid = s.own;
+        self.launchDate.reset();
+        QVERIFY(!s.workspace->forceQuit(self));
+        QVERIFY(s.workspace->forceQuit(editor));
+        QVERIFY(s.child.waitForFinished(5000));
+        QCOMPARE(s.child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!s.workspace->forceQuit(editor)); // gone
+    }
+
     void openingNeverStartsASecondInstance()
     {
         Scene s;

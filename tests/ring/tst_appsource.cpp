@@ -1,3 +1,4 @@
+#include "platform/fake/fakedockfavorites.h"
 #include "platform/fake/fakeworkspace.h"
 #include "platform/paths.h"
 #include "platform/preferences.h"
@@ -118,6 +119,27 @@ private Q_SLOTS:
         platform::Preferences::domain(QStringLiteral("com.apple.dock")).set(QStringLiteral("persistent-apps"), QVariantList{1, 2});
         QVERIFY(AppSource::dockTiles().empty());
         platform::Preferences::domain(QStringLiteral("com.apple.dock")).remove(QStringLiteral("persistent-apps"));
+        QVERIFY(AppSource::dockTiles().empty());
+    }
+
+    void dockTilesFromTheDesktopsFavourites()
+    {
+        Scene scene;
+        setDock({appTile(scene.tileUrl(QStringLiteral("term")))});
+        platform::FakeDockFavorites favorites;
+        platform::ScopedService<platform::DockFavorites> guard(favorites);
+        // Not readable (no GNOME Shell): the domain's tiles.
+        QCOMPARE(AppSource::dockTiles().size(), size_t(1));
+        // Readable: the favourites alone, in their order, uninstalled ones left out.
+        favorites.list = QStringList{"mail.desktop", "gone.desktop", "editor.desktop"};
+        const std::vector<AppSource::DockTile> tiles = AppSource::dockTiles();
+        QCOMPARE(tiles.size(), size_t(2));
+        QCOMPARE(tiles[0].bundleID, QStringLiteral("mail"));
+        QCOMPARE(tiles[0].name, QStringLiteral("MAIL"));
+        QCOMPARE(tiles[0].url.toLocalFile(), scene.entryPath(QStringLiteral("mail")));
+        QCOMPARE(tiles[1].bundleID, QStringLiteral("editor"));
+        // An empty favourites bar is no tiles, not the domain's.
+        favorites.list = QStringList{};
         QVERIFY(AppSource::dockTiles().empty());
     }
 

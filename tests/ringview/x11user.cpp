@@ -157,6 +157,12 @@ void X11User::type(xcb_keycode_t keycode)
     sync();
 }
 
+void X11User::hold(xcb_keycode_t keycode, bool down)
+{
+    xcb_test_fake_input(m_c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
 xcb_keycode_t X11User::keycode(quint32 keysym)
 {
     const xcb_setup_t *setup = xcb_get_setup(m_c);

@@ -29,6 +29,8 @@ public:
     void moveTo(int x, int y);
     void click(int button);
     void type(xcb_keycode_t keycode);
+    // Presses (down) or releases a key and leaves it so.
+    void hold(xcb_keycode_t keycode, bool down);
     // The keycode of a keysym in the current keyboard map, 0 when it has none.
     xcb_keycode_t keycode(quint32 keysym);
     void sync();

@@ -1,8 +1,52 @@
 #include "system/dockbadges.h"
 
+#include "platform/dbus/dbuslauncherentries.h"
+#include "platform/fake/fakelauncherentries.h"
+#include "platform/registry.h"
+#include "ring/ringapp.h"
+
 #include "testrunner.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTest>
+
+using platform::LauncherEntries;
+using Badge = LauncherEntries::Badge;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+RingApp app(const QString &path)
+{
+    RingApp entry;
+    entry.kind = RingApp::App{};
+    entry.url = QUrl::fromLocalFile(path);
+    return entry;
+}
+
+// Sends a launcher-entry update from its own connection to the session bus, as an app would.
+class Sender final {
+public:
+    Sender() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender"))) {}
+    ~Sender() { QDBusConnection::disconnectFromBus(QStringLiteral("badge-sender")); }
+    bool isConnected() const { return m_bus.isConnected(); }
+    QString name() const { return m_bus.baseService(); }
+    void send(const QString &uri, const QVariantMap &properties)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/example/app"),
+                                                         QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                                         QStringLiteral("Update"));
+        signal << uri << properties;
+        m_bus.send(signal);
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
 
 class DockBadgesTest final : public QObject {
     Q_OBJECT
@@ -39,6 +83,102 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QString, shown);
         QCOMPARE(DockBadges::display(badge), shown);
+    }
+
+    void readsVisibleCountsUnderTheEntryPaths()
+    {
+        platform::FakeLauncherEntries entries;
+        platform::ScopedService<LauncherEntries> guard(entries);
+        entries.entries = {{"org.example.Mail", Badge{3, true}},
+                           {"org.example.Chat", Badge{250, true}},
+                           {"org.example.Hidden", Badge{7, false}},
+                           {"org.example.Gone", Badge{1, true}}};
+        const DockBadges::Map map = DockBadges::read([](const QString &id) -> std::optional<QString> {
+            if (id == "org.example.Gone")
+                return std::nullopt; // not installed
+            return "/usr/share/applications/./" + id + ".desktop";
+        });
+        QCOMPARE(map, (DockBadges::Map{{"/usr/share/applications/org.example.Mail.desktop", "3"},
+                                       {"/usr/share/applications/org.example.Chat.desktop", "250"}}));
+        QCOMPARE(DockBadges::display(map.value("/usr/share/applications/org.example.Chat.desktop")), "99+");
+    }
+
+    void badgeOfAnEntry_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isApp");
+        QTest::addColumn<std::optional<QString>>("badge");
+        QTest::newRow("same path") << "/apps/mail.desktop" << true << std::optional<QString>("3");
+        QTest::newRow("dot components and doubled slashes") << "/apps/x/../mail.desktop" << true
+                                                            << std::optional<QString>("3");
+        QTest::newRow("another app") << "/apps/chat.desktop" << true << std::optional<QString>();
+        QTest::newRow("a folder has none") << "/apps/mail.desktop" << false << std::optional<QString>();
+    }
+    void badgeOfAnEntry()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, isApp);
+        QFETCH(std::optional<QString>, badge);
+        RingApp entry = app(path);
+        if (!isApp)
+            entry.kind = RingApp::Folder{};
+        QCOMPARE(DockBadges::badge(entry, {{"/apps/mail.desktop", "3"}}), badge);
+        QCOMPARE(DockBadges::badge(RingApp(), {{"/apps/mail.desktop", "3"}}), std::optional<QString>());
+    }
+
+    void entryUris_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<std::optional<QString>>("id");
+        QTest::newRow("plain") << "application://firefox-esr.desktop" << std::optional<QString>("firefox-esr");
+        QTest::newRow("reverse domain") << "application://org.gnome.Evolution.desktop"
+                                        << std::optional<QString>("org.gnome.Evolution");
+        QTest::newRow("no suffix") << "application://firefox" << std::optional<QString>();
+        QTest::newRow("a path") << "application://../../etc/x.desktop" << std::optional<QString>();
+        QTest::newRow("other scheme") << "file:///usr/share/applications/a.desktop" << std::optional<QString>();
+        QTest::newRow("empty id") << "application://.desktop" << std::optional<QString>();
+    }
+    void entryUris()
+    {
+        QFETCH(QString, uri);
+        QFETCH(std::optional<QString>, id);
+        QCOMPARE(platform::DBusLauncherEntries::desktopId(uri), id);
+    }
+
+    void updatesMerge()
+    {
+        using platform::DBusLauncherEntries;
+        Badge b = DBusLauncherEntries::merged({}, {{"count", qint64(4)}, {"count-visible", true}});
+        QCOMPARE(b, (Badge{4, true}));
+        b = DBusLauncherEntries::merged(b, {{"count-visible", false}}); // the count stays
+        QCOMPARE(b, (Badge{4, false}));
+        b = DBusLauncherEntries::merged(b, {{"count", 9u}, {"progress", 0.5}});
+        QCOMPARE(b, (Badge{9, false}));
+        b = DBusLauncherEntries::merged(b, {{"count", QStringLiteral("12")}, {"count-visible", 1}}); // wrong types
+        QCOMPARE(b, (Badge{9, false}));
+    }
+
+    void signalFromTheBusGivesTheBadge()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (scripts/test runs the tests inside one)");
+        platform::DBusLauncherEntries listener;
+        QVERIFY(listener.isListening());
+        platform::ScopedService<LauncherEntries> guard(listener);
+        auto sender = std::make_unique<Sender>();
+        QVERIFY(sender->isConnected());
+        const auto lookup = [](const QString &id) -> std::optional<QString> { return "/apps/" + id + ".desktop"; };
+
+        sender->send(QStringLiteral("application://ondrel-test-app.desktop"), {{"count", qint64(3)}, {"count-visible", true}});
+        QTRY_COMPARE(DockBadges::read(lookup).value("/apps/ondrel-test-app.desktop"), QStringLiteral("3"));
+        QCOMPARE(DockBadges::badge(app("/apps/ondrel-test-app.desktop"), DockBadges::read(lookup)), std::optional<QString>("3"));
+        sender->send(QStringLiteral("application://ondrel-test-app.desktop"), {{"count-visible", false}});
+        QTRY_VERIFY(DockBadges::read(lookup).isEmpty());
+        sender->send(QStringLiteral("application://ondrel-test-app.desktop"), {{"count", qint64(5)}, {"count-visible", true}});
+        QTRY_COMPARE(DockBadges::read(lookup).value("/apps/ondrel-test-app.desktop"), QStringLiteral("5"));
+        // The app leaves the bus (quits or crashes): its count goes with it.
+        sender.reset();
+        QTRY_VERIFY(listener.badges().isEmpty());
     }
 };
 

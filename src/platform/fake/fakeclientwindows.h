@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace platform {
 
 // Client windows for tests: the list, the stacking and the active window are what the test sets; actions
@@ -44,6 +46,16 @@ public:
         if (!found)
             return false;
         found->minimized = true;
+        return true;
+    }
+
+    bool close(quint32 window) override
+    {
+        calls << QStringLiteral("close %1").arg(window);
+        const auto it = std::find_if(list.begin(), list.end(), [&](const ClientWindow &w) { return w.id == window; });
+        if (it == list.end())
+            return false;
+        list.erase(it);
         return true;
     }
 

@@ -4,6 +4,7 @@ namespace platform {
 
 bool FakeDesktopServer::show(int desktop)
 {
+    requests << desktop;
     if (!desktopCount || desktop < 0 || desktop >= *desktopCount)
         return false;
     currentDesktop = desktop;

@@ -12,6 +12,7 @@ public:
     std::optional<int> desktopCount;
     std::optional<int> currentDesktop;
     QStringList desktopNames;
+    QList<int> requests; // every desktop asked for, in order
 
     std::optional<int> count() const override { return desktopCount; }
     std::optional<int> current() const override { return currentDesktop; }

@@ -116,6 +116,21 @@ bool FakeWorkspace::unhide(const RunningApp &app)
     return true;
 }
 
+bool FakeWorkspace::quit(const RunningApp &app)
+{
+    calls << QStringLiteral("quit %1").arg(app.pid);
+    return !isTerminated(app);
+}
+
+bool FakeWorkspace::forceQuit(const RunningApp &app)
+{
+    calls << QStringLiteral("forceQuit %1").arg(app.pid);
+    if (isTerminated(app))
+        return false;
+    terminate(app.pid);
+    return true;
+}
+
 RunningApp FakeWorkspace::app(qint32 pid, const QString &id, std::optional<qint64> launchedSecs, const QString &path)
 {
     RunningApp app;
@@ -148,6 +163,8 @@ void FakeWorkspace::terminate(qint32 appPid)
 
 void FakeWorkspace::activateApp(qint32 appPid)
 {
+    if (std::optional<RunningApp> previous = frontmostApplication(); previous && previous->pid != appPid)
+        Q_EMIT applicationDeactivated(*previous);
     frontmostPid = appPid;
     if (std::optional<RunningApp> app = frontmostApplication())
         Q_EMIT applicationActivated(*app);

@@ -21,7 +21,7 @@ public:
     bool openSucceeds = true;
 
     // What was done, in order: "launch <path>", "open <url>", "activate <pid>", "bringForward <pid>",
-    // "hide <pid>", "unhide <pid>", "beep".
+    // "hide <pid>", "unhide <pid>", "quit <pid>", "forceQuit <pid>", "beep".
     QStringList calls;
     int iconRequests = 0;
     // The completion of the last openApplication, to be run by the test.
@@ -44,6 +44,8 @@ public:
     [[nodiscard]] bool bringForward(const RunningApp &app) override;
     [[nodiscard]] bool hide(const RunningApp &app) override;
     [[nodiscard]] bool unhide(const RunningApp &app) override;
+    [[nodiscard]] bool quit(const RunningApp &app) override;
+    [[nodiscard]] bool forceQuit(const RunningApp &app) override;
     QString trashPath() const override { return trash; }
     void beep() override { calls << QStringLiteral("beep"); }
 
@@ -53,7 +55,8 @@ public:
     static DesktopEntry entry(const QString &id, const QString &name, const QString &path = {});
     // Marks an app's process as ended (isTerminated answers true).
     void terminate(qint32 appPid);
-    void activateApp(qint32 appPid); // makes it frontmost and emits applicationActivated
+    // Makes it frontmost: emits applicationDeactivated for the app in front before, then applicationActivated.
+    void activateApp(qint32 appPid);
 
 private:
     QList<qint32> m_terminated;

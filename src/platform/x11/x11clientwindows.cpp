@@ -72,6 +72,12 @@ bool X11ClientWindows::iconify(quint32 window)
     return c && x11::iconify(*c, window);
 }
 
+bool X11ClientWindows::close(quint32 window)
+{
+    Connection *c = Connection::get();
+    return c && x11::close(*c, window);
+}
+
 bool X11ClientWindows::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")

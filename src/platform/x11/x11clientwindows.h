@@ -19,6 +19,7 @@ public:
     std::optional<quint32> activeWindow() const override;
     [[nodiscard]] bool activate(quint32 window) override;
     [[nodiscard]] bool iconify(quint32 window) override;
+    [[nodiscard]] bool close(quint32 window) override;
 
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;

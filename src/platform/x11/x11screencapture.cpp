@@ -6,9 +6,38 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::x11 {
+
+std::optional<QImage> zPixmapImage(xcb_connection_t *c, quint8 depth, const uint8_t *data, size_t length, int width, int height)
+{
+    if (width <= 0 || height <= 0 || (depth != 24 && depth != 32))
+        return std::nullopt;
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return std::nullopt;
+    // Depth 24 and 32 are stored in 32-bit pixels on every server we know; check the format list anyway.
+    bool fourBytes = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            fourBytes = it.data->bits_per_pixel == 32;
+    }
+    if (!fourBytes || length < size_t(width) * size_t(height) * 4)
+        return std::nullopt;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    for (int row = 0; row < height; ++row) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
+        std::memcpy(line, data + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+        // The server leaves the padding byte 0; Qt reads it as alpha and wants it opaque.
+        for (int x = 0; x < width; ++x)
+            line[x] |= 0xff000000u;
+    }
+    return image;
+}
 
 std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable, int x, int y, int width, int height)
 {
@@ -24,30 +53,8 @@ std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable
                          << (reply ? int(reply->depth) : 0);
         return std::nullopt;
     }
-    const xcb_setup_t *setup = xcb_get_setup(c);
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return std::nullopt;
-    // Depth 24 and 32 are stored in 32-bit pixels on every server we know; check the format list anyway.
-    bool fourBytes = false;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
-        if (it.data->depth == reply->depth)
-            fourBytes = it.data->bits_per_pixel == 32;
-    }
     const int length = xcb_get_image_data_length(reply.get());
-    if (!fourBytes || length < width * height * 4)
-        return std::nullopt;
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return std::nullopt;
-    const uint8_t *data = xcb_get_image_data(reply.get());
-    for (int row = 0; row < height; ++row) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
-        std::memcpy(line, data + size_t(row) * size_t(width) * 4, size_t(width) * 4);
-        // The server leaves the padding byte 0; Qt reads it as alpha and wants it opaque.
-        for (int column = 0; column < width; ++column)
-            line[column] |= 0xff000000u;
-    }
-    return image;
+    return zPixmapImage(c, reply->depth, xcb_get_image_data(reply.get()), size_t(std::max(length, 0)), width, height);
 }
 
 std::optional<QImage> X11ScreenCapture::capture(const geo::Rect &rect)

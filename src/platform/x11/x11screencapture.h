@@ -17,5 +17,7 @@ public:
 // The pixels of a drawable of depth 24 or 32 in 32-bit pixels, which is every true-colour display we
 // meet; none for other formats or when the drawable is gone.
 std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable, int x, int y, int width, int height);
+// The image in Z-pixmap data of that depth as the server sends it; none for formats other than the above.
+std::optional<QImage> zPixmapImage(xcb_connection_t *c, quint8 depth, const uint8_t *data, size_t length, int width, int height);
 
 } // namespace platform::x11

@@ -1,6 +1,11 @@
 // A small client for the X11 tests: shows one top-level window per argument and prints their X window ids
-// once every window is on screen. "tool:Title" makes a utility window. Closing windows does not end it.
+// once every window is on screen. "tool:Title" makes a utility window; "fill:#rrggbb:Title" a window of
+// one colour; "menu:Title" a main window with a File menu ("New Window" on Ctrl+N, "Open…") and an Edit
+// menu, whose New Window prints "triggered New Window". Closing windows does not end it.
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -20,11 +25,35 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         QString title = QString::fromLocal8Bit(argv[i]);
         Qt::WindowFlags flags = Qt::Window;
+        std::unique_ptr<QWidget> w;
         if (title.startsWith(QLatin1String("tool:"))) {
             title = title.mid(5);
             flags = Qt::Tool;
         }
-        auto w = std::make_unique<QWidget>(nullptr, flags);
+        if (title.startsWith(QLatin1String("menu:"))) {
+            title = title.mid(5);
+            auto main = std::make_unique<QMainWindow>();
+            QMenu *file = main->menuBar()->addMenu(QStringLiteral("&File"));
+            QAction *newWindow = file->addAction(QStringLiteral("New Window"));
+            newWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+            QObject::connect(newWindow, &QAction::triggered, [] {
+                std::printf("triggered New Window\n");
+                std::fflush(stdout);
+            });
+            file->addAction(QStringLiteral("Open…"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+            main->menuBar()->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("Copy"));
+            w = std::move(main);
+        } else {
+            w = std::make_unique<QWidget>(nullptr, flags);
+        }
+        if (title.startsWith(QLatin1String("fill:"))) {
+            const QColor colour(title.section(u':', 1, 1));
+            title = title.section(u':', 2);
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::Window, colour);
+            w->setPalette(palette);
+            w->setAutoFillBackground(true);
+        }
         w->setWindowTitle(title);
         w->resize(400, 300);
         w->show();

@@ -1,0 +1,54 @@
+#include "platform/dbus/dbusfileviewer.h"
+
+#include "platform/logging.h"
+#include "platform/registry.h"
+#include "platform/workspace.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+void openFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    Workspace *workspace = serviceIfInstalled<Workspace>();
+    if (!workspace || !workspace->open(QUrl::fromLocalFile(folder)))
+        qCWarning(lcPlatform) << "reveal: cannot open" << folder;
+}
+
+} // namespace
+
+DBusFileViewer::DBusFileViewer(QDBusConnection bus) : m_bus(std::move(bus))
+{
+}
+
+void DBusFileViewer::reveal(const QString &path)
+{
+    if (!m_bus.isConnected()) {
+        openFolder(path);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    // The bus may have to start the file manager first: allow it a few seconds, without waiting here.
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, path] {
+        const QDBusPendingReply<> reply = *watcher;
+        if (reply.isError()) {
+            qCInfo(lcPlatform) << "reveal: no file manager took" << path << reply.error().message();
+            openFolder(path);
+        }
+        watcher->deleteLater();
+    });
+}
+
+} // namespace platform

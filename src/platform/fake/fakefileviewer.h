@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/fileviewer.h"
+
+#include <QStringList>
+
+namespace platform {
+
+class FakeFileViewer final : public FileViewer {
+public:
+    QStringList revealed;
+    void reveal(const QString &path) override { revealed << path; }
+};
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Showing files in the user's file manager.
+class FileViewer {
+public:
+    virtual ~FileViewer() = default;
+    // Opens a file manager window with the file selected; when no file manager takes the request, opens
+    // the folder that holds it with the default handler. Returns at once; failures are logged.
+    virtual void reveal(const QString &path) = 0;
+};
+
+} // namespace platform
