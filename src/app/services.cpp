@@ -3,6 +3,7 @@
 #include "platform/dbus/atspiaccessibility.h"
 #include "platform/dbus/dbusfileviewer.h"
 #include "platform/dbus/dbuslauncherentries.h"
+#include "platform/desktopsymbolichotkeys.h"
 #include "platform/displayoptions.h"
 #include "platform/gnomedockfavorites.h"
 #include "platform/gsettingstool.h"
@@ -15,8 +16,11 @@
 #include "platform/x11/x11desktopserver.h"
 #include "platform/x11/x11idletime.h"
 #include "platform/x11/x11inputgrab.h"
+#include "platform/x11/x11hotkeys.h"
 #include "platform/x11/x11inputshields.h"
 #include "platform/x11/x11keyboardstate.h"
+#include "platform/x11/x11inputtaps.h"
+#include "platform/x11/x11keymap.h"
 #include "platform/x11/x11screencapture.h"
 #include "platform/x11/x11windowcapture.h"
 #include "platform/x11/x11windowserver.h"
@@ -36,7 +40,6 @@ void installPlatformServices()
     platform::install<platform::InputGrab>(std::make_unique<platform::x11::X11InputGrab>());
     platform::install<platform::InputShields>(std::make_unique<platform::x11::X11InputShields>());
     platform::install<platform::ScreenCapture>(std::make_unique<platform::x11::X11ScreenCapture>());
-    platform::install<platform::DesktopPicture>(std::make_unique<platform::x11::X11DesktopPicture>());
     platform::install<platform::WindowCapture>(std::make_unique<platform::x11::X11WindowCapture>());
     platform::install<platform::IdleTime>(std::make_unique<platform::x11::X11IdleTime>());
     platform::install<platform::KeyboardState>(std::make_unique<platform::x11::X11KeyboardState>());
@@ -44,7 +47,12 @@ void installPlatformServices()
     auto settings = std::make_unique<platform::GSettingsTool>();
     platform::DesktopSettings &desktopSettings = *settings;
     platform::install<platform::DesktopSettings>(std::move(settings));
+    platform::install<platform::DesktopPicture>(std::make_unique<platform::x11::X11DesktopPicture>(desktopSettings));
     platform::install<platform::DockFavorites>(std::make_unique<platform::GnomeDockFavorites>(desktopSettings));
     platform::install<platform::FileViewer>(std::make_unique<platform::DBusFileViewer>());
     platform::install<platform::Accessibility>(std::make_unique<platform::AtSpiAccessibility>());
+    platform::install<platform::KeyMap>(std::make_unique<platform::x11::X11KeyMap>());
+    platform::install<platform::HotKeys>(std::make_unique<platform::x11::X11HotKeys>(platform::service<platform::KeyMap>()));
+    platform::install<platform::InputTaps>(std::make_unique<platform::x11::X11InputTaps>());
+    platform::install<platform::SymbolicHotKeys>(std::make_unique<platform::DesktopSymbolicHotKeys>(desktopSettings));
 }

@@ -78,8 +78,8 @@ void DesktopSwitcher::go(const Desktops::Tile &tile, const std::optional<QString
 void DesktopSwitcher::pressOnceKeysAreUp(int target, qint64 deadline)
 {
     auto *keyboard = platform::serviceIfInstalled<platform::KeyboardState>();
-    const quint64 held = keyboard ? keyboard->heldModifiers().value_or(0) & platform::modifierFlags::all : 0;
-    if (held != 0 && m_services.nowMs() < deadline) {
+    const platform::ModifierFlags held = keyboard ? keyboard->heldModifiers().value_or(platform::ModifierFlags()) : platform::ModifierFlags();
+    if (held && m_services.nowMs() < deadline) {
         m_services.schedule(pollMs, [this, target, deadline] { pressOnceKeysAreUp(target, deadline); });
         return;
     }

@@ -1,12 +1,63 @@
 #pragma once
 
+#include "platform/modifierflags.h"
 #include "ring/settingsschema.h"
 
-// The shortcut that opens the ring, as stored in the application's preferences.
+#include <QString>
+
+#include <optional>
+
+// A key press as the shortcut recorder sees it.
+struct KeyPress {
+    int keyCode = 0;                     // the virtual key code; Shortcut::noKey when the key has none
+    platform::ModifierFlags modifiers;   // the modifiers held with it
+    QString charactersIgnoringModifiers; // what the key types on its own; empty when nothing printable
+};
+
+// The shortcut that opens the ring: a key with modifiers, a function key alone, or two or more modifiers
+// held on their own. A plain value, stored in the application's preferences.
 struct Shortcut {
+    qint64 keyCode = 0;   // virtual key code; noKey when the shortcut is modifiers alone
+    qint64 modifiers = 0; // stored mask: command 256, shift 512, option 2048, control 4096
+    QString label;        // modifier symbols, then the key's name: "⌥Space", "⌥⌘"
+
+    static constexpr qint64 noKey = -1;
+
     // The keys of the stored shortcut (rows of the settings schema): a virtual key code, a modifier mask and
-    // the label shown for it.
+    // the label shown for it. They are not registered with defaults: an absent key means the standard shortcut.
     static constexpr const char *keyCodeKey = Settings::shortcutKeyCodeKey;
     static constexpr const char *modifiersKey = Settings::shortcutModifiersKey;
     static constexpr const char *labelKey = Settings::shortcutLabelKey;
+
+    // The names of the two notices about recording (see ShortcutNotifications), as the bridge carries them.
+    static constexpr const char *recordingNotification = "ShortcutRecording";
+    static constexpr const char *rejectedNotification = "ShortcutRejected";
+
+    // The factory shortcut: Space with option, "⌥Space".
+    static Shortcut standard();
+
+    // The stored shortcut, read afresh: needs a key code and a label text. The modifiers read as 0 when
+    // absent. A value that cannot be a shortcut (a key code outside −1…127, a mask with other bits, a key
+    // code or mask that is not a number, modifiers alone that are fewer than two) reads as standard().
+    static Shortcut current();
+    // Writes the three keys (and nothing else) in one change of the preferences.
+    void save() const;
+    // Removes the three keys, so that current() reads standard() again.
+    static void removeStored();
+
+    bool isModifierOnly() const { return keyCode == noKey; }
+    // The stored mask as modifier flags.
+    platform::ModifierFlags modifierFlags() const { return platform::modifierFlags(quint32(modifiers)); }
+
+    // The symbols of a stored mask in the fixed order ⌃ ⌥ ⇧ ⌘; "" for 0.
+    static QString symbols(qint64 mask);
+
+    // A shortcut from a key press: at least one of control, option and command, or a function key (which
+    // needs no modifier). None for a press that makes no shortcut (shift + A, A alone, a key without a
+    // virtual key code).
+    static std::optional<Shortcut> fromKeyPress(const KeyPress &press);
+    // A shortcut of modifiers alone: at least two of the four, one of them control, option or command.
+    static std::optional<Shortcut> fromModifiersOnly(platform::ModifierFlags flags);
+
+    friend bool operator==(const Shortcut &, const Shortcut &) = default;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/inputgrab.h"
 #include "platform/inputshields.h"
+#include "platform/fake/fakedesktopsettings.h"
 #include "platform/registry.h"
 #include "platform/x11/x11desktoppicture.h"
 #include "platform/x11/x11inputgrab.h"
@@ -176,7 +177,8 @@ private slots:
     void rootBackground()
     {
         xcb_connection_t *c = m_user.connection();
-        platform::x11::X11DesktopPicture desktop;
+        platform::FakeDesktopSettings settings;
+        platform::x11::X11DesktopPicture desktop(settings);
         const xcb_pixmap_t pixmap = xcb_generate_id(c);
         xcb_create_pixmap(c, 24, pixmap, m_user.root(), 64, 48);
         const xcb_gcontext_t gc = xcb_generate_id(c);
@@ -217,7 +219,7 @@ private slots:
     {
         QFETCH(QByteArray, output);
         QFETCH(bool, found);
-        const auto path = platform::x11::fileFromSettingValue(output);
+        const auto path = platform::x11::fileFromSettingValue(QString::fromUtf8(output));
         QVERIFY2(path.has_value() == found, output.constData());
         if (found)
             QCOMPARE(*path, m_existing);

@@ -124,6 +124,19 @@ bool X11User::canGrabKeyboard()
     return ok;
 }
 
+bool X11User::grabKeyboard()
+{
+    Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+        m_c, xcb_grab_keyboard(m_c, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void X11User::ungrabKeyboard()
+{
+    xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
+    sync();
+}
+
 bool X11User::canGrabPointer()
 {
     Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
@@ -157,9 +170,16 @@ void X11User::type(xcb_keycode_t keycode)
     sync();
 }
 
-void X11User::hold(xcb_keycode_t keycode, bool down)
+void X11User::key(xcb_keycode_t keycode, bool press)
 {
-    xcb_test_fake_input(m_c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11User::button(int button, bool press)
+{
+    xcb_test_fake_input(m_c, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, uint8_t(button), XCB_CURRENT_TIME,
+                        XCB_WINDOW_NONE, 0, 0, 0);
     sync();
 }
 

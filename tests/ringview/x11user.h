@@ -25,12 +25,16 @@ public:
     // Whether this client can grab the keyboard (and the pointer) now, i.e. nobody else holds them; releases at once.
     bool canGrabKeyboard();
     bool canGrabPointer();
+    // Holds the keyboard until ungrabKeyboard(), as a password prompt does; false when another client holds it.
+    bool grabKeyboard();
+    void ungrabKeyboard();
 
     void moveTo(int x, int y);
     void click(int button);
     void type(xcb_keycode_t keycode);
-    // Presses (down) or releases a key and leaves it so.
-    void hold(xcb_keycode_t keycode, bool down);
+    // A key or button going down or up alone, for holds.
+    void key(xcb_keycode_t keycode, bool press);
+    void button(int button, bool press);
     // The keycode of a keysym in the current keyboard map, 0 when it has none.
     xcb_keycode_t keycode(quint32 keysym);
     void sync();

@@ -124,13 +124,13 @@ private slots:
         QStringList seen;
         QTimer::singleShot(300, popup, [&] {
             seen << QStringLiteral("quit %1, force %2").arg(visible("Quit")).arg(visible("Force Quit"));
-            user.hold(alt, true);
+            user.key(alt, true);
             QTimer::singleShot(300, popup, [&] {
                 seen << QStringLiteral("quit %1, force %2").arg(visible("Quit")).arg(visible("Force Quit"));
                 const QByteArray folder = qgetenv("ONDREL_SHOTS");
                 if (!folder.isEmpty())
                     popup->screen()->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/appmenu-alt.png");
-                user.hold(alt, false);
+                user.key(alt, false);
                 QTimer::singleShot(300, popup, [&] {
                     seen << QStringLiteral("quit %1, force %2").arg(visible("Quit")).arg(visible("Force Quit"));
                     popup->close();

@@ -200,11 +200,11 @@ private slots:
         ScopedService<platform::Workspace> s4(workspace);
         desktops.desktopCount = 4;
         desktops.currentDesktop = 0;
-        keyboard.held = releasedAtMs == 0 ? 0 : platform::modifierFlags::option;
+        keyboard.held = releasedAtMs == 0 ? platform::ModifierFlags() : platform::ModifierFlags(platform::Modifier::option);
 
         Clock clock;
         if (releasedAtMs > 0)
-            clock.timers.push_back({releasedAtMs, [&] { keyboard.held = 0; }});
+            clock.timers.push_back({releasedAtMs, [&] { keyboard.held = platform::ModifierFlags(); }});
         DesktopSwitcher switcher(clock.services());
         Desktops::Tile tile;
         tile.id = Desktops::spaceId(2);

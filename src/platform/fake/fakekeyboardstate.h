@@ -6,8 +6,8 @@ namespace platform {
 
 class FakeKeyboardState final : public KeyboardState {
 public:
-    std::optional<quint64> held = 0;
-    std::optional<quint64> heldModifiers() override { return held; }
+    std::optional<ModifierFlags> held = ModifierFlags();
+    std::optional<ModifierFlags> heldModifiers() override { return held; }
 };
 
 } // namespace platform

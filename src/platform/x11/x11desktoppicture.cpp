@@ -4,24 +4,22 @@
 #include "platform/x11/x11screencapture.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace platform::x11 {
 
-std::optional<QString> fileFromSettingValue(const QByteArray &output)
+std::optional<QString> fileFromSettingValue(const QString &value)
 {
-    QByteArray text = output.trimmed();
-    if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+    QString text = value.trimmed();
+    if (text.size() < 2 || text.front() != u'\'' || text.back() != u'\'')
         return std::nullopt;
     text = text.mid(1, text.size() - 2);
-    const QUrl url(QString::fromUtf8(text));
+    const QUrl url(text);
     QString path;
     if (url.isLocalFile())
         path = url.toLocalFile();
-    else if (text.startsWith('/'))
-        path = QString::fromUtf8(text);
+    else if (text.startsWith(u'/'))
+        path = text;
     else
         return std::nullopt;
     if (!QFileInfo(path).isFile())
@@ -36,15 +34,8 @@ std::optional<QString> X11DesktopPicture::setting(const QString &key)
             return c.value;
     }
     std::optional<QString> value;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (!tool.isEmpty()) {
-        QProcess process;
-        process.start(tool, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"), key});
-        if (process.waitForFinished(1000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-            value = fileFromSettingValue(process.readAllStandardOutput());
-        else
-            process.kill();
-    }
+    if (const auto printed = m_settings.get(QStringLiteral("org.gnome.desktop.background"), key))
+        value = fileFromSettingValue(*printed);
     m_cache.removeIf([&](const Cached &c) { return c.key == key; });
     m_cache.append({key, value, QDeadlineTimer(5000)});
     return value;

@@ -4,7 +4,7 @@
 
 namespace platform::x11 {
 
-std::optional<quint64> X11KeyboardState::heldModifiers()
+std::optional<ModifierFlags> X11KeyboardState::heldModifiers()
 {
     Connection *c = Connection::get();
     if (!c)
@@ -14,15 +14,15 @@ std::optional<quint64> X11KeyboardState::heldModifiers()
     if (!pointer)
         return std::nullopt;
     const quint16 mask = pointer->mask;
-    quint64 flags = 0;
+    ModifierFlags flags;
     if (mask & XCB_MOD_MASK_SHIFT)
-        flags |= modifierFlags::shift;
+        flags |= Modifier::shift;
     if (mask & XCB_MOD_MASK_CONTROL)
-        flags |= modifierFlags::control;
+        flags |= Modifier::control;
     if (mask & XCB_MOD_MASK_1)
-        flags |= modifierFlags::option;
+        flags |= Modifier::option;
     if (mask & XCB_MOD_MASK_4)
-        flags |= modifierFlags::command;
+        flags |= Modifier::command;
     return flags;
 }
 

@@ -8,7 +8,7 @@ namespace platform::x11 {
 // key, as everywhere in this program (the usual Mod1 and Mod4 mapping).
 class X11KeyboardState final : public KeyboardState {
 public:
-    std::optional<quint64> heldModifiers() override;
+    std::optional<ModifierFlags> heldModifiers() override;
 };
 
 } // namespace platform::x11
