@@ -8,6 +8,7 @@
 #include "platform/gnomedockfavorites.h"
 #include "platform/gsettingstool.h"
 #include "platform/linuxworkspace.h"
+#include "platform/pidfdprocessexits.h"
 #include "platform/qtscreens.h"
 #include "platform/registry.h"
 #include "platform/workspace.h"
@@ -21,6 +22,7 @@
 #include "platform/x11/x11keyboardstate.h"
 #include "platform/x11/x11inputtaps.h"
 #include "platform/x11/x11keymap.h"
+#include "platform/x11/x11pointercontrol.h"
 #include "platform/x11/x11screencapture.h"
 #include "platform/x11/x11windowcapture.h"
 #include "platform/x11/x11windowserver.h"
@@ -43,6 +45,8 @@ void installPlatformServices()
     platform::install<platform::WindowCapture>(std::make_unique<platform::x11::X11WindowCapture>());
     platform::install<platform::IdleTime>(std::make_unique<platform::x11::X11IdleTime>());
     platform::install<platform::KeyboardState>(std::make_unique<platform::x11::X11KeyboardState>());
+    platform::install<platform::PointerControl>(std::make_unique<platform::x11::X11PointerControl>());
+    platform::install<platform::ProcessExits>(std::make_unique<platform::PidfdProcessExits>());
     platform::install<platform::LauncherEntries>(std::make_unique<platform::DBusLauncherEntries>());
     auto settings = std::make_unique<platform::GSettingsTool>();
     platform::DesktopSettings &desktopSettings = *settings;

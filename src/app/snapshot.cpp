@@ -1,6 +1,7 @@
 #include "app/snapshot.h"
 
 #include "app/logging.h"
+#include "controller/ringfilling.h"
 #include "platform/registry.h"
 #include "platform/screengeometry.h"
 #include "platform/workspace.h"
@@ -97,47 +98,27 @@ void render(const QString &path, std::optional<int> expanding, bool desktops, st
     }
 
     const bool trusted = WindowSource::isTrusted();
-    QList<qint32> pids;
-    for (const RingApp &app : apps)
-        if (const std::optional<qint32> pid = app.pid())
-            pids.append(*pid);
-    QHash<qint32, QList<WindowInfo>> windows;
-    QHash<qint32, int> counts;
-    if (trusted) {
-        windows = WindowSource::windows(pids);
-        for (qint32 pid : pids)
-            counts.insert(pid, int(windows.value(pid).size()));
-    } else {
-        counts = WindowSource::visibleCounts();
-    }
+    const RingFilling::WindowLoad load = RingFilling::loadWindows(RingFilling::pids(apps), trusted);
 
     const RingLayout layout(int(apps.size()), scale(Settings::iconSize()));
     RingView view;
     view.resize(int(std::ceil(layout.size + 640)), int(std::ceil(layout.size + 360)));
     const geo::Rect bounds{0, 0, layout.size + 640, layout.size + 360};
-    view.setWindowLayout(forced ? *forced : Settings::windowLayout());
     view.setLook(LookRef(std::shared_ptr<const RingLook>(Settings::currentLook(true))));
-    view.setApps(apps);
     view.setLayout(layout);
     view.setRingCenter(bounds.center());
     view.setPlacementBounds(bounds.insetBy(10, 10));
-    std::optional<qint32> frontmost;
+    RingFilling::ViewSettings settings;
+    settings.windowLayout = forced ? *forced : Settings::windowLayout();
     if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
         if (const auto app = workspace->frontmostApplication())
-            frontmost = app->pid;
-    view.setFrontmostPID(frontmost);
-    QList<int> slotCounts;
-    for (const RingApp &app : apps)
-        slotCounts.append(app.pid() ? counts.value(*app.pid(), 0) : 0);
+            settings.frontmostPID = app->pid;
+    RingFilling::present(view, apps, settings);
+    const QList<int> slotCounts = RingFilling::slotCounts(apps, load.counts);
     view.setWindowCounts(slotCounts);
 
     QString name = QStringLiteral("none");
-    auto chipsOf = [&](int slot) -> std::optional<QList<WindowChip>> {
-        const std::optional<qint32> pid = apps[slot].pid();
-        if (!pid)
-            return std::nullopt;
-        return WindowChip::chips(*pid, windows, counts, trusted);
-    };
+    auto chipsOf = [&](int slot) { return RingFilling::windowChips(apps[slot], load, trusted); };
 
     if (desktops) {
         QScreen *screen = screenUnderPointer();

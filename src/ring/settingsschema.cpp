@@ -56,6 +56,7 @@ QList<Row> makeRows()
         {text(glassTintAmountKey), Type::real, 0.0, false},
         {text(docsDarkWallpaperKey), Type::text, {}, false},
         {text(probeFreshForKey), Type::real, {}, false},
+        {text(memoryLogKey), Type::text, {}, false},
     };
 }
 

@@ -68,6 +68,8 @@ inline constexpr const char *docsDarkWallpaperKey = "docsDarkWallpaper";
 // How many seconds a window picture counts as fresh; not registered: 3 s while nothing is stored. For
 // probes and tests.
 inline constexpr const char *probeFreshForKey = "probeFreshFor";
+// A file path: when set at launch, the memory log appends a line there at each step of the ring.
+inline constexpr const char *memoryLogKey = "memoryLog";
 
 } // namespace Settings
 

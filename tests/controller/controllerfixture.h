@@ -1,0 +1,207 @@
+#pragma once
+
+#include "controller/controllertimer.h"
+#include "controller/ringcontroller.h"
+#include "platform/fake/fakeinputgrab.h"
+#include "platform/fake/fakeinputshields.h"
+#include "platform/fake/fakescreencapture.h"
+#include "platform/registry.h"
+#include "ringview/ringpanel.h"
+#include "ringview/ringview.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+// A controller timer fired by hand.
+class ManualTimer final : public ControllerTimer {
+public:
+    void start(int ms, bool repeat, std::function<void()> run) override
+    {
+        interval = ms;
+        repeating = repeat;
+        action = std::move(run);
+        active = true;
+    }
+    void stop() override
+    {
+        active = false;
+        action = nullptr;
+    }
+    bool isActive() const override { return active; }
+    // Runs the pending action once (a one-shot is spent first, so the action may start it again).
+    void fire()
+    {
+        if (!active)
+            return;
+        auto run = action;
+        if (!repeating) {
+            active = false;
+            action = nullptr;
+        }
+        if (run)
+            run();
+    }
+    int interval = 0;
+    bool repeating = false;
+    bool active = false;
+    std::function<void()> action;
+};
+
+// The panel's delayed hide, never run: tests look at the state right after a close.
+class IdlePanelTimer final : public PanelTimer {
+public:
+    void start(int, std::function<void()> run) override { action = std::move(run); }
+    void cancel() override { action = nullptr; }
+    bool isPending() const override { return bool(action); }
+    std::function<void()> action;
+};
+
+// One controller over recording services: a 1920 × 1080 screen (a 30-point panel at the top), six running
+// apps with processes 101 … 106, a clock and a pointer the test moves, and every act recorded as a line.
+struct ControllerFixture {
+    platform::FakeInputGrab grab;
+    platform::FakeScreenCapture capture;
+    platform::FakeInputShields inputShields;
+    platform::ScopedService<platform::InputGrab> grabGuard{grab};
+    platform::ScopedService<platform::ScreenCapture> captureGuard{capture};
+    platform::ScopedService<platform::InputShields> shieldsGuard{inputShields};
+
+    double clock = 100;
+    geo::Point mouse{960, 540};
+    bool leftDown = false;
+    platform::ModifierFlags flags;
+    QList<platform::ScreenInfo> screens{{QStringLiteral("main"), {0, 0, 1920, 1080}, {0, 0, 1920, 1050}}};
+    AppSource::Contents contents;
+    QHash<qint32, QList<WindowInfo>> windows;
+    bool trusted = true;
+    std::optional<qint32> frontmost;
+    CurrentAppPick pick = CurrentAppPick::nothing;
+    std::optional<RingApp> last;
+    std::optional<qint32> previous;
+    std::optional<qint32> launched; // what runningPID answers
+    bool focused = false;
+    bool minimizes = true;
+    bool reduce = false;
+    QStringList calls;
+    int haptics = 0;
+    QStringList notes;
+    std::vector<ManualTimer *> timers; // tick, trim, follow, load: in the controller's order
+    std::unique_ptr<RingController> controller;
+
+    static RingApp app(const QString &name, qint32 pid)
+    {
+        RingApp entry;
+        entry.name = name;
+        entry.bundleID = name.toLower();
+        platform::RunningApp running;
+        running.pid = pid;
+        running.bundleIdentifier = entry.bundleID;
+        entry.running = running;
+        return entry;
+    }
+
+    static WindowInfo window(const QString &title, quint32 id, bool minimized = false)
+    {
+        return WindowInfo{title, minimized, id, id};
+    }
+
+    ControllerFixture(int appCount = 6)
+    {
+        for (int i = 0; i < appCount; ++i)
+            contents.apps.push_back(app(QStringLiteral("App%1").arg(i), 101 + i));
+    }
+
+    RingControllerServices services()
+    {
+        RingControllerServices s;
+        s.now = [this] { return clock; };
+        s.mouseLocation = [this] { return mouse; };
+        s.leftButtonDown = [this] { return leftDown; };
+        s.modifierFlags = [this] { return flags; };
+        s.screens = [this] { return screens; };
+        s.contents = [this] { return contents; };
+        s.reduceMotion = [this] { return reduce; };
+        s.frontmostPID = [this] { return frontmost; };
+        s.isTrusted = [this] { return trusted; };
+        s.windowSource = [this](const QList<qint32> &pids, bool) {
+            RingControllerServices::WindowLoad load;
+            for (qint32 pid : pids) {
+                load.windows.insert(pid, windows.value(pid));
+                load.counts.insert(pid, int(windows.value(pid).size()));
+            }
+            return load;
+        };
+        s.lastApp = [this] { return last; };
+        s.previousPID = [this] { return previous; };
+        s.currentAppPick = [this] { return pick; };
+        s.openApp = [this](const RingApp &a) { calls << QStringLiteral("open %1").arg(a.name); };
+        s.openURL = [this](const QUrl &url) { calls << QStringLiteral("url %1").arg(url.toLocalFile()); };
+        s.openItem = [this](const RingItem &) { calls << QStringLiteral("item"); };
+        s.activate = [this](qint32 pid) { calls << QStringLiteral("activate %1").arg(pid); };
+        s.hideApp = [this](const platform::RunningApp &r) { calls << QStringLiteral("hide %1").arg(r.pid); };
+        s.windowsOf = [this](qint32 pid) { return windows.value(pid); };
+        s.minimize = [this](const WindowInfo &w) {
+            calls << QStringLiteral("minimize %1").arg(w.title);
+            return minimizes;
+        };
+        s.raise = [this](const WindowInfo &w, const platform::RunningApp &) { calls << QStringLiteral("raise %1").arg(w.title); };
+        s.moveToScreen = [this](const WindowInfo &w, const geo::Rect &) { calls << QStringLiteral("move %1").arg(w.title); };
+        s.isFocused = [this](const WindowInfo &, qint32) { return focused; };
+        s.goToDesktop = [this](const Desktops::Tile &t, const std::optional<platform::ScreenInfo> &) {
+            calls << QStringLiteral("desktop %1").arg(t.id);
+        };
+        s.requestAccess = [this] { calls << QStringLiteral("access"); };
+        s.haptic = [this] { ++haptics; };
+        s.glideToWindow = [this](const WindowInfo &w) { calls << QStringLiteral("glide window %1").arg(w.title); };
+        s.glideToApp = [this](qint32 pid, bool launching) {
+            calls << QStringLiteral("glide app %1%2").arg(pid).arg(launching ? " launching" : "");
+        };
+        s.runningPID = [this](const QString &) { return launched; };
+        s.note = [this](const std::function<QString()> &label) { notes << label(); };
+        s.relieveMemory = [this] { calls << QStringLiteral("relieve"); };
+        return s;
+    }
+
+    RingController &make()
+    {
+        timers.clear();
+        TimerFactory factory = [this] {
+            auto timer = std::make_unique<ManualTimer>();
+            timers.push_back(timer.get());
+            return timer;
+        };
+        controller = std::make_unique<RingController>(services(), factory,
+                                                      std::make_unique<RingPanel>(std::make_unique<IdlePanelTimer>()));
+        return *controller;
+    }
+
+    ManualTimer &tickTimer() { return *timers[0]; }
+    ManualTimer &trimTimer() { return *timers[1]; }
+    ManualTimer &followTimer() { return *timers[2]; }
+    ManualTimer &loadTimer() { return *timers[3]; }
+
+    // The ring's centre on screen and the layout of the open ring.
+    geo::Point center() const { return controller->panel()->frame().origin + controller->view()->state().ringCenter; }
+    const RingLayout &layout() const { return controller->view()->state().layout; }
+
+    // The screen point at `distance` from the ring's centre in the direction of slot `i`.
+    geo::Point towards(int i, double distance) const
+    {
+        const double a = layout().angle(i);
+        return center() + geo::Point(std::cos(a), std::sin(a)) * distance;
+    }
+
+    // Moves the pointer and runs one tick 1/120 s later.
+    void moveTo(geo::Point p)
+    {
+        mouse = p;
+        clock += 1.0 / 120;
+        controller->tick();
+    }
+
+    std::optional<RingSelection> selection() const { return controller->state().selecting.selection; }
+};

@@ -1,0 +1,163 @@
+// The ring on a real X server under openbox, with the real services: two small client apps (one with three
+// windows), the user's pointer and keys sent with XTest from another connection.
+#include "temphome.h"
+#include "testrunner.h"
+#include "x11user.h"
+
+#include "app/controllerservices.h"
+#include "app/services.h"
+#include "controller/ringcontroller.h"
+#include "platform/registry.h"
+#include "platform/screengeometry.h"
+#include "platform/windowserver.h"
+#include "platform/workspace.h"
+#include "ring/settings.h"
+#include "ringview/ringview.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xproto.h>
+
+#include <memory>
+#include <vector>
+
+class RingControllerX11Test final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TempHome> m_home;
+    std::vector<std::unique_ptr<QProcess>> m_apps;
+    std::unique_ptr<RingController> m_ring;
+    X11User m_user;
+
+    // A copy of the test client under its own name, so the two apps tell apart by window class.
+    void startApp(const QString &name, const QStringList &titles)
+    {
+        const QString path = m_dir.filePath(name);
+        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        auto p = std::make_unique<QProcess>();
+        p->start(path, titles);
+        QVERIFY(p->waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += p->readAllStandardOutput()).contains("ready"), 15000);
+        m_apps.push_back(std::move(p));
+    }
+
+    qint32 pidOf(const QString &name) const
+    {
+        for (const auto &p : m_apps)
+            if (p->program().endsWith(u'/' + name))
+                return qint32(p->processId());
+        return 0;
+    }
+
+    std::optional<qint32> frontmostPID() const
+    {
+        const auto app = platform::service<platform::Workspace>().frontmostApplication();
+        return app ? std::optional<qint32>(app->pid) : std::nullopt;
+    }
+
+    QString activeTitle() const
+    {
+        auto &server = platform::service<platform::WindowServer>();
+        const auto active = server.activeWindow();
+        for (const auto &w : server.windows())
+            if (active && w.id == *active)
+                return w.title;
+        return {};
+    }
+
+    // A screen point (y up) to the root window's pixels for XTest.
+    void moveTo(geo::Point p)
+    {
+        m_user.moveTo(int(std::lround(p.x)), int(std::lround(platform::screens::primaryBottom() - p.y)));
+        m_user.sync();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display");
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_user.isConnected());
+        m_home = std::make_unique<TempHome>();
+        Settings::registerDefaults();
+        installPlatformServices();
+        startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
+        startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
+        m_ring = makeRingController(nullptr);
+    }
+
+    void cleanupTestCase()
+    {
+        m_ring.reset();
+        for (auto &p : m_apps) {
+            p->kill();
+            p->waitForFinished();
+        }
+        m_home.reset();
+    }
+
+    // Sticky at a point: the panel shows; moving onto the other app's icon and clicking makes it frontmost.
+    void stickyClickActivatesAnApp()
+    {
+        moveTo({960, 540});
+        QTRY_VERIFY(platform::service<platform::Screens>().pointer()->distance({960, 540}) < 1);
+        const QString target = frontmostPID() == pidOf(QStringLiteral("alpha")) ? QStringLiteral("beta") : QStringLiteral("alpha");
+        m_ring->openSticky();
+        QCOMPARE(m_ring->state().mode, RingMode::sticky);
+        QTRY_VERIFY(m_ring->panel()->isVisible());
+        QTRY_VERIFY(!m_user.canGrabKeyboard());
+        const auto icon = m_ring->demoItemPoint(target);
+        QVERIFY2(icon, qPrintable(target));
+        moveTo(*icon);
+        QTRY_VERIFY(m_ring->state().selecting.selection.has_value());
+        m_user.click(1);
+        QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
+        QTRY_COMPARE_WITH_TIMEOUT(frontmostPID(), pidOf(target), 5000);
+    }
+
+    // Held: down, out over beta's icon until its windows fan out, onto a chip, up: that window comes forward.
+    void holdOntoAWindowChipRaisesIt()
+    {
+        moveTo({960, 540});
+        QTRY_VERIFY(platform::service<platform::Screens>().pointer()->distance({960, 540}) < 1);
+        m_ring->triggerDown();
+        QCOMPARE(m_ring->state().mode, RingMode::holding);
+        const auto ring = m_ring->demoRing();
+        const auto icon = m_ring->demoItemPoint(QStringLiteral("beta"));
+        QVERIFY(ring && icon);
+        // Beyond the icon band, on beta's direction: the chips fan out once the windows have loaded.
+        moveTo(ring->center + (*icon - ring->center) * 1.1);
+        QTRY_VERIFY(m_ring->view()->chips().size() == 3);
+        const QString pick = activeTitle() == QStringLiteral("Beta two") ? QStringLiteral("Beta three") : QStringLiteral("Beta two");
+        const auto chip = m_ring->demoChipPoint(pick);
+        QVERIFY(chip);
+        moveTo(*chip);
+        QTRY_VERIFY(m_ring->state().selecting.selection && m_ring->state().selecting.selection->isWindow());
+        m_ring->triggerUp();
+        QCOMPARE(m_ring->state().mode, RingMode::hidden);
+        QTRY_COMPARE_WITH_TIMEOUT(activeTitle(), pick, 5000);
+    }
+
+    // Escape closes the sticky ring; afterwards nothing is held: another client can grab the keyboard.
+    void escapeClosesAndReleases()
+    {
+        m_ring->openSticky();
+        QTRY_VERIFY(!m_user.canGrabKeyboard());
+        m_user.type(m_user.keycode(0xff1b)); // XK_Escape
+        QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
+        QTRY_VERIFY(m_user.canGrabKeyboard());
+        QVERIFY(m_user.canGrabPointer());
+        QTRY_VERIFY(!m_ring->panel()->isVisible());
+    }
+};
+
+ONDREL_TEST(RingControllerX11Test)
+#include "tst_ringcontroller_x11.moc"
