@@ -103,7 +103,8 @@ struct Scene {
 
     void closeFully()
     {
-        ring->openSticky(); // an open ring closes
+        if (ring->demoIsOpen())
+            ring->openSticky(); // an open ring closes
         ring->panel()->hide();
         QCoreApplication::processEvents();
     }

@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,19 +83,44 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
     // A panel still on screen would capture itself; it keeps the picture it has.
     if (isVisible() && !isHiding())
         return;
-    const geo::Rect local(0, 0, screen.frame.width(), screen.frame.height());
-    if (!m_translucent) {
-        // Painted behind everything: the whole screen.
-        const auto picture = capture->capture(screen.frame);
-        m_stage->setDesktop(picture.value_or(QImage()), local, true);
-        return;
-    }
+    ++m_captureGeneration;
     // Only the square the backdrop can cover: the larger of the disc and the veil.
     const double r = std::max(layout.outerRadius(), layout.radius + 0.75 * layout.iconSize) + 2;
     const geo::Rect square = geo::Rect(center.x - r, center.y - r, 2 * r, 2 * r).intersected(screen.frame);
     const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
-    m_stage->setDesktop(picture.value_or(QImage()),
-                        square.offsetBy(-screen.frame.minX(), -screen.frame.minY()), false);
+    const geo::Rect local = square.offsetBy(-screen.frame.minX(), -screen.frame.minY());
+    m_stage->setDesktop(picture.value_or(QImage()), local, !m_translucent);
+    if (m_translucent) {
+        clearMask();
+        return;
+    }
+    // Without a compositor the panel paints the screen behind the ring. Capturing the whole screen costs
+    // more than a frame, so the panel first shows only the ring's square, then takes the rest of the screen
+    // once the ring is up and shows it whole.
+    setMask(QRect(int(std::floor(local.minX())), int(std::floor(screen.frame.height() - local.maxY())),
+                  int(std::ceil(local.width())), int(std::ceil(local.height()))));
+    QPointer<RingPanel> self(this);
+    const int generation = m_captureGeneration;
+    const QImage squarePicture = picture.value_or(QImage());
+    QTimer::singleShot(0, this, [self, generation, screen, local, squarePicture] {
+        if (!self || self->m_captureGeneration != generation || self->isHiding())
+            return;
+        QImage whole = platform::service<platform::ScreenCapture>().capture(screen.frame).value_or(QImage());
+        if (whole.isNull())
+            return;
+        // The screen now shows the ring in its square: the picture taken before it appeared goes there.
+        if (!squarePicture.isNull()) {
+            whole = whole.convertToFormat(QImage::Format_RGB32);
+            const double sx = whole.width() / screen.frame.width();
+            const double sy = whole.height() / screen.frame.height();
+            QPainter p(&whole);
+            p.drawImage(QRectF(local.minX() * sx, (screen.frame.height() - local.maxY()) * sy, local.width() * sx,
+                               local.height() * sy),
+                        squarePicture);
+        }
+        self->m_stage->setDesktop(whole, {0, 0, screen.frame.width(), screen.frame.height()}, true);
+        self->clearMask();
+    });
 }
 
 void RingPanel::configure(const RingLayout &layout, const platform::ScreenInfo &screen, geo::Point center, LookRef look,

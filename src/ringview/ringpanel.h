@@ -34,7 +34,8 @@ public:
 //
 // Translucency: where a compositing manager runs, the panel is a translucent window and only the ring and
 // its backdrop cover the screen. Where none runs, a window cannot be see-through, so the panel paints the
-// screen it captured just before it appeared behind the ring.
+// screen it captured just before it appeared behind the ring: at first only the ring's square, with the
+// window shaped to it, and the whole screen a moment later.
 class RingPanel final : public QWidget {
     Q_OBJECT
 
@@ -91,4 +92,5 @@ private:
     bool m_ignoresMouse = false;
     bool m_translucent = true;
     bool m_forwardingKey = false;
+    int m_captureGeneration = 0; // a later capture voids the pending rest of an earlier one
 };

@@ -123,7 +123,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frontmostPID(), pidOf(target), 5000);
     }
 
-    // Held: down, out over beta's icon until its windows fan out, onto a chip, up: that window comes forward.
+    // Held: down, out over beta's icon until its windows fan out, onto a chip, up: that window comes forward
+    // and the pointer glides onto it.
     void holdOntoAWindowChipRaisesIt()
     {
         moveTo({960, 540});
@@ -144,6 +145,11 @@ private slots:
         m_ring->triggerUp();
         QCOMPARE(m_ring->state().mode, RingMode::hidden);
         QTRY_COMPARE_WITH_TIMEOUT(activeTitle(), pick, 5000);
+        // The pointer glides onto the raised window once its frame has settled.
+        auto &server = platform::service<platform::WindowServer>();
+        const auto frame = server.frame(*server.activeWindow());
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->contains(*platform::service<platform::Screens>().pointer()), 3000);
     }
 
     // Escape closes the sticky ring; afterwards nothing is held: another client can grab the keyboard.

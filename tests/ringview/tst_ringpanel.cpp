@@ -68,14 +68,21 @@ private slots:
         QVERIFY(panel.stage()->hasBlurPicture());
     }
 
-    // Without a compositor the whole screen is captured and painted behind the ring.
+    // Without a compositor the panel first shows only the ring's square (shaped to it), then captures the
+    // whole screen and paints it behind the ring.
     void withoutCompositorPaintsTheCapture()
     {
         m_capture->composited = false;
         RingPanel panel{std::make_unique<FakeTimer>()};
         panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::veil), true);
         QVERIFY(!panel.isTranslucent());
-        QCOMPARE(m_capture->captured, QList<geo::Rect>{screen.frame});
+        QCOMPARE(m_capture->captured.size(), 1);
+        QVERIFY(m_capture->captured.first().width() < 300);
+        QVERIFY(!panel.mask().isEmpty());
+        QVERIFY(panel.mask().boundingRect().width() < 300);
+        QTRY_COMPARE(m_capture->captured.size(), 2);
+        QCOMPARE(m_capture->captured.last(), screen.frame);
+        QVERIFY(panel.mask().isEmpty());
         QImage shot(panel.size(), QImage::Format_ARGB32_Premultiplied);
         shot.fill(Qt::transparent);
         panel.stage()->render(&shot);
