@@ -6,6 +6,7 @@
 #include "controller/pointermove.h"
 #include "controller/ringcontroller.h"
 #include "platform/desktopsettings.h"
+#include "platform/filedrag.h"
 #include "platform/keyboardstate.h"
 #include "platform/memoryusage.h"
 #include "platform/pointercontrol.h"
@@ -134,8 +135,10 @@ RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache>
     s.contents = [] {
         return workspace() ? AppSource::ringContents(Settings::appSet(), Settings::showPlaces()) : AppSource::Contents();
     };
-    // No drop actions and no reader of another app's drag yet: the ring opens without dragged files.
-    s.draggedFiles = [] { return QList<QUrl>(); };
+    s.draggedFiles = [] {
+        auto *drag = platform::serviceIfInstalled<platform::FileDrag>();
+        return drag ? drag->draggedFiles() : QList<QUrl>();
+    };
     s.iconScale = [] { return scale(Settings::iconSize()); };
     s.look = [](bool dark) { return LookRef(Settings::currentLook(dark)); };
     s.isDark = [parts] { return parts->appearance.isDark(); };

@@ -16,6 +16,7 @@
 #include "platform/x11/x11desktoppicture.h"
 #include "platform/x11/x11desktopserver.h"
 #include "platform/x11/x11idletime.h"
+#include "platform/x11/x11filedrag.h"
 #include "platform/x11/x11inputgrab.h"
 #include "platform/x11/x11hotkeys.h"
 #include "platform/x11/x11inputshields.h"
@@ -47,6 +48,7 @@ void installPlatformServices()
     platform::install<platform::KeyboardState>(std::make_unique<platform::x11::X11KeyboardState>());
     platform::install<platform::PointerControl>(std::make_unique<platform::x11::X11PointerControl>());
     platform::install<platform::ProcessExits>(std::make_unique<platform::PidfdProcessExits>());
+    platform::install<platform::FileDrag>(std::make_unique<platform::x11::X11FileDrag>());
     platform::install<platform::LauncherEntries>(std::make_unique<platform::DBusLauncherEntries>());
     auto settings = std::make_unique<platform::GSettingsTool>();
     platform::DesktopSettings &desktopSettings = *settings;

@@ -9,6 +9,7 @@
 #include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -87,6 +88,7 @@ struct ControllerFixture {
     bool minimizes = true;
     bool reduce = false;
     QStringList calls;
+    QSet<qint32> watched; // processes whose end is watched
     int haptics = 0;
     QStringList notes;
     std::vector<ManualTimer *> timers; // tick, trim, follow, load: in the controller's order
@@ -127,6 +129,7 @@ struct ControllerFixture {
         s.reduceMotion = [this] { return reduce; };
         s.frontmostPID = [this] { return frontmost; };
         s.isTrusted = [this] { return trusted; };
+        s.watchExit = [this](qint32 pid) { watched.insert(pid); };
         s.windowSource = [this](const QList<qint32> &pids, bool) {
             RingControllerServices::WindowLoad load;
             for (qint32 pid : pids) {

@@ -484,6 +484,7 @@ private slots:
         c.appTerminated(103);
         QCOMPARE(c.state().mode, RingMode::hidden);
         c.triggerDown();
+        QCOMPARE(f.watched, (QSet<qint32>{101, 102, 103, 104, 105, 106}));
         f.contents.apps.erase(f.contents.apps.begin() + 2);
         c.appTerminated(999);
         QCOMPARE(c.state().filling.apps.size(), 6);
