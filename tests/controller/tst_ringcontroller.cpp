@@ -209,6 +209,25 @@ private slots:
         QVERIFY(c.view()->chips().isEmpty());
     }
 
+    // A refill holds its selection against jitter under 4 pt; a larger move hands it back to the pointer.
+    void heldSelectionYieldsAfterFourPoints()
+    {
+        ControllerFixture f;
+        RingController &c = f.make();
+        c.triggerDown();
+        f.moveTo(f.towards(2, 60));
+        QCOMPARE(f.selection(), RingSelection::slot(2));
+        c.appTerminated(103); // refilled in place: nothing selected, held where the pointer is
+        QVERIFY(!f.selection());
+        QCOMPARE(c.state().selecting.heldAt, f.mouse);
+        f.moveTo(f.mouse + geo::Point(3, 0));
+        QVERIFY(!f.selection());
+        QVERIFY(c.state().selecting.heldAt);
+        f.moveTo(f.mouse + geo::Point(2, 0));
+        QVERIFY(!c.state().selecting.heldAt);
+        QCOMPARE(f.selection(), RingSelection::slot(2));
+    }
+
     void stillTickKeepsTheHeadingDecaying()
     {
         ControllerFixture f;
