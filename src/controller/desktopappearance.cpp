@@ -3,12 +3,14 @@
 #include "platform/desktopsettings.h"
 #include "platform/gvarianttext.h"
 
+#include <QTimer>
+
 #include <memory>
 
 DesktopAppearance::DesktopAppearance(platform::DesktopSettings *settings, std::function<bool()> paletteIsDark)
     : m_settings(settings), m_paletteIsDark(std::move(paletteIsDark)), m_alive(std::make_shared<bool>(true))
 {
-    refresh();
+    ask();
 }
 
 DesktopAppearance::~DesktopAppearance()
@@ -32,6 +34,19 @@ bool DesktopAppearance::reduceMotion()
 void DesktopAppearance::refresh()
 {
     if (!m_settings || m_asking)
+        return;
+    m_asking = true;
+    // Asking starts child processes; not while the ring is busy appearing.
+    std::weak_ptr<bool> alive = m_alive;
+    QTimer::singleShot(refreshDelayMs, [this, alive] {
+        if (!alive.expired())
+            ask();
+    });
+}
+
+void DesktopAppearance::ask()
+{
+    if (!m_settings)
         return;
     m_asking = true;
     std::weak_ptr<bool> alive = m_alive;

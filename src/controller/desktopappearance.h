@@ -13,10 +13,12 @@ class DesktopSettings;
 // returns what the last answer said and asks again in the background for the next opening.
 //
 // Dark: GNOME's "color-scheme" when it says "prefer-dark" or "prefer-light"/"default", else the palette's
-// lightness. Reduce motion: GNOME's "enable-animations" turned off; unknown counts as off.
+// lightness. Reduce motion: GNOME's "enable-animations" turned off; unknown counts as off. The first
+// answers are asked for when the object is made.
 class DesktopAppearance final {
 public:
     static constexpr const char *schema = "org.gnome.desktop.interface";
+    static constexpr int refreshDelayMs = 300; // after an opening, once the ring has appeared
 
     // `settings`: none means only the palette is asked. `paletteIsDark`: the application palette's window
     // colour is dark.
@@ -29,7 +31,8 @@ public:
     bool reduceMotion();
 
 private:
-    void refresh();
+    void refresh(); // asks again a moment from now
+    void ask();
 
     platform::DesktopSettings *m_settings;
     std::function<bool()> m_paletteIsDark;
