@@ -11,6 +11,7 @@
 #include "platform/x11/x11screencapture.h"
 #include "ringview/ringview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -152,8 +153,8 @@ void BM_SelectionTick(benchmark::State &state)
 }
 BENCHMARK(BM_SelectionTick)->Unit(benchmark::kMicrosecond);
 
-// 50 openings and closings: the pixel memory, the shields and the timers held afterwards, against the
-// first opening's.
+// 50 openings and closings: the pixel memory, the shields, the windows and the timers held afterwards,
+// against the first opening's.
 void BM_FiftyOpenings(benchmark::State &state)
 {
     Scene scene;
@@ -170,6 +171,9 @@ void BM_FiftyOpenings(benchmark::State &state)
     cycle();
     const double firstBytes = double(scene.ring->view()->heldBytes());
     const double firstShields = double(scene.ring->shields().size());
+    const double firstWindows = double(QApplication::topLevelWidgets().size());
+    auto pendingTimers = [&] { return double(int(scene.ring->isTicking()) + int(scene.ring->isTrimPending())); };
+    const double firstTimers = pendingTimers();
     for (auto _ : state)
         for (int i = 0; i < 50; ++i)
             cycle();
@@ -178,6 +182,10 @@ void BM_FiftyOpenings(benchmark::State &state)
     state.counters["shields_after_1"] = firstShields;
     state.counters["shields_after_50"] = double(scene.ring->shields().size());
     state.counters["ticking_after_50"] = scene.ring->isTicking() ? 1 : 0;
+    state.counters["windows_after_1"] = firstWindows;
+    state.counters["windows_after_50"] = double(QApplication::topLevelWidgets().size());
+    state.counters["timers_after_1"] = firstTimers;
+    state.counters["timers_after_50"] = pendingTimers();
 }
 BENCHMARK(BM_FiftyOpenings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
