@@ -92,6 +92,15 @@ private slots:
         f.clock += 1;
         c.triggerDown();
         QVERIFY(!c.shields()[0]->isShown());
+        // A third display added later gets a second shield at the next opening; the first is reused.
+        const ClickShield *first = c.shields()[0].get();
+        f.screens.append({QStringLiteral("top"), {0, 1080, 1920, 1080}, {0, 1080, 1920, 1080}});
+        f.clock += 1;
+        c.triggerDown();
+        QCOMPARE(c.shields().size(), size_t(2));
+        QCOMPARE(c.shields()[0].get(), first);
+        QVERIFY(c.shields()[0]->isShown() && c.shields()[1]->isShown());
+        QCOMPARE(c.shields()[1]->frame(), geo::Rect(0, 1080, 1920, 1080));
     }
 
     // The capacity cuts the apps; the dragged files add their action groups to the tail.
