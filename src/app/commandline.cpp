@@ -27,12 +27,12 @@ std::optional<qint64> wholeNumber(const QString &text)
 
 platform::ProcessRole role(const QStringList &args)
 {
-    if (has(args, QStringLiteral("--windows")))
-        return platform::ProcessRole::windows;
     if (has(args, QStringLiteral("--drop-action")))
         return platform::ProcessRole::dropAction;
     if (has(args, QStringLiteral("--window")))
         return platform::ProcessRole::editor;
+    if (has(args, QStringLiteral("--windows")))
+        return platform::ProcessRole::windows;
     return platform::ProcessRole::ring;
 }
 

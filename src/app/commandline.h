@@ -18,7 +18,8 @@ bool has(const QStringList &args, const QString &option);
 // A decimal whole number with an optional sign and nothing else.
 std::optional<qint64> wholeNumber(const QString &text);
 
-// The role the arguments choose: "--windows", "--drop-action" or "--window" anywhere; else the ring process.
+// The role the arguments choose: "--drop-action", else "--window", else "--windows" anywhere; else the ring
+// process.
 platform::ProcessRole role(const QStringList &args);
 
 // "--snapshot" output [N] with the words "desktops", "column" and "arc" anywhere.

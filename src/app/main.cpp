@@ -1,23 +1,50 @@
 #include "app/commandline.h"
-#include "app/services.h"
-#include "app/snapshot.h"
+#include "app/editmenu.h"
+#include "app/invocation.h"
+#include "app/roles.h"
+#include "app/settingswindows.h"
+#include "app/toolmodes.h"
 #include "platform/logging.h"
+#include "platform/preferences.h"
+#include "ring/brand.h"
 
 #include <QApplication>
+#include <QImageReader>
 
+// main only decides what this start is and hands over: the two children before any application object,
+// the one-shot tools, the windows copy, or the ring process.
 int main(int argc, char **argv)
 {
     platform::applyLoggingDefaults();
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    platform::setProcessRole(CommandLine::role(raw));
+
+    const Invocation early = CommandLine::classify(raw);
+    if (early.mode == Mode::dropAction || early.mode == Mode::editor)
+        return ToolModes::run(early, raw);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
     QApplication::setOrganizationDomain(QStringLiteral("ondrel.app"));
+    QApplication::setDesktopFileName(QStringLiteral("app.ondrel.Ondrel"));
+    QApplication::setWindowIcon(Brand::menuBarImage());
+    EditMenu::install();
     const QStringList args = QApplication::arguments();
-    platform::setProcessRole(CommandLine::role(args));
 
-    if (const auto snapshot = CommandLine::snapshot(args)) {
-        installPlatformServices();
-        Snapshot::render(snapshot->path, snapshot->expanding, snapshot->desktops, snapshot->layout);
-        return 0;
+    const Invocation invocation = CommandLine::classify(args, [](const QString &path) {
+        QImageReader reader(path);
+        return reader.canRead();
+    });
+    switch (invocation.mode) {
+    case Mode::windowsCopy:
+        return Roles::runWindowsCopy(args);
+    case Mode::ringProcess:
+        if (invocation.recordDemo)
+            platform::Preferences::standard().set(QString::fromLatin1(onboardingDoneKey), true);
+        return Roles::runRingProcess(args);
+    default:
+        return ToolModes::run(invocation, args);
     }
-    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dbus/atspiaccessibility.h"
 #include "platform/dbus/dbusfileviewer.h"
+#include "platform/dbus/dbusprocessbus.h"
 #include "platform/dbus/dbuslauncherentries.h"
 #include "platform/desktopsymbolichotkeys.h"
 #include "platform/displayoptions.h"
@@ -30,8 +31,15 @@
 
 #include <memory>
 
+void installProcessBus()
+{
+    if (!platform::serviceIfInstalled<platform::ProcessBus>())
+        platform::install<platform::ProcessBus>(std::make_unique<platform::DBusProcessBus>());
+}
+
 void installPlatformServices()
 {
+    installProcessBus();
     platform::install<platform::WindowServer>(std::make_unique<platform::X11WindowServer>());
     platform::install<platform::DesktopServer>(std::make_unique<platform::X11DesktopServer>());
     auto clients = std::make_unique<platform::X11ClientWindows>();

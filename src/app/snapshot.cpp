@@ -78,7 +78,7 @@ QImage picture(const RingView &view, double scale)
     return image;
 }
 
-void render(const QString &path, std::optional<int> expanding, bool desktops, std::optional<WindowLayout> forced)
+bool render(const QString &path, std::optional<int> expanding, bool desktops, std::optional<WindowLayout> forced)
 {
     Settings::registerDefaults();
 
@@ -167,12 +167,17 @@ void render(const QString &path, std::optional<int> expanding, bool desktops, st
     const QImage image = picture(view, scale);
     if (image.isNull()) {
         qCWarning(lcApp) << "snapshot: no picture of" << view.size() << "points";
-        return;
+        std::fprintf(stderr, "no picture could be drawn\n");
+        return false;
     }
-    if (!image.save(path, "PNG"))
+    const bool written = image.save(path, "PNG");
+    if (!written) {
         qCWarning(lcApp) << "snapshot not written:" << path;
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    }
     std::printf("Accessibility: %s; expanded app: %s\n", trusted ? "allowed" : "not allowed", qPrintable(name));
     std::fflush(stdout);
+    return written;
 }
 
 } // namespace Snapshot

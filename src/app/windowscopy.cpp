@@ -1,8 +1,93 @@
 #include "app/windowscopy.h"
 
+#include "app/about.h"
+#include "app/bridge.h"
+#include "app/commandline.h"
+#include "platform/preferences.h"
 #include "platform/processrole.h"
+#include "ring/settings.h"
+#include "triggers/shortcutnotifications.h"
 
 bool WindowsCopy::isRunning()
 {
     return platform::processRole() == platform::ProcessRole::windows;
+}
+
+WindowsCopy::Request WindowsCopy::parse(const QStringList &arguments)
+{
+    Request request;
+    const auto i = CommandLine::find(arguments, QStringLiteral("--windows"));
+    if (!i || *i + 1 >= arguments.size())
+        return request;
+    const QString what = arguments[*i + 1];
+    const std::optional<QString> arg = *i + 2 < arguments.size() ? std::optional(arguments[*i + 2]) : std::nullopt;
+    if (what == QLatin1String("welcome")) {
+        request.what = Request::What::welcome;
+        if (arg)
+            request.step = CommandLine::wholeNumber(*arg);
+    } else if (what == QLatin1String("about")) {
+        request.what = Request::What::about;
+    } else {
+        request.what = Request::What::settings;
+        request.page = settingsPage(arg.value_or(QString()));
+    }
+    return request;
+}
+
+WindowsCopy::WindowsCopy(std::unique_ptr<SettingsWindows> windows, QObject *parent)
+    : QObject(parent), m_windows(std::move(windows))
+{
+    m_changed.setSingleShot(true);
+    m_changed.setInterval(settingsDebounceMs);
+    connect(&m_changed, &QTimer::timeout, this, [] { Bridge::send(Bridge::Message::settingsChanged); });
+}
+
+WindowsCopy::~WindowsCopy() = default;
+
+bool WindowsCopy::start(const QStringList &arguments)
+{
+    Settings::registerDefaults();
+    connect(&platform::Preferences::standard(), &platform::Preferences::changed, this, [this] { m_changed.start(); });
+    connect(&ShortcutNotifications::center(), &ShortcutNotifications::recording, this, [](bool on) {
+        Bridge::send(Bridge::Message::recordingShortcut, {{QStringLiteral("on"), on}});
+    });
+    Bridge::on(Bridge::Message::shortcutRejected, [](const QVariantMap &payload) {
+        const auto label = Bridge::text(payload, QStringLiteral("label"));
+        ShortcutNotifications::center().postRejected(label ? QVariant(*label) : QVariant());
+    });
+    Bridge::on(Bridge::Message::ringOpened, [this](const QVariantMap &payload) {
+        emit ringOpened(Bridge::flag(payload, QStringLiteral("sticky")));
+    });
+    Bridge::on(Bridge::Message::ringPicked, [this](const QVariantMap &) { emit ringPicked(); });
+    Bridge::on(Bridge::Message::showSettings, [this](const QVariantMap &payload) {
+        m_windows->showSettings(settingsPage(Bridge::text(payload, QStringLiteral("arg")).value_or(QString())));
+    });
+    Bridge::on(Bridge::Message::showWelcome, [this](const QVariantMap &payload) {
+        const auto arg = Bridge::text(payload, QStringLiteral("arg"));
+        m_windows->showWelcome(arg ? CommandLine::wholeNumber(*arg) : std::nullopt);
+    });
+    Bridge::on(Bridge::Message::showAbout, [](const QVariantMap &) { About::show(); });
+
+    const Request request = parse(arguments);
+    if (request.what == Request::What::quit)
+        return false;
+    show(request);
+    return true;
+}
+
+void WindowsCopy::show(const Request &request)
+{
+    switch (request.what) {
+    case Request::What::welcome:
+        m_windows->showWelcome(request.step);
+        break;
+    case Request::What::about:
+        About::show();
+        break;
+    case Request::What::settings:
+        m_windows->showSettings(request.page);
+        break;
+    case Request::What::quit:
+        break;
+    }
 }

@@ -1,10 +1,55 @@
 #pragma once
 
-// The second copy of the application, started with "--windows", that shows the Settings window, the welcome
-// guide and About.
-class WindowsCopy final {
+#include "app/settingspage.h"
+#include "app/settingswindows.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+// The second copy of the program, started with "--windows": it shows the Settings window, the welcome
+// guide and About, answers the ring process's bridge messages, tells the ring process about settings
+// changes and shortcut recordings, and ends when its last window closes.
+class WindowsCopy final : public QObject {
+    Q_OBJECT
 public:
-    // Whether this process is the windows copy (platform::processRole(), which main() sets from the
-    // arguments).
+    // What the arguments after "--windows" ask for.
+    struct Request {
+        enum class What { quit, settings, welcome, about };
+        What what = What::quit;
+        SettingsPage page = SettingsPage::general;
+        std::optional<qint64> step;
+        friend bool operator==(const Request &, const Request &) = default;
+    };
+    static Request parse(const QStringList &arguments);
+
+    // A burst of settings changes closer together than this sends one message, this long after the last.
+    static constexpr int settingsDebounceMs = 150;
+
+    explicit WindowsCopy(std::unique_ptr<SettingsWindows> windows, QObject *parent = nullptr);
+    ~WindowsCopy() override;
+
+    // Whether this process is the windows copy (platform::processRole(), which main() sets).
     static bool isRunning();
+
+    // Registers the observers and bridge handlers and shows what the arguments ask for; false when they ask
+    // for nothing (the copy then ends).
+    bool start(const QStringList &arguments);
+
+    bool isSettingsChangePending() const { return m_changed.isActive(); }
+
+signals:
+    // The ring process's ring opened (or turned sticky) and carried out a choice, re-posted in this process
+    // for the welcome guide's try-it step.
+    void ringOpened(bool sticky);
+    void ringPicked();
+
+private:
+    void show(const Request &request);
+
+    std::unique_ptr<SettingsWindows> m_windows;
+    QTimer m_changed;
 };

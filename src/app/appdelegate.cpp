@@ -1,0 +1,179 @@
+#include "app/appdelegate.h"
+
+#include "app/bridge.h"
+#include "app/commandline.h"
+#include "app/logging.h"
+#include "app/settingswindows.h"
+#include "app/statusmenu.h"
+#include "app/windowslauncher.h"
+#include "platform/preferences.h"
+#include "platform/processbus.h"
+#include "platform/registry.h"
+#include "ring/brand.h"
+#include "ring/settings.h"
+#include "triggers/shortcutconflicts.h"
+#include "triggers/shortcutnotifications.h"
+
+#include <QUrl>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The owner name of the dock-hiding wish: the program's identifier, which is also its ring's bus name.
+QString dockOwner()
+{
+    return QString::fromLatin1(platform::ProcessBus::ringName);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Environment environment, QObject *parent) : QObject(parent), m_env(std::move(environment))
+{
+    m_windows = std::make_unique<WindowsLauncher>(
+        WindowsLauncher::Environment{m_env.startWindowsCopy, m_env.activateProcess});
+    TriggerInstaller::Environment triggers;
+    triggers.down = [this] { m_env.ring.triggerDown(); };
+    triggers.up = [this] { m_env.ring.triggerUp(); };
+    triggers.isTrusted = m_env.isTrusted;
+    triggers.every = m_env.every;
+    triggers.later = [this](std::function<void()> action) { m_env.after(0ms, std::move(action)); };
+    triggers.rejected = [](const QString &label) {
+        ShortcutNotifications::center().postRejected(label);
+        Bridge::send(Bridge::Message::shortcutRejected, {{QStringLiteral("label"), label}});
+    };
+    triggers.installedChanged = [this] {
+        if (m_menu)
+            m_menu->refreshHints();
+    };
+    m_triggers = std::make_unique<TriggerInstaller>(std::move(triggers));
+}
+
+AppDelegate::~AppDelegate()
+{
+    terminate();
+}
+
+void AppDelegate::start(const QStringList &arguments)
+{
+    m_env.migrate();
+    m_env.registerDefaults();
+    m_env.noteMenuBarLanguage();
+    m_env.startRecentApps();
+    m_env.startThumbnails();
+    m_env.ring.setOnOpenSettings([this] { m_windows->showSettings(SettingsPage::general); });
+
+    StatusMenu::Actions actions;
+    actions.showRing = [this] { m_env.after(0ms, [this] { m_env.ring.openSticky(); }); };
+    actions.showSettings = [this] { m_windows->showSettings(SettingsPage::general); };
+    actions.showWelcome = [this] { m_windows->showWelcome(0); };
+    actions.showAbout = [this] { m_windows->showAbout(); };
+    actions.chooseShortcut = [this] { m_windows->showSettings(SettingsPage::shortcut); };
+    actions.quit = [this] { m_env.quit(); };
+    StatusMenu::Shortcuts shortcuts;
+    shortcuts.registered = [this] { return m_triggers->registered(); };
+    shortcuts.unavailable = [this] { return m_triggers->unavailable(); };
+    shortcuts.conflict = [](const Shortcut &s) { return ShortcutConflicts::warning(s); };
+    m_menu = std::make_unique<StatusMenu>(std::move(actions), std::move(shortcuts));
+    m_env.showTray(*m_menu);
+
+    m_env.startDisplayP3();
+    m_triggers->applyShortcut();
+    m_triggers->applyMouseButton();
+    applyDockHiding();
+
+    connect(&platform::Preferences::standard(), &platform::Preferences::changed, this, [this] { applySettings(); });
+    connect(&ShortcutNotifications::center(), &ShortcutNotifications::recording, this,
+            [this](bool on) { m_triggers->setRecording(on); });
+    m_env.fillMissingIcons();
+    Bridge::on(Bridge::Message::settingsChanged, [this](const QVariantMap &) {
+        Bridge::syncPreferences();
+        m_env.fillMissingIcons();
+        applySettings();
+    });
+    Bridge::on(Bridge::Message::recordingShortcut, [this](const QVariantMap &payload) {
+        m_triggers->setRecording(Bridge::flag(payload, QStringLiteral("on")));
+    });
+    // The windows copy ended: a recording it had under way is over.
+    if (auto *bus = platform::serviceIfInstalled<platform::ProcessBus>()) {
+        bus->watch(QString::fromLatin1(platform::ProcessBus::windowsName), [this](bool owned) {
+            if (owned || !m_triggers->isRecording())
+                return;
+            Bridge::syncPreferences();
+            m_triggers->setRecording(false);
+        });
+    }
+    Bridge::on(Bridge::Message::restart, [this](const QVariantMap &payload) {
+        m_restart = Bridge::restartArguments(payload);
+        m_env.quit();
+    });
+    m_env.ring.setOnOpened([this](bool sticky) {
+        if (m_windows->isOpen())
+            Bridge::send(Bridge::Message::ringOpened, {{QStringLiteral("sticky"), sticky}});
+    });
+    m_env.ring.setOnPicked([this] {
+        if (m_windows->isOpen())
+            Bridge::send(Bridge::Message::ringPicked);
+    });
+    m_termination = m_env.onTermination([this] { m_env.quit(); });
+
+    handleStartOptions(arguments);
+    openUrls(arguments);
+}
+
+void AppDelegate::applySettings()
+{
+    m_triggers->applyShortcut();
+    m_triggers->applyMouseButton();
+    applyDockHiding();
+}
+
+void AppDelegate::applyDockHiding()
+{
+    const bool hide = Settings::hideDock();
+    if (hide == m_dockHiddenByUs)
+        return;
+    m_dockHiddenByUs = hide;
+    m_env.wantDockHidden(hide, dockOwner());
+}
+
+void AppDelegate::handleStartOptions(const QStringList &arguments)
+{
+    if (const auto i = CommandLine::find(arguments, QStringLiteral("--record-demo")); i && *i + 1 < arguments.size())
+        qCWarning(lcApp) << "--record-demo: the demo recorder is not part of this build";
+    if (CommandLine::has(arguments, QStringLiteral("--demo")))
+        m_env.after(500ms, [this] { m_env.ring.openSticky(); });
+    if (const auto i = CommandLine::find(arguments, QStringLiteral("--onboarding"))) {
+        const std::optional<qint64> step =
+            *i + 1 < arguments.size() ? CommandLine::wholeNumber(arguments[*i + 1]) : std::optional<qint64>(0);
+        m_windows->showWelcome(step);
+    } else if (!isOnboardingDone()) {
+        m_windows->showWelcome(std::nullopt);
+    }
+    if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-action")); i && *i + 2 < arguments.size())
+        qCWarning(lcApp) << "--try-action: drop actions are not part of this build";
+    if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-menu")); i && *i + 2 < arguments.size())
+        qCWarning(lcApp) << "--try-menu: the ring's staging hooks are not part of this build";
+    if (const auto i = CommandLine::find(arguments, QStringLiteral("--settings")))
+        m_windows->showSettings(settingsPage(arguments.value(*i + 1)));
+}
+
+void AppDelegate::openUrls(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.scheme() == QLatin1String("ondrel") && url.host() == QLatin1String("ring"))
+            m_env.ring.openSticky();
+    }
+}
+
+void AppDelegate::terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (m_dockHiddenByUs && m_env.wantDockHidden) {
+        m_env.wantDockHidden(false, dockOwner());
+        m_dockHiddenByUs = false;
+    }
+}

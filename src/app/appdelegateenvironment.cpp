@@ -1,0 +1,69 @@
+#include "app/appdelegate.h"
+
+#include "app/logging.h"
+#include "app/statusmenu.h"
+#include "platform/childprocess.h"
+#include "platform/registry.h"
+#include "platform/terminationsignals.h"
+#include "platform/windowserver.h"
+#include "ring/applanguage.h"
+#include "ring/migration.h"
+#include "ring/recentapps.h"
+#include "ring/settings.h"
+#include "ring/websiteicons.h"
+#include "system/displayp3windows.h"
+#include "system/dockhider.h"
+#include "system/windowsource.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+AppDelegate::Environment AppDelegate::standardEnvironment(RingHooks ring)
+{
+    Environment env;
+    env.ring = std::move(ring);
+    env.migrate = [] { Migration::run(); };
+    env.registerDefaults = [] { Settings::registerDefaults(); };
+    env.noteMenuBarLanguage = [] { AppLanguage::noteMenuBarLanguage(); };
+    env.startRecentApps = [] { RecentApps::shared().start(); };
+    // The thumbnail cache belongs with the ring's services, which start it when they are made.
+    env.startThumbnails = [] {};
+    env.showTray = [](StatusMenu &menu) { return menu.showInTray(); };
+    env.startDisplayP3 = [] { DisplayP3Windows::start(); };
+    env.fillMissingIcons = [] { RingItems::fillMissingIcons(); };
+    env.wantDockHidden = [](bool hide, const QString &owner) { DockHider::want(hide, owner); };
+    env.onTermination = [](std::function<void()> quit) -> std::unique_ptr<QObject> {
+        std::unique_ptr<platform::TerminationSignals> termination = platform::TerminationSignals::install();
+        if (termination)
+            QObject::connect(termination.get(), &platform::TerminationSignals::received, qApp, [quit](int) { quit(); });
+        return termination;
+    };
+    env.isTrusted = [] { return WindowSource::isTrusted(); };
+    env.every = [](std::chrono::milliseconds interval, std::function<void()> tick) -> std::unique_ptr<QObject> {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(interval);
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), std::move(tick));
+        timer->start();
+        return timer;
+    };
+    env.after = [](std::chrono::milliseconds delay, std::function<void()> action) {
+        QTimer::singleShot(delay, qApp, std::move(action));
+    };
+    env.startWindowsCopy = [](const QStringList &arguments) {
+        return platform::startDetached(QCoreApplication::applicationFilePath(), arguments).has_value();
+    };
+    env.activateProcess = [](qint64 pid) {
+        auto *windows = platform::serviceIfInstalled<platform::WindowServer>();
+        if (!windows)
+            return;
+        for (const auto &window : windows->windows()) {
+            if (window.pid == pid && !window.isMinimized) {
+                if (!windows->activate(window.id))
+                    qCWarning(lcApp) << "could not bring the windows copy forward";
+                return;
+            }
+        }
+    };
+    env.quit = [] { QCoreApplication::quit(); };
+    return env;
+}

@@ -1,0 +1,136 @@
+#include "app/invocation.h"
+
+#include <limits>
+
+namespace CommandLine {
+
+namespace {
+
+// The values after an option's first occurrence, when at least `count` follow it.
+std::optional<qsizetype> withValues(const QStringList &args, const char *option, int count)
+{
+    const auto i = find(args, QString::fromLatin1(option));
+    if (!i || *i + count >= args.size())
+        return std::nullopt;
+    return i;
+}
+
+Invocation at(Mode mode, qsizetype i, const QStringList &args)
+{
+    Invocation v;
+    v.mode = mode;
+    v.index = i;
+    v.path = args.value(i + 1);
+    return v;
+}
+
+} // namespace
+
+std::optional<double> realNumber(const QString &text)
+{
+    if (text.isEmpty() || text.trimmed() != text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<QList<double>> stills(const QStringList &args)
+{
+    const auto i = find(args, QStringLiteral("--stills"));
+    if (!i || *i + 1 >= args.size())
+        return std::nullopt;
+    QList<double> times;
+    for (const QString &piece : args[*i + 1].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (const auto t = realNumber(piece))
+            times.append(*t);
+    }
+    return times;
+}
+
+Invocation classify(const QStringList &args, const std::function<bool(const QString &path)> &picture)
+{
+    if (const auto i = find(args, QStringLiteral("--drop-action")))
+        return at(Mode::dropAction, *i, args);
+    if (const auto i = find(args, QStringLiteral("--window")))
+        return at(Mode::editor, *i, args);
+
+    if (auto s = snapshot(args)) {
+        Invocation v = at(Mode::snapshot, *find(args, QStringLiteral("--snapshot")), args);
+        v.snapshot = std::move(s);
+        return v;
+    }
+    if (const auto i = withValues(args, "--desktops-probe", 1))
+        return at(Mode::desktopsProbe, *i, args);
+    if (const auto i = withValues(args, "--app-command", 3)) {
+        const auto pid = wholeNumber(args[*i + 1]);
+        if (pid && *pid >= std::numeric_limits<qint32>::min() && *pid <= std::numeric_limits<qint32>::max()) {
+            Invocation v = at(Mode::appCommand, *i, args);
+            v.pid = qint32(*pid);
+            v.path.clear();
+            v.second = args[*i + 2];
+            v.third = args[*i + 3];
+            return v;
+        }
+    }
+    if (const auto i = withValues(args, "--tile-images", 2))
+        return at(Mode::tileImages, *i, args);
+    if (const auto i = withValues(args, "--menu-probe", 1))
+        return at(Mode::menuProbe, *i, args);
+    if (const auto i = withValues(args, "--dock-badges", 1))
+        return at(Mode::dockBadges, *i, args);
+    if (const auto i = withValues(args, "--launch-video", 1)) {
+        Invocation v = at(Mode::launchVideo, *i, args);
+        v.stills = stills(args);
+        v.portrait = has(args, QStringLiteral("--portrait"));
+        return v;
+    }
+    if (const auto i = withValues(args, "--wallpapers", 1))
+        return at(Mode::wallpapers, *i, args);
+    if (const auto i = withValues(args, "--cover", 1)) {
+        Invocation v = at(Mode::cover, *i, args);
+        v.light = has(args, QStringLiteral("--light"));
+        return v;
+    }
+    if (const auto i = withValues(args, "--ring-on", 4)) {
+        const auto x = realNumber(args[*i + 3]);
+        const auto y = realNumber(args[*i + 4]);
+        if (x && y && (!picture || picture(args[*i + 1]))) {
+            Invocation v = at(Mode::ringOn, *i, args);
+            v.second = args[*i + 2];
+            v.x = *x;
+            v.y = *y;
+            return v;
+        }
+    }
+    if (const auto i = withValues(args, "--share-image", 1))
+        return at(Mode::shareImage, *i, args);
+    if (const auto i = withValues(args, "--docs-shots", 1))
+        return at(Mode::docsShots, *i, args);
+    if (const auto i = withValues(args, "--memory-probe", 1)) {
+        Invocation v = at(Mode::memoryProbe, *i, args);
+        if (*i + 2 < args.size()) {
+            if (const auto n = wholeNumber(args[*i + 2]))
+                v.cycles = *n;
+        }
+        return v;
+    }
+    if (const auto i = find(args, QStringLiteral("--list-windows")))
+        return at(Mode::listWindows, *i, args);
+    if (const auto i = withValues(args, "--edit-demo", 2)) {
+        Invocation v = at(Mode::editDemo, *i, args);
+        v.second = args[*i + 2];
+        v.portrait = has(args, QStringLiteral("--portrait"));
+        v.launch = has(args, QStringLiteral("--launch"));
+        return v;
+    }
+    if (const auto i = withValues(args, "--demo-check", 1))
+        return at(Mode::demoCheck, *i, args);
+
+    Invocation normal;
+    normal.recordDemo = has(args, QStringLiteral("--record-demo"));
+    normal.mode = has(args, QStringLiteral("--windows")) ? Mode::windowsCopy : Mode::ringProcess;
+    return normal;
+}
+
+} // namespace CommandLine

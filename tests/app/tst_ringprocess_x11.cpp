@@ -1,0 +1,173 @@
+// The program as a person starts it, on a real X server with a window manager and a session bus: the ring
+// process with its shortcut, a second start handing over ondrel://ring, the windows copy with About, and
+// SIGTERM.
+#include "../ringview/x11user.h"
+#include "platform/preferences.h"
+#include "temphome.h"
+#include "testrunner.h"
+#include "triggers/shortcut.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr quint32 keysymSpace = 0x20, keysymEscape = 0xff1b;
+// X modifier masks: Control and Mod1 (Alt).
+constexpr quint16 controlMask = 4, altMask = 8;
+
+bool busHasOwner(const char *name)
+{
+    QDBusConnectionInterface *names = QDBusConnection::sessionBus().interface();
+    return names && names->isServiceRegistered(QString::fromLatin1(name)).value();
+}
+
+// Whether a client of ours can grab the key now, i.e. no other client holds it; releases it at once.
+bool canGrabKey(X11User &user, xcb_keycode_t keycode, quint16 modifiers)
+{
+    xcb_void_cookie_t cookie = xcb_grab_key_checked(user.connection(), 0, user.root(), modifiers, keycode,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t *error = xcb_request_check(user.connection(), cookie);
+    const bool available = !error;
+    free(error);
+    if (available)
+        xcb_ungrab_key(user.connection(), keycode, user.root(), modifiers);
+    user.sync();
+    return available;
+}
+
+// The titles of the managed windows (_NET_CLIENT_LIST, _NET_WM_NAME).
+QStringList windowTitles(X11User &user)
+{
+    auto atom = [&](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(
+            user.connection(), xcb_intern_atom(user.connection(), 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    const xcb_atom_t list = atom("_NET_CLIENT_LIST"), wmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    QStringList titles;
+    xcb_get_property_reply_t *clients = xcb_get_property_reply(
+        user.connection(), xcb_get_property(user.connection(), 0, user.root(), list, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    if (!clients)
+        return titles;
+    const int count = xcb_get_property_value_length(clients) / 4;
+    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(clients));
+    for (int i = 0; i < count; ++i) {
+        xcb_get_property_reply_t *name = xcb_get_property_reply(
+            user.connection(), xcb_get_property(user.connection(), 0, ids[i], wmName, utf8, 0, 256), nullptr);
+        if (name && name->format == 8)
+            titles << QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name)),
+                                        xcb_get_property_value_length(name));
+        free(name);
+    }
+    free(clients);
+    return titles;
+}
+
+} // namespace
+
+class RingProcessX11Test final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<QProcess> m_ring;
+    X11User m_user;
+
+    void startRing()
+    {
+        m_ring = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ondrel.app.info=true"));
+        m_ring->setProcessEnvironment(env);
+        m_ring->start(QStringLiteral(ONDREL_BINARY), {});
+        QVERIFY(m_ring->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel"), 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus");
+        QVERIFY(m_user.isConnected());
+        m_home = std::make_unique<TempHome>();
+        // A free shortcut (Alt+Space is the window manager's) and the welcome guide seen.
+        Shortcut{49, 4096 | 2048, QStringLiteral("⌃⌥Space")}.save();
+        platform::Preferences::standard().set(QStringLiteral("onboardingDone"), true);
+        platform::Preferences::standard().set(QStringLiteral("middleClickTrigger"), false);
+        QVERIFY(!busHasOwner("app.ondrel.Ondrel"));
+        startRing();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_ring && m_ring->state() != QProcess::NotRunning) {
+            m_ring->kill();
+            m_ring->waitForFinished();
+        }
+        m_home.reset();
+    }
+
+    void holdsItsShortcut()
+    {
+        const xcb_keycode_t space = m_user.keycode(keysymSpace);
+        QVERIFY(space);
+        QTRY_VERIFY(!canGrabKey(m_user, space, controlMask | altMask));
+    }
+
+    void secondStartHandsOverTheAddress()
+    {
+        QProcess second;
+        second.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("ondrel://ring")});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(m_ring->state(), QProcess::Running);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += m_ring->readAllStandardError()).contains("ring: open"), 10000);
+    }
+
+    void windowsCopyShowsAbout()
+    {
+        QProcess copy;
+        copy.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("--windows"), QStringLiteral("about")});
+        QVERIFY(copy.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel.windows"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("About Ondrel")), 20000);
+        // Esc closes it, and with nothing else shown the copy ends.
+        const xcb_keycode_t escape = m_user.keycode(keysymEscape);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                m_user.type(escape);
+                return copy.waitForFinished(500);
+            }(),
+            20000);
+        QCOMPARE(copy.exitCode(), 0);
+        QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel.windows"));
+    }
+
+    void sigtermEndsInOrder()
+    {
+        ::kill(pid_t(m_ring->processId()), SIGTERM);
+        QVERIFY(m_ring->waitForFinished(20000));
+        QCOMPARE(m_ring->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_ring->exitCode(), 0);
+        const xcb_keycode_t space = m_user.keycode(keysymSpace);
+        QVERIFY(canGrabKey(m_user, space, controlMask | altMask));
+        QVERIFY(m_user.canGrabKeyboard());
+        QVERIFY(m_user.canGrabPointer());
+        QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel"));
+    }
+};
+
+ONDREL_TEST(RingProcessX11Test)
+#include "tst_ringprocess_x11.moc"

@@ -1,0 +1,183 @@
+// The windows copy's arguments, its bridge handlers and settings debounce, and the launcher on the ring side.
+#include "app/about.h"
+#include "app/windowscopy.h"
+#include "app/windowslauncher.h"
+
+#include "platform/fake/fakeprocessbus.h"
+#include "platform/preferences.h"
+#include "platform/registry.h"
+#include "temphome.h"
+#include "testrunner.h"
+#include "triggers/shortcutnotifications.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class RecordingWindows final : public SettingsWindows {
+public:
+    explicit RecordingWindows(QStringList &log) : m_log(log) {}
+    void showSettings(SettingsPage page) override { m_log << "settings " + toRaw(page); }
+    void showWelcome(std::optional<qint64> step) override
+    {
+        m_log << (step ? "welcome " + QString::number(*step) : QStringLiteral("welcome"));
+    }
+    void closeSettings() override { m_log << "close"; }
+
+private:
+    QStringList &m_log;
+};
+
+using Request = WindowsCopy::Request;
+
+} // namespace
+
+class WindowsCopyTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Request>("request");
+        using W = Request::What;
+        QTest::newRow("nothing to show") << QStringList{"ondrel", "--windows"} << Request{};
+        QTest::newRow("welcome, stored step") << QStringList{"ondrel", "--windows", "welcome"} << Request{W::welcome, {}, {}};
+        QTest::newRow("welcome step 2") << QStringList{"ondrel", "--windows", "welcome", "2"} << Request{W::welcome, {}, 2};
+        QTest::newRow("welcome, no number") << QStringList{"ondrel", "--windows", "welcome", "two"}
+                                            << Request{W::welcome, {}, {}};
+        QTest::newRow("settings look") << QStringList{"ondrel", "--windows", "settings", "look"}
+                                       << Request{W::settings, SettingsPage::look, {}};
+        QTest::newRow("not a page") << QStringList{"ondrel", "--windows", "settings", "colours"} << Request{W::settings, {}, {}};
+        QTest::newRow("another word") << QStringList{"ondrel", "--windows", "hello"} << Request{W::settings, {}, {}};
+        QTest::newRow("about") << QStringList{"ondrel", "--windows", "about"} << Request{W::about, {}, {}};
+    }
+    void arguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(Request, request);
+        QCOMPARE(WindowsCopy::parse(args), request);
+    }
+
+    void answersTheRingProcess()
+    {
+        TempHome home;
+        platform::FakeProcessBus bus;
+        platform::ScopedService<platform::ProcessBus> installed(bus);
+        QStringList log;
+        WindowsCopy copy(std::make_unique<RecordingWindows>(log));
+        QVERIFY(copy.start({"ondrel", "--windows", "settings", "apps"}));
+        QCOMPARE(log, QStringList{"settings apps"});
+
+        bus.deliver("showSettings", {{"arg", "colours"}});
+        bus.deliver("showWelcome", {});
+        bus.deliver("showWelcome", {{"arg", "3"}});
+        QCOMPARE(log, QStringList({"settings apps", "settings general", "welcome", "welcome 3"}));
+
+        QSignalSpy rejected(&ShortcutNotifications::center(), &ShortcutNotifications::rejected);
+        bus.deliver("shortcutRejected", {{"label", "⌘K"}});
+        QCOMPARE(rejected.size(), 1);
+        QCOMPARE(rejected.first().first().value<QVariant>().toString(), QStringLiteral("⌘K"));
+
+        QSignalSpy opened(&copy, &WindowsCopy::ringOpened);
+        bus.deliver("ringOpened", {{"sticky", "true"}}); // text is no Bool
+        QCOMPARE(opened.first().first().toBool(), false);
+
+        ShortcutNotifications::center().postRecording(true);
+        QCOMPARE(bus.posted.last(), std::make_pair(QStringLiteral("recordingShortcut"), QVariantMap{{"on", true}}));
+    }
+
+    void settingsChangesAreSentOnceAfterABurst()
+    {
+        TempHome home;
+        platform::FakeProcessBus bus;
+        platform::ScopedService<platform::ProcessBus> installed(bus);
+        QStringList log;
+        WindowsCopy copy(std::make_unique<RecordingWindows>(log));
+        QVERIFY(copy.start({"ondrel", "--windows", "about"}));
+        for (int i = 0; i < 10; ++i)
+            platform::Preferences::standard().set(QStringLiteral("ringIconSize"), i);
+        QVERIFY(bus.posted.isEmpty());
+        QTRY_COMPARE(bus.posted.size(), 1);
+        QCOMPARE(bus.posted.first().first, QStringLiteral("settingsChanged"));
+        QVERIFY(!copy.isSettingsChangePending());
+    }
+
+    void quitsWhenAskedForNothing()
+    {
+        TempHome home;
+        platform::FakeProcessBus bus;
+        platform::ScopedService<platform::ProcessBus> installed(bus);
+        QStringList log;
+        WindowsCopy copy(std::make_unique<RecordingWindows>(log));
+        QVERIFY(!copy.start({"ondrel", "--windows"}));
+        QVERIFY(log.isEmpty());
+    }
+
+    void launcherStartsOneCopyAndThenMessagesIt()
+    {
+        platform::FakeProcessBus bus;
+        platform::ScopedService<platform::ProcessBus> installed(bus);
+        QList<QStringList> started;
+        QList<qint64> activated;
+        WindowsLauncher launcher({[&](const QStringList &a) {
+                                      started << a;
+                                      return true;
+                                  },
+                                  [&](qint64 pid) { activated << pid; }});
+        launcher.showSettings(SettingsPage::general);
+        launcher.showSettings(SettingsPage::look); // dropped while the first start is under way
+        QCOMPARE(started, QList<QStringList>{QStringList({"--windows", "settings", "general"})});
+        QVERIFY(launcher.isLaunching());
+
+        bus.pids.insert("app.ondrel.Ondrel.windows", 4242);
+        bus.setOwned("app.ondrel.Ondrel.windows", true);
+        QVERIFY(!launcher.isLaunching());
+        launcher.showAbout();
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(bus.posted.last(), std::make_pair(QStringLiteral("showAbout"), QVariantMap{}));
+        QCOMPARE(activated, QList<qint64>{4242});
+        launcher.showWelcome(2);
+        QCOMPARE(bus.posted.last(), std::make_pair(QStringLiteral("showWelcome"), QVariantMap{{"arg", "2"}}));
+
+        // The copy ended: the next request starts a new one.
+        bus.setOwned("app.ondrel.Ondrel.windows", false);
+        launcher.showWelcome(std::nullopt);
+        QCOMPARE(started.last(), QStringList({"--windows", "welcome"}));
+    }
+
+    void launcherTriesAgainAfterAFailedStart()
+    {
+        platform::FakeProcessBus bus;
+        platform::ScopedService<platform::ProcessBus> installed(bus);
+        int starts = 0;
+        WindowsLauncher launcher({[&](const QStringList &) { return ++starts > 1; }, [](qint64) {}});
+        launcher.showAbout();
+        QVERIFY(!launcher.isLaunching());
+        launcher.showAbout();
+        QCOMPARE(starts, 2);
+    }
+
+    void aboutVersionLine_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no build day") << "" << "en_US" << "1.2";
+        QTest::newRow("not a date") << "2025-13-40" << "en_US" << "1.2";
+        QTest::newRow("english") << "2025-03-02" << "en_US" << "1.2 (Mar 2, 2025)";
+        QTest::newRow("german") << "2025-03-02" << "de_DE" << "1.2 (2. März 2025)";
+    }
+    void aboutVersionLine()
+    {
+        QFETCH(QString, built);
+        QFETCH(QString, locale);
+        QFETCH(QString, line);
+        QCOMPARE(About::versionLine(QStringLiteral("1.2"), About::parseBuildDate(built), QLocale(locale)), line);
+    }
+};
+
+Q_DECLARE_METATYPE(WindowsCopy::Request)
+ONDREL_TEST(WindowsCopyTest)
+#include "tst_windowscopy.moc"
