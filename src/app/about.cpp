@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -22,8 +22,7 @@ namespace {
 
 const char *const siteDomain = "ondrel.app";
 
-// The window, closed by Esc and Ctrl+W (other keys pass on, Ctrl+Shift+W and Alt+W included) and when
-// another program becomes active.
+// The window, closed by Esc and Ctrl+W and when another program becomes active.
 class AboutWindow final : public QDialog {
 public:
     AboutWindow()
@@ -49,6 +48,13 @@ public:
         for (QWidget *w : {static_cast<QWidget *>(icon), static_cast<QWidget *>(name), static_cast<QWidget *>(versionLabel),
                            static_cast<QWidget *>(link), static_cast<QWidget *>(copyright)})
             layout->addWidget(w);
+        setMinimumWidth(340);
+        // Shortcuts, so that the link (which takes the keyboard focus) cannot swallow them; Ctrl+Shift+W and
+        // Alt+W are other keys and pass on.
+        for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto *shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+        }
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationInactive && m_wasActive)
                 close();
@@ -58,15 +64,6 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const bool ctrlW = event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier;
-        if (event->key() == Qt::Key_Escape || ctrlW) {
-            close();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    }
     void closeEvent(QCloseEvent *event) override
     {
         QDialog::closeEvent(event);
@@ -81,7 +78,7 @@ private:
             if (!WindowsCopy::isRunning())
                 return;
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && !qobject_cast<AboutWindow *>(w))
+                if (w->isVisible() && !dynamic_cast<AboutWindow *>(w))
                     return;
             }
             QApplication::quit();

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Until the Settings subsystem provides its windows: one plain window that names the page or step it was
@@ -21,7 +23,7 @@ public:
     void showSettings(SettingsPage page) override { show(L(QStringLiteral("Settings")), toRaw(page)); }
     void showWelcome(std::optional<qint64> step) override
     {
-        show(L(QStringLiteral("Welcome Guide")), step ? QString::number(qBound<qint64>(0, *step, 4)) : QString());
+        show(L(QStringLiteral("Welcome Guide")), step ? QString::number(std::clamp<qint64>(*step, 0, 4)) : QString());
     }
     void closeSettings() override
     {

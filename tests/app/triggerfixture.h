@@ -7,11 +7,14 @@
 #include "platform/fake/fakekeymap.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
+#include "ring/settings.h"
 #include "temphome.h"
 
 #include <QStringList>
 
 struct TriggerFixture {
+    TriggerFixture() { Settings::registerDefaults(); }
+
     TempHome home;
     platform::FakeHotKeys hotKeys;
     platform::FakeInputTaps taps;

@@ -5,6 +5,7 @@
 #include "app/statusmenu.h"
 #include "app/windowslauncher.h"
 #include "platform/fake/fakeprocessbus.h"
+#include "ring/settings.h"
 #include "testrunner.h"
 #include "triggerfixture.h"
 #include "triggers/shortcutnotifications.h"
@@ -34,7 +35,7 @@ struct DelegateFixture : TriggerFixture {
         env.ring.triggerUp = t.up;
         env.ring.openSticky = [this] { ring << "sticky"; };
         env.ring.setOnOpenSettings = [this](std::function<void()>) { steps << "ring settings"; };
-        env.ring.setOnOpened = [this](std::function<void(bool)> opened) { this->opened = std::move(opened); };
+        env.ring.setOnOpened = [this](std::function<void(bool)> callback) { opened = std::move(callback); };
         env.ring.setOnPicked = [](std::function<void()>) {};
         env.migrate = step("migrate");
         env.registerDefaults = [this] {

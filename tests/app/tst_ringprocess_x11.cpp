@@ -9,7 +9,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -49,7 +51,7 @@ QStringList windowTitles(X11User &user)
     auto atom = [&](const char *name) {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(
             user.connection(), xcb_intern_atom(user.connection(), 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     };
@@ -71,6 +73,14 @@ QStringList windowTitles(X11User &user)
     }
     free(clients);
     return titles;
+}
+
+// With ONDREL_SHOTS set to a folder, a picture of the screen under that name, to look at by hand.
+void shot(const char *name)
+{
+    const QByteArray folder = qgetenv("ONDREL_SHOTS");
+    if (!folder.isEmpty() && QGuiApplication::primaryScreen())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
 }
 
 } // namespace
@@ -143,14 +153,16 @@ private slots:
         QVERIFY(copy.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel.windows"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("About Ondrel")), 20000);
+        shot("about");
         // Esc closes it, and with nothing else shown the copy ends.
         const xcb_keycode_t escape = m_user.keycode(keysymEscape);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 m_user.type(escape);
-                return copy.waitForFinished(500);
+                return !windowTitles(m_user).contains(QStringLiteral("About Ondrel"));
             }(),
             20000);
+        QVERIFY2(copy.waitForFinished(20000), copy.readAllStandardError().constData());
         QCOMPARE(copy.exitCode(), 0);
         QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel.windows"));
     }

@@ -16,8 +16,6 @@ class TriggerInstallerTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { Settings::registerDefaults(); }
-
     void freeShortcutIsInstalledOnceAndReachesTheRing()
     {
         TriggerFixture f;

@@ -33,6 +33,8 @@ using Request = WindowsCopy::Request;
 
 } // namespace
 
+Q_DECLARE_METATYPE(WindowsCopy::Request)
+
 class WindowsCopyTest final : public QObject {
     Q_OBJECT
 
@@ -178,6 +180,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(WindowsCopy::Request)
 ONDREL_TEST(WindowsCopyTest)
 #include "tst_windowscopy.moc"
