@@ -12,12 +12,15 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,6 +78,72 @@ QStringList windowTitles(X11User &user)
     return titles;
 }
 
+// The windows under `parent` (itself included) whose WM_CLASS names this program, depth first.
+QList<xcb_window_t> ourWindows(X11User &user, xcb_window_t parent, bool onlyViewable = false)
+{
+    QList<xcb_window_t> found;
+    xcb_get_property_reply_t *cls = xcb_get_property_reply(
+        user.connection(), xcb_get_property(user.connection(), 0, parent, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+    if (cls && cls->format == 8) {
+        const QByteArray value(static_cast<const char *>(xcb_get_property_value(cls)), xcb_get_property_value_length(cls));
+        if (value.toLower().contains("ondrel") && (!onlyViewable || user.isViewable(parent)))
+            found << parent;
+    }
+    free(cls);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), parent), nullptr);
+    if (tree) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            found << ourWindows(user, children[i], onlyViewable);
+    }
+    free(tree);
+    return found;
+}
+
+// The managed window whose WM_CLASS instance is `instance`; none when there is none.
+std::optional<xcb_window_t> clientOfClass(X11User &user, const QByteArray &className)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), user.root()), nullptr);
+    std::optional<xcb_window_t> result;
+    if (!tree)
+        return result;
+    std::function<void(xcb_window_t)> visit = [&](xcb_window_t w) {
+        if (result)
+            return;
+        xcb_get_property_reply_t *cls = xcb_get_property_reply(
+            user.connection(), xcb_get_property(user.connection(), 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+        if (cls && cls->format == 8
+            && QByteArray(static_cast<const char *>(xcb_get_property_value(cls)), xcb_get_property_value_length(cls))
+                   .contains(className))
+            result = w;
+        free(cls);
+        xcb_query_tree_reply_t *sub = xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), w), nullptr);
+        if (sub) {
+            for (int i = 0; i < xcb_query_tree_children_length(sub); ++i)
+                visit(xcb_query_tree_children(sub)[i]);
+        }
+        free(sub);
+    };
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        visit(xcb_query_tree_children(tree)[i]);
+    free(tree);
+    return result;
+}
+
+// The centre of a window on the root window.
+QPoint centreOf(X11User &user, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(user.connection(), xcb_get_geometry(user.connection(), window), nullptr);
+    xcb_translate_coordinates_reply_t *t = xcb_translate_coordinates_reply(
+        user.connection(), xcb_translate_coordinates(user.connection(), window, user.root(), 0, 0), nullptr);
+    QPoint centre;
+    if (g && t)
+        centre = QPoint(t->dst_x + g->width / 2, t->dst_y + g->height / 2);
+    free(g);
+    free(t);
+    return centre;
+}
+
 // With ONDREL_SHOTS set to a folder, a picture of the screen under that name, to look at by hand.
 void shot(const char *name)
 {
@@ -90,6 +159,7 @@ class RingProcessX11Test final : public QObject {
 
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<QProcess> m_ring;
+    std::unique_ptr<QProcess> m_tray;
     X11User m_user;
 
     void startRing()
@@ -115,11 +185,23 @@ private slots:
         platform::Preferences::standard().set(QStringLiteral("onboardingDone"), true);
         platform::Preferences::standard().set(QStringLiteral("middleClickTrigger"), false);
         QVERIFY(!busHasOwner("app.ondrel.Ondrel"));
+        // A tray host, when one is installed, before the ring process looks for it.
+        const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+        if (!trayer.isEmpty()) {
+            m_tray = std::make_unique<QProcess>();
+            m_tray->start(trayer, {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+            QVERIFY(m_tray->waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(clientOfClass(m_user, "trayer").has_value(), 20000);
+        }
         startRing();
     }
 
     void cleanupTestCase()
     {
+        if (m_tray) {
+            m_tray->kill();
+            m_tray->waitForFinished();
+        }
         if (m_ring && m_ring->state() != QProcess::NotRunning) {
             m_ring->kill();
             m_ring->waitForFinished();
@@ -132,6 +214,26 @@ private slots:
         const xcb_keycode_t space = m_user.keycode(keysymSpace);
         QVERIFY(space);
         QTRY_VERIFY(!canGrabKey(m_user, space, controlMask | altMask));
+    }
+
+    void trayIconWithItsMenu()
+    {
+        if (!m_tray)
+            QSKIP("no tray host installed");
+        const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
+        QVERIFY(panel);
+        QList<xcb_window_t> icons;
+        QTRY_VERIFY_WITH_TIMEOUT(!(icons = ourWindows(m_user, *panel)).isEmpty(), 20000);
+        const QPoint icon = centreOf(m_user, icons.first());
+        shot("tray");
+        const int before = int(ourWindows(m_user, m_user.root(), true).size());
+        m_user.moveTo(icon.x(), icon.y());
+        m_user.click(1);
+        // The menu pops up as a window of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(ourWindows(m_user, m_user.root(), true).size() > before, 10000);
+        shot("traymenu");
+        m_user.type(m_user.keycode(keysymEscape));
+        QTRY_COMPARE(int(ourWindows(m_user, m_user.root(), true).size()), before);
     }
 
     void secondStartHandsOverTheAddress()
