@@ -25,13 +25,15 @@ int main(int argc, char **argv)
     if (early.mode == Mode::dropAction || early.mode == Mode::editor)
         return ToolModes::run(early, raw);
 
-    QApplication app(argc, argv);
+    // Qt sees only the program's name: options of ours such as "--style" are not Qt's to take.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
     QApplication::setOrganizationDomain(QStringLiteral("ondrel.app"));
     QApplication::setDesktopFileName(QStringLiteral("app.ondrel.Ondrel"));
     QApplication::setWindowIcon(Brand::menuBarImage());
     EditMenu::install();
-    const QStringList args = QApplication::arguments();
+    const QStringList &args = raw;
 
     const Invocation invocation = CommandLine::classify(args, [](const QString &path) {
         QImageReader reader(path);

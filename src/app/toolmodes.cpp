@@ -1,8 +1,11 @@
 #include "app/toolmodes.h"
 
 #include "app/probes.h"
+#include "app/ringon.h"
 #include "app/services.h"
 #include "app/snapshot.h"
+
+#include <QImage>
 
 #include <cstdio>
 
@@ -44,7 +47,8 @@ int run(const Invocation &v, const QStringList &arguments)
     case Mode::demoCheck:
         return notInThisBuild("--demo-check", 1);
     case Mode::ringOn:
-        return notInThisBuild("--ring-on", 1);
+        installPlatformServices();
+        return RingOn::render(QImage(v.path), v.x, v.y, arguments, v.index) ? 0 : 1;
     case Mode::desktopsProbe:
         installPlatformServices();
         return Probes::runDesktops(v.path, arguments);

@@ -106,6 +106,32 @@ private slots:
         // A third slot: 3 apps still lay out at 268 points.
         QCOMPARE(r.picture.size(), QSize(268 + 640, 268 + 360));
     }
+
+    // The ring-on renderer: the picture stretched over a 1200 × 630 card at twice its size, the line, and a
+    // write that fails ends with status 1.
+    void ringOnAPicture()
+    {
+        TempHome home;
+        const QString picture = m_dir.filePath(QStringLiteral("red.png"));
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(picture));
+        const QString out = m_dir.filePath(QStringLiteral("card.png"));
+        QProcess p;
+        p.start(QStringLiteral(ONDREL_BINARY), {"--ring-on", picture, out, "860", "268", "--dark", "--style", "orbit"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "wrote " + out);
+        const QImage card(out);
+        QCOMPARE(card.size(), QSize(2400, 1260));
+        QCOMPARE(card.pixelColor(4, 4), QColor(Qt::red));
+
+        p.start(QStringLiteral(ONDREL_BINARY), {"--ring-on", picture, m_dir.filePath("missing/card.png"), "1", "2"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        // A picture that does not load skips the mode: the process would start as the ring process, so only
+        // the classification is tested (tests_app).
+    }
 };
 
 ONDREL_TEST(SnapshotX11Test)
