@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Measures the ring process from outside on a private desktop (Xvfb, openbox, trayer, a session bus) with
+# a fresh home: start → tray icon, memory at rest. Run by hand after a build: bench/ringprocess.sh [starts]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+runtime=$(mktemp -d)
+cleanup() {
+  kill ${tray_pid:-} ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+exec 9>"$runtime/display"
+Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$runtime/display")"
+openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+trayer --edge top --align right --widthtype request --height 24 >"$runtime/trayer.log" 2>&1 &
+tray_pid=$!
+sleep 1
+export HOME="$runtime/home" XDG_CONFIG_HOME="$runtime/home/.config" XDG_DATA_HOME="$runtime/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME/ondrel/Preferences"
+# A free shortcut and the welcome guide seen, so that only the ring process starts.
+cat >"$XDG_CONFIG_HOME/ondrel/Preferences/app.ondrel.Ondrel.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>onboardingDone</key><true/>
+<key>shortcut.keyCode</key><integer>49</integer>
+<key>shortcut.modifiers</key><integer>6144</integer>
+<key>shortcut.label</key><string>⌃⌥Space</string>
+</dict></plist>
+PLIST
+QT_QPA_PLATFORM=xcb dbus-run-session -- "$root/build/bench/ondrel_ringprocess_bench" "$root/build/src/ondrel" "${1:-10}"
