@@ -264,7 +264,8 @@ private slots:
                 return !windowTitles(m_user).contains(QStringLiteral("About Ondrel"));
             }(),
             20000);
-        QVERIFY2(copy.waitForFinished(20000), copy.readAllStandardError().constData());
+        // waitForFinished() is false for a process that has ended already.
+        QVERIFY2(copy.state() == QProcess::NotRunning || copy.waitForFinished(20000), copy.readAllStandardError().constData());
         QCOMPARE(copy.exitCode(), 0);
         QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel.windows"));
     }
@@ -280,6 +281,30 @@ private slots:
         QVERIFY(m_user.canGrabKeyboard());
         QVERIFY(m_user.canGrabPointer());
         QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel"));
+    }
+
+    // The standard shortcut, Alt+Space, belongs to the window manager here: nothing can be installed, and the
+    // status menu says so at the top with a way to choose another.
+    void takenShortcutIsShownInTheMenu()
+    {
+        if (!m_tray)
+            QSKIP("no tray host installed");
+        Shortcut::removeStored();
+        startRing();
+        const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
+        QVERIFY(panel);
+        QList<xcb_window_t> icons;
+        QTRY_VERIFY_WITH_TIMEOUT(!(icons = ourWindows(m_user, *panel)).isEmpty(), 20000);
+        const int before = int(ourWindows(m_user, m_user.root(), true).size());
+        const QPoint icon = centreOf(m_user, icons.first());
+        m_user.moveTo(icon.x(), icon.y());
+        m_user.click(1);
+        QTRY_VERIFY_WITH_TIMEOUT(ourWindows(m_user, m_user.root(), true).size() > before, 10000);
+        shot("taken");
+        m_user.type(m_user.keycode(keysymEscape));
+        ::kill(pid_t(m_ring->processId()), SIGTERM);
+        QVERIFY(m_ring->waitForFinished(20000));
+        QCOMPARE(m_ring->exitCode(), 0);
     }
 };
 
