@@ -114,9 +114,10 @@ bool StatusMenu::showInTray()
     m_tray = new QSystemTrayIcon(Brand::menuBarImage());
     m_tray->setToolTip(Brand::name());
     m_tray->setContextMenu(m_menu.get());
-    // A left click opens the menu too, as the status item's click does.
+    // A left click opens the menu too, as the status item's click does; a second click soon after the first
+    // comes as a double click and opens it as well.
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && !m_menu->isVisible())
             m_menu->popup(QCursor::pos());
     });
     m_tray->show();

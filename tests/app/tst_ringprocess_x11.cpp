@@ -236,6 +236,31 @@ private slots:
         QTRY_COMPARE(int(ourWindows(m_user, m_user.root(), true).size()), before);
     }
 
+    // Settings… in the status menu starts the windows copy on the first page.
+    void settingsFromTheMenuStartsTheWindowsCopy()
+    {
+        if (!m_tray)
+            QSKIP("no tray host installed");
+        const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
+        QVERIFY(panel);
+        const QPoint icon = centreOf(m_user, ourWindows(m_user, *panel).value(0));
+        const int before = int(ourWindows(m_user, m_user.root(), true).size());
+        m_user.moveTo(icon.x(), icon.y());
+        m_user.click(1);
+        QTRY_VERIFY_WITH_TIMEOUT(ourWindows(m_user, m_user.root(), true).size() > before, 10000);
+        // Down to the second enabled row, Settings…, and choose it.
+        m_user.type(m_user.keycode(0xff54));
+        m_user.type(m_user.keycode(0xff54));
+        m_user.type(m_user.keycode(0xff0d));
+        QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel.windows"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("Ondrel — Settings")), 20000);
+        shot("settings");
+        const uint pid = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("app.ondrel.Ondrel.windows")).value();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!busHasOwner("app.ondrel.Ondrel.windows"), 20000);
+    }
+
     void secondStartHandsOverTheAddress()
     {
         QProcess second;
@@ -268,6 +293,19 @@ private slots:
         QVERIFY2(copy.state() == QProcess::NotRunning || copy.waitForFinished(20000), copy.readAllStandardError().constData());
         QCOMPARE(copy.exitCode(), 0);
         QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel.windows"));
+    }
+
+    // Turning to another program closes About, and the copy with nothing else shown ends.
+    void aboutClosesWhenAnotherProgramIsActivated()
+    {
+        QProcess copy;
+        copy.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("--windows"), QStringLiteral("about")});
+        QVERIFY(copy.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("About Ondrel")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_user.activeWindow() != 0 && windowTitles(m_user).contains(QStringLiteral("About Ondrel")), 5000);
+        m_user.openApp(100, 100, 300, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(copy.exitCode(), 0);
     }
 
     void sigtermEndsInOrder()
