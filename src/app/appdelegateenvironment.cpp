@@ -26,7 +26,7 @@ AppDelegate::Environment AppDelegate::standardEnvironment(RingHooks ring)
     env.registerDefaults = [] { Settings::registerDefaults(); };
     env.noteMenuBarLanguage = [] { AppLanguage::noteMenuBarLanguage(); };
     env.startRecentApps = [] { RecentApps::shared().start(); };
-    // The thumbnail cache belongs with the ring's services, which start it when they are made.
+    // The thumbnail cache belongs to the ring process's owner of the ring, which sets this.
     env.startThumbnails = [] {};
     env.showTray = [](StatusMenu &menu) { return menu.showInTray(); };
     env.startDisplayP3 = [] { DisplayP3Windows::start(); };

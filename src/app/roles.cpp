@@ -1,15 +1,19 @@
 #include "app/roles.h"
 
 #include "app/appdelegate.h"
+#include "app/controllerservices.h"
 #include "app/logging.h"
 #include "app/services.h"
 #include "app/settingswindows.h"
 #include "app/windowscopy.h"
+#include "controller/ringcontroller.h"
 #include "platform/childprocess.h"
 #include "platform/processbus.h"
 #include "platform/registry.h"
+#include "system/thumbnailcache.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -17,17 +21,36 @@ namespace Roles {
 
 namespace {
 
-// The ring until the ring's own services are wired in: the triggers and menus reach it, and it says so.
-RingHooks ringHooks()
+// The shell's hold on the one ring of the process.
+RingHooks ringHooks(RingController &ring)
 {
-    RingHooks ring;
-    ring.triggerDown = [] { qCInfo(lcApp) << "ring: trigger down"; };
-    ring.triggerUp = [] { qCInfo(lcApp) << "ring: trigger up"; };
-    ring.openSticky = [] { qCInfo(lcApp) << "ring: open"; };
-    ring.setOnOpenSettings = [](std::function<void()>) {};
-    ring.setOnOpened = [](std::function<void(bool)>) {};
-    ring.setOnPicked = [](std::function<void()>) {};
-    return ring;
+    QPointer<RingController> r(&ring);
+    RingHooks hooks;
+    hooks.triggerDown = [r] {
+        if (r)
+            r->triggerDown();
+    };
+    hooks.triggerUp = [r] {
+        if (r)
+            r->triggerUp();
+    };
+    hooks.openSticky = [r] {
+        if (r)
+            r->openSticky();
+    };
+    hooks.setOnOpenSettings = [r](std::function<void()> openSettings) {
+        if (r)
+            r->onOpenSettings = std::move(openSettings);
+    };
+    hooks.setOnOpened = [r](std::function<void(bool)> opened) {
+        if (r)
+            QObject::connect(r, &RingController::opened, r, std::move(opened));
+    };
+    hooks.setOnPicked = [r](std::function<void()> picked) {
+        if (r)
+            QObject::connect(r, &RingController::picked, r, std::move(picked));
+    };
+    return hooks;
 }
 
 } // namespace
@@ -49,13 +72,19 @@ int runRingProcess(const QStringList &arguments)
         qCWarning(lcApp) << "no session bus: running without the single-instance check and the bridge";
     }
     installPlatformServices();
-    auto delegate = std::make_unique<AppDelegate>(AppDelegate::standardEnvironment(ringHooks()));
+    auto thumbnails = std::make_unique<ThumbnailCache>();
+    std::unique_ptr<RingController> ring = makeRingController(thumbnails.get());
+    AppDelegate::Environment environment = AppDelegate::standardEnvironment(ringHooks(*ring));
+    environment.startThumbnails = [cache = thumbnails.get()] { cache->startWatching(); };
+    auto delegate = std::make_unique<AppDelegate>(std::move(environment));
     bus.serveRequests([d = delegate.get()](const QStringList &forwarded) { d->openUrls(forwarded); });
     delegate->start(arguments);
     QApplication::exec();
     delegate->terminate();
     const std::optional<QStringList> restart = delegate->restartArguments();
-    delegate.reset(); // gives the triggers and grabs back before a new copy starts
+    delegate.reset(); // gives the triggers back before a new copy starts
+    ring.reset();     // closes the ring and gives its grabs back
+    thumbnails.reset();
     if (restart) {
         bus.release(name);
         if (!platform::startDetached(QCoreApplication::applicationFilePath(), *restart))
