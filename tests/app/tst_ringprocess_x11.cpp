@@ -13,10 +13,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -144,6 +147,21 @@ QPoint centreOf(X11User &user, xcb_window_t window)
     return centre;
 }
 
+// The WM_CLASS of the active window, lower case; empty when none is active.
+QByteArray activeClass(X11User &user)
+{
+    const xcb_window_t active = user.activeWindow();
+    if (!active)
+        return {};
+    xcb_get_property_reply_t *cls = xcb_get_property_reply(
+        user.connection(), xcb_get_property(user.connection(), 0, active, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+    QByteArray value;
+    if (cls && cls->format == 8)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(cls)), xcb_get_property_value_length(cls));
+    free(cls);
+    return value.toLower();
+}
+
 // With ONDREL_SHOTS set to a folder, a picture of the screen under that name, to look at by hand.
 void shot(const char *name)
 {
@@ -161,6 +179,43 @@ class RingProcessX11Test final : public QObject {
     std::unique_ptr<QProcess> m_ring;
     std::unique_ptr<QProcess> m_tray;
     X11User m_user;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_app;
+
+    int ourViewable() { return int(ourWindows(m_user, m_user.root(), true).size()); }
+
+    // Holds the stored shortcut (Ctrl+Alt+Space) down, or lets it go.
+    void shortcut(bool down)
+    {
+        const xcb_keycode_t control = m_user.keycode(0xffe3), alt = m_user.keycode(0xffe9), space = m_user.keycode(keysymSpace);
+        if (down) {
+            m_user.key(control, true);
+            m_user.key(alt, true);
+            m_user.key(space, true);
+        } else {
+            m_user.key(space, false);
+            m_user.key(alt, false);
+            m_user.key(control, false);
+        }
+        m_user.sync();
+    }
+
+    // Moves the pointer from `from` to `to` a few points per step, one step each time the test looks, so the
+    // ring's tick sees a pointer on its way as a hand moves it.
+    void glide(QPoint from, QPoint to)
+    {
+        int step = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                step = std::min(step + 1, 12);
+                const QPoint at = from + (to - from) * step / 12;
+                m_user.moveTo(at.x(), at.y());
+                m_user.sync();
+                return step == 12;
+            }(),
+            10000);
+    }
 
     void startRing()
     {
@@ -198,6 +253,10 @@ private slots:
 
     void cleanupTestCase()
     {
+        if (m_app) {
+            m_app->kill();
+            m_app->waitForFinished();
+        }
         if (m_tray) {
             m_tray->kill();
             m_tray->waitForFinished();
@@ -261,16 +320,67 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!busHasOwner("app.ondrel.Ondrel.windows"), 20000);
     }
 
+    // Hold the shortcut: the ring opens around the pointer; a flick toward the test app and the release
+    // make that app frontmost. Which slot is the app's is the ring's business, so the flick tries the
+    // directions in turn until one lands on it.
+    void holdFlickAndRelease()
+    {
+        const QString alpha = m_dir.filePath(QStringLiteral("alpha"));
+        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), alpha));
+        QFile::setPermissions(alpha, QFile::permissions(alpha) | QFileDevice::ExeOwner);
+        m_app = std::make_unique<QProcess>();
+        m_app->start(alpha, {QStringLiteral("Alpha one")});
+        QVERIFY(m_app->waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += m_app->readAllStandardOutput()).contains("ready"), 15000);
+
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        bool switched = false;
+        for (int direction = 0; direction < 12 && !switched; ++direction) {
+            m_user.openApp(50, 50, 200, 150); // something else in front
+            QTRY_VERIFY_WITH_TIMEOUT(!activeClass(m_user).contains("alpha"), 10000);
+            m_user.moveTo(centre.x(), centre.y());
+            const int before = ourViewable();
+            shortcut(true);
+            QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+            if (direction == 0)
+                shot("ring-open");
+            const double angle = direction * 2 * M_PI / 12;
+            glide(centre, centre + QPoint(int(110 * std::cos(angle)), int(-110 * std::sin(angle))));
+            shortcut(false);
+            QTRY_VERIFY_WITH_TIMEOUT(ourViewable() == before, 10000);
+            switched = QTest::qWaitFor([&] { return activeClass(m_user).contains("alpha"); }, 1500);
+        }
+        QVERIFY2(switched, "no flick made the test app frontmost");
+    }
+
+    // A tap leaves the ring open; Esc closes it.
+    void tapKeepsTheRingOpen()
+    {
+        m_user.moveTo(QGuiApplication::primaryScreen()->geometry().center().x(), QGuiApplication::primaryScreen()->geometry().center().y());
+        const int before = ourViewable();
+        shortcut(true);
+        shortcut(false);
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        shot("ring-sticky");
+        QVERIFY(!QTest::qWaitFor([&] { return ourViewable() == before; }, 500)); // still open
+        m_user.type(m_user.keycode(keysymEscape));
+        QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
+    }
+
     void secondStartHandsOverTheAddress()
     {
+        const int before = ourViewable();
         QProcess second;
         second.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("ondrel://ring")});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(m_ring->state(), QProcess::Running);
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += m_ring->readAllStandardError()).contains("ring: open"), 10000);
+        // The running process opens the ring, sticky: Esc closes it.
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        m_user.type(m_user.keycode(keysymEscape));
+        QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
     }
 
     void windowsCopyShowsAbout()
