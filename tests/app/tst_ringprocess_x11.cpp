@@ -270,6 +270,7 @@ private slots:
 
     void holdsItsShortcut()
     {
+        QVERIFY2(m_ring->state() == QProcess::Running, m_ring->readAllStandardError().constData());
         const xcb_keycode_t space = m_user.keycode(keysymSpace);
         QVERIFY(space);
         QTRY_VERIFY(!canGrabKey(m_user, space, controlMask | altMask));
