@@ -82,6 +82,30 @@ double waitFor(const QElapsedTimer &since, const std::function<bool()> &done, in
     return -1;
 }
 
+xcb_keycode_t keycode(X &x, xcb_keysym_t sym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(x.c);
+    xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+        x.c, xcb_get_keyboard_mapping(x.c, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)), nullptr);
+    xcb_keycode_t found = 0;
+    if (map) {
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int per = map->keysyms_per_keycode;
+        for (int k = 0; k <= setup->max_keycode - setup->min_keycode && !found; ++k)
+            for (int j = 0; j < per; ++j)
+                if (syms[k * per + j] == sym)
+                    found = xcb_keycode_t(setup->min_keycode + k);
+    }
+    free(map);
+    return found;
+}
+
+void key(X &x, xcb_keycode_t code, bool down)
+{
+    xcb_test_fake_input(x.c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(x.c);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -142,6 +166,63 @@ int main(int argc, char **argv)
     }
     std::printf("start → tray icon embedded: median %.1f ms over %zu starts\n", median(toTray), toTray.size());
     std::printf("resident at rest, 3 s after start: %.1f MB\n", rest);
+
+    // Hot key → ring panel mapped, over 50 openings; the ring is left by Esc each time.
+    QProcess ring;
+    ring.start(ondrel, {});
+    QElapsedTimer started;
+    started.start();
+    waitFor(started, [&] { return has(x, *tray, "ondrel", false); });
+    QThread::sleep(2);
+    const xcb_keycode_t control = keycode(x, 0xffe3), alt = keycode(x, 0xffe9), space = keycode(x, 0x20),
+                        escape = keycode(x, 0xff1b);
+    auto viewable = [&] {
+        // The ring's panel: a mapped window of ours outside the tray.
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(x.c, xcb_query_tree(x.c, x.root), nullptr);
+        bool found = false;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const xcb_window_t w = xcb_query_tree_children(tree)[i];
+            if (w != *tray)
+                found = has(x, w, "ondrel", true);
+        }
+        free(tree);
+        return found;
+    };
+    std::vector<double> toPanel;
+    double first = -1, afterFirst = -1;
+    for (int i = 0; i < 50; ++i) {
+        key(x, control, true);
+        key(x, alt, true);
+        QElapsedTimer pressed;
+        pressed.start();
+        key(x, space, true);
+        const double ms = waitFor(pressed, viewable, 5000);
+        if (i == 0)
+            first = ms;
+        else if (ms >= 0)
+            toPanel.push_back(ms);
+        key(x, space, false);
+        key(x, alt, false);
+        key(x, control, false);
+        QThread::msleep(100);
+        key(x, escape, true);
+        key(x, escape, false);
+        QElapsedTimer closing;
+        closing.start();
+        waitFor(closing, [&] { return !viewable(); }, 5000);
+        if (i == 0) {
+            QThread::sleep(1); // the first trim after the close
+            afterFirst = residentMB(ring.processId());
+        }
+    }
+    QThread::sleep(17); // the whole trim chain
+    const double afterAll = residentMB(ring.processId());
+    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms over %zu openings\n", first, median(toPanel),
+                toPanel.size());
+    std::printf("resident after the first opening %.1f MB, after 50 openings and the trim chain %.1f MB\n", afterFirst,
+                afterAll);
+    ring.terminate();
+    ring.waitForFinished(10000);
     xcb_disconnect(x.c);
     return 0;
 }

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runtime=$(mktemp -d)
+app_pids=()
 cleanup() {
+  [ ${#app_pids[@]} -gt 0 ] && kill "${app_pids[@]}" 2>/dev/null || true
   kill ${tray_pid:-} ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true
   rm -rf "$runtime"
 }
@@ -34,4 +36,12 @@ cat >"$XDG_CONFIG_HOME/ondrel/Preferences/app.ondrel.Ondrel.plist" <<'PLIST'
 <key>shortcut.label</key><string>⌃⌥Space</string>
 </dict></plist>
 PLIST
+# Twelve running apps for a full ring: copies of the test client under their own names.
+apps="$runtime/apps"; mkdir -p "$apps"
+for n in $(seq 1 11); do
+  cp "$root/build/tests/system/ondrel_testwindows" "$apps/app$n"
+  "$apps/app$n" "App $n" >/dev/null 2>&1 &
+  app_pids+=($!)
+done
+sleep 2
 QT_QPA_PLATFORM=xcb dbus-run-session -- "$root/build/bench/ondrel_ringprocess_bench" "$root/build/src/ondrel" "${1:-10}"

@@ -18,3 +18,14 @@ qint64 cycleCount(qint64 asked);
 QStringList regionLines(const QList<platform::MemoryRegion> &regions);
 
 } // namespace MemoryProbe
+
+namespace MemoryProbe {
+
+// The probe itself, in this process: a ring of its own opened and closed `cycles` times by its trigger calls
+// while the real pointer is moved onto the slot with the most windows, the footprint noted at the
+// checkpoints, then the peak, the figure 3 s after the last close, the region summary and the windows, all
+// written to `output`; the process then ends (status 1 when the report could not be written). Call before
+// the event loop runs; the script starts on its first pass.
+void start(qint64 cycles, const QString &output);
+
+} // namespace MemoryProbe

@@ -1,10 +1,12 @@
 #include "app/toolmodes.h"
 
+#include "app/memoryprobe.h"
 #include "app/probes.h"
 #include "app/ringon.h"
 #include "app/services.h"
 #include "app/snapshot.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -67,7 +69,9 @@ int run(const Invocation &v, const QStringList &arguments)
         installPlatformServices();
         return Probes::listWindows();
     case Mode::memoryProbe:
-        return notInThisBuild("--memory-probe", 1);
+        installPlatformServices();
+        MemoryProbe::start(v.cycles, v.path);
+        return QApplication::exec();
     case Mode::windowsCopy:
     case Mode::ringProcess:
         break;
