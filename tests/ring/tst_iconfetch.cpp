@@ -29,6 +29,15 @@ LoopbackServer::Response page(const QByteArray &links)
     return {200, {{"Content-Type", "text/html"}}, "<html><head>" + links + "</head></html>", Body::whole};
 }
 
+// Links to `count` icons of 512 pixels, at <prefix>0.png, <prefix>1.png…
+QByteArray iconLinks(const QByteArray &prefix, int count)
+{
+    QByteArray links;
+    for (int i = 0; i < count; ++i)
+        links += "<link rel=\"icon\" sizes=\"512x512\" href=\"" + prefix + QByteArray::number(i) + ".png\">";
+    return links;
+}
+
 // Waits for a fetch; a fetch that never ends fails the test through `finished`.
 std::optional<QString> wait(QFuture<std::optional<QString>> future, bool &finished, int milliseconds = 30000)
 {
@@ -187,10 +196,7 @@ private Q_SLOTS:
     void manyLinksAreTriedAFewAtMost()
     {
         LoopbackServer server;
-        QByteArray links;
-        for (int i = 0; i < 2000; ++i)
-            links += "<link rel=\"icon\" sizes=\"512x512\" href=\"/missing" + QByteArray::number(i) + ".png\">";
-        server.route("/", page(links));
+        server.route("/", page(iconLinks("/missing", 2000)));
 
         bool finished = false;
         QCOMPARE(wait(RingItems::fetchIcon(server.url("/")), finished), std::nullopt);
@@ -201,10 +207,7 @@ private Q_SLOTS:
     void wholeFetchEndsAtItsTimeLimit()
     {
         LoopbackServer server;
-        QByteArray links;
-        for (int i = 0; i < 20; ++i)
-            links += "<link rel=\"icon\" sizes=\"512x512\" href=\"/slow" + QByteArray::number(i) + ".png\">";
-        server.route("/", page(links));
+        server.route("/", page(iconLinks("/slow", 20)));
         for (int i = 0; i < 20; ++i)
             server.route("/slow" + QByteArray::number(i) + ".png", {200, {}, png(512), Body::trickle});
         IconFetchLimits limits;
