@@ -33,39 +33,57 @@ const QDateTime &lastDate()
     return date;
 }
 
-bool isWritable(const QVariant &v, int depth)
+// The property-list element a value is written as.
+enum class Element { none, boolean, integer, unsignedInteger, real, string, data, date, array, dictionary };
+
+Element elementOf(const QVariant &v)
 {
     switch (v.metaType().id()) {
     case QMetaType::Bool:
+        return Element::boolean;
     case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::Short:
+        return Element::integer;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
     case QMetaType::UShort:
+        return Element::unsignedInteger;
     case QMetaType::Double:
     case QMetaType::Float:
+        return Element::real;
     case QMetaType::QString:
+        return Element::string;
     case QMetaType::QByteArray:
-        return true;
+        return Element::data;
     case QMetaType::QDateTime:
-        return v.toDateTime().isValid();
+        return Element::date;
     case QMetaType::QStringList:
     case QMetaType::QVariantList:
+        return Element::array;
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
-        return depth < maxDepth;
+        return Element::dictionary;
     default:
-        return false;
+        return Element::none;
     }
 }
 
-bool isUnsigned(int type)
+bool isWritable(const QVariant &v, int depth)
 {
-    return type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::ULong
-        || type == QMetaType::UShort;
+    switch (elementOf(v)) {
+    case Element::none:
+        return false;
+    case Element::date:
+        return v.toDateTime().isValid();
+    case Element::array:
+    case Element::dictionary:
+        return depth < maxDepth;
+    default:
+        return true;
+    }
 }
 
 // Text as character data: carriage returns as references, which a reader keeps (a bare one it would turn
@@ -88,48 +106,38 @@ void writeText(QXmlStreamWriter &w, const QString &name, const QString &text)
 
 void writeValue(QXmlStreamWriter &w, const QVariant &v, int depth)
 {
-    const int type = v.metaType().id();
-    switch (type) {
-    case QMetaType::Bool:
+    switch (elementOf(v)) {
+    case Element::boolean:
         w.writeEmptyElement(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
         break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        w.writeTextElement(QStringLiteral("integer"),
-                           isUnsigned(type) ? QString::number(v.toULongLong()) : QString::number(v.toLongLong()));
+    case Element::integer:
+        w.writeTextElement(QStringLiteral("integer"), QString::number(v.toLongLong()));
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case Element::unsignedInteger:
+        w.writeTextElement(QStringLiteral("integer"), QString::number(v.toULongLong()));
+        break;
+    case Element::real:
         w.writeTextElement(QStringLiteral("real"), QString::number(v.toDouble(), 'g', 17));
         break;
-    case QMetaType::QString:
+    case Element::string:
         writeText(w, QStringLiteral("string"), v.toString());
         break;
-    case QMetaType::QByteArray:
+    case Element::data:
         w.writeTextElement(QStringLiteral("data"), QString::fromLatin1(v.toByteArray().toBase64()));
         break;
-    case QMetaType::QDateTime: {
+    case Element::date: {
         const QDateTime date = std::clamp(v.toDateTime().toUTC(), firstDate(), lastDate());
         w.writeTextElement(QStringLiteral("date"), date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
         break;
     }
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
+    case Element::array:
         w.writeStartElement(QStringLiteral("array"));
         for (const QVariant &item : v.toList())
             if (isWritable(item, depth + 1))
                 writeValue(w, item, depth + 1);
         w.writeEndElement();
         break;
-    }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
+    case Element::dictionary: {
         w.writeStartElement(QStringLiteral("dict"));
         const QVariantMap map = v.toMap(); // QMap keeps the keys sorted, so files diff cleanly
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -142,7 +150,7 @@ void writeValue(QXmlStreamWriter &w, const QVariant &v, int depth)
         w.writeEndElement();
         break;
     }
-    default:
+    case Element::none:
         break;
     }
 }
