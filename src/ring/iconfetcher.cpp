@@ -58,7 +58,9 @@ bool IconFetcher::run(const QUrl &site, const QString &tilePath)
             continue;
         return write(*png, tilePath);
     }
-    if (deadline.hasExpired())
+    if (m_cancel && m_cancel->load())
+        qCDebug(lcRing) << "icon fetch for" << site.host() << "cancelled";
+    else if (deadline.hasExpired())
         qCDebug(lcRing) << "icon fetch for" << site.host() << "ran out of time";
     else
         qCDebug(lcRing) << "no usable icon found for" << site.host();
