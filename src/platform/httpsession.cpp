@@ -85,26 +85,20 @@ std::optional<HttpResponse> HttpSession::get(const QUrl &url, const HttpLimits &
                 abortWith();
         });
         QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, &loop, abortWith);
-        timeout.start(std::max<qint64>(0, deadline.remainingTime()));
-
-        QTimer cancelPoll;
-        if (m_cancel) {
-            QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
-                if (m_cancel->load())
-                    abortWith();
-            });
-            cancelPoll.start(100);
+        // The loop looks at the time limit and the cancel flag itself, woken at least every tenth of a
+        // second: while the application object is being destroyed (a quit), Qt hands no event to any
+        // object, not a timer's nor the reply's, so a limit or a cancel that waited on one would never come.
+        QTimer heartbeat;
+        heartbeat.start(100);
+        while (!reply->isFinished()) {
+            if (deadline.hasExpired() || (m_cancel && m_cancel->load())) {
+                abortWith();
+                break;
+            }
+            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
         }
-
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        timeout.stop();
-        cancelPoll.stop();
+        heartbeat.stop();
         // Whatever arrived together with `finished` is still in the reply's buffer.
         drain();
 

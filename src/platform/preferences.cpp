@@ -14,7 +14,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,15 +30,22 @@ struct FileIdentity {
     bool operator==(const FileIdentity &) const = default;
 };
 
+FileIdentity identityOf(const struct stat &st)
+{
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+}
+
 FileIdentity identityOf(const QString &path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+    return identityOf(st);
 }
 
-enum class ReadState { Missing, Parsed, Corrupt };
+// Missing: no file, nothing stored. Unreadable: something is there that cannot be read (no read permission,
+// not a regular file, a read error); what it holds is unknown, so it must never be written over.
+enum class ReadState { Missing, Parsed, Corrupt, Unreadable };
 
 struct FileContents {
     ReadState state = ReadState::Missing;
@@ -46,11 +56,39 @@ struct FileContents {
 FileContents readFile(const QString &path)
 {
     FileContents contents;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking, so that a FIFO or a device put at the domain's path cannot hang the reader
+    // before the check below turns it away.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return contents;
+        contents.state = ReadState::Unreadable;
+        contents.identity = identityOf(path);
+        qCWarning(lcPlatform) << "preferences file cannot be read:" << path << qt_error_string(errno);
         return contents;
-    contents.identity = identityOf(path);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        contents.state = ReadState::Unreadable;
+        contents.identity = identityOf(path);
+        qCWarning(lcPlatform) << "preferences path is not a regular file:" << path;
+        return contents;
+    }
+    contents.identity = identityOf(st);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        contents.state = ReadState::Unreadable;
+        qCWarning(lcPlatform) << "preferences file cannot be read:" << path << file.errorString();
+        return contents;
+    }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        contents.state = ReadState::Unreadable;
+        qCWarning(lcPlatform) << "preferences file cannot be read:" << path << file.errorString();
+        return contents;
+    }
     if (bytes.trimmed().isEmpty())
         return contents; // an empty file holds nothing worth keeping
     const std::optional<QVariant> root = plist::read(bytes);
@@ -234,6 +272,8 @@ bool Preferences::boolValue(const QString &key) const
         return v.toBool();
     case QMetaType::LongLong:
         return v.toLongLong() != 0;
+    case QMetaType::ULongLong:
+        return v.toULongLong() != 0;
     case QMetaType::Double:
         return v.toDouble() != 0.0;
     case QMetaType::QString: {
@@ -256,6 +296,8 @@ qint64 Preferences::integer(const QString &key) const
         return v.toBool() ? 1 : 0;
     case QMetaType::LongLong:
         return v.toLongLong();
+    case QMetaType::ULongLong: // only ever past the signed range
+        return std::numeric_limits<qint64>::max();
     case QMetaType::Double:
         return integerFromReal(v.toDouble());
     case QMetaType::QString:
@@ -272,6 +314,7 @@ double Preferences::real(const QString &key) const
     case QMetaType::Bool:
         return v.toBool() ? 1.0 : 0.0;
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Double:
         return v.toDouble();
     case QMetaType::QString: {
@@ -293,6 +336,7 @@ std::optional<QString> Preferences::string(const QString &key) const
     case QMetaType::Bool:
         return QString::number(v.toBool() ? 1 : 0);
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Double:
         return v.toString();
     default:
@@ -377,20 +421,26 @@ bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
         }
 
         FileContents contents = readFile(path);
+        if (contents.state == ReadState::Unreadable) {
+            // Writing now would replace every key the file holds with only this edit's.
+            qCWarning(lcPlatform) << "preferences not edited: the file exists but cannot be read:" << path;
+            return false;
+        }
         if (contents.state == ReadState::Corrupt)
             setAside(path);
         const QVariantMap before = contents.values;
         QVariantMap after = before;
         change(after);
-        for (auto it = after.begin(); it != after.end();) {
+        // What is stored is what the file can hold, so memory and file agree after the write.
+        QVariantMap storable;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
             const QVariant value = normalized(it.value());
-            if (value.isValid()) {
-                it.value() = value;
-                ++it;
-            } else {
-                it = after.erase(it);
-            }
+            if (value.isValid())
+                storable.insert(plist::representable(it.key()), value);
+            else
+                qCWarning(lcPlatform) << "preferences: a value that cannot be stored is left out:" << it.key();
         }
+        after = std::move(storable);
 
         if (after != before || contents.state == ReadState::Corrupt) {
             QSaveFile file(path);
@@ -423,15 +473,25 @@ void Preferences::sync()
 
 QVariant Preferences::normalized(const QVariant &value)
 {
+    return normalizedAt(value, 0);
+}
+
+QVariant Preferences::normalizedAt(const QVariant &value, int depth)
+{
+    // As deep as a property list may nest; a deeper value could not be read back.
+    constexpr int maxDepth = 512;
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         return value;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        // Past the signed range an unsigned value stays unsigned rather than wrap to a negative one.
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return QVariant(value.toULongLong());
+        return QVariant(value.toLongLong());
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
@@ -442,19 +502,20 @@ QVariant Preferences::normalized(const QVariant &value)
     case QMetaType::Float:
         return QVariant(value.toDouble());
     case QMetaType::QString:
+        return QVariant(plist::representable(value.toString()));
     case QMetaType::QByteArray:
         return value;
     case QMetaType::QDateTime: {
-        // Property-list dates keep whole seconds; drop the rest now so a value reads back as it was set.
-        QDateTime date = value.toDateTime().toUTC();
-        date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
-        return QVariant(date);
+        const QDateTime date = plist::representable(value.toDateTime());
+        return date.isValid() ? QVariant(date) : QVariant();
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
+        if (depth >= maxDepth)
+            return {};
         QVariantList list;
         for (const QVariant &item : value.toList()) {
-            const QVariant n = normalized(item);
+            const QVariant n = normalizedAt(item, depth + 1);
             if (!n.isValid())
                 return {};
             list.append(n);
@@ -463,13 +524,15 @@ QVariant Preferences::normalized(const QVariant &value)
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
+        if (depth >= maxDepth)
+            return {};
         QVariantMap map;
         const QVariantMap source = value.toMap();
         for (auto it = source.cbegin(); it != source.cend(); ++it) {
-            const QVariant n = normalized(it.value());
+            const QVariant n = normalizedAt(it.value(), depth + 1);
             if (!n.isValid())
                 return {};
-            map.insert(it.key(), n);
+            map.insert(plist::representable(it.key()), n);
         }
         return QVariant(map);
     }

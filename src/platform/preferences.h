@@ -15,14 +15,16 @@ namespace platform {
 // One preferences domain: a property-list file in the Preferences folder plus a registration layer of
 // defaults that lives only in memory.
 //
-// Values keep their property-list type: bool, integer (qlonglong), real (double), string (QString),
-// data (QByteArray), date (QDateTime, UTC), array (QVariantList) and dictionary (QVariantMap). Other
-// integer and floating types, QStringList and QVariantHash are normalised to those on the way in.
+// Values keep their property-list type: bool, integer (qlonglong; qulonglong past the signed range),
+// real (double), string (QString), data (QByteArray), date (QDateTime, UTC), array (QVariantList) and
+// dictionary (QVariantMap). Other integer and floating types, QStringList and QVariantHash are normalised
+// to those on the way in, and texts and dates to what the file can hold (plist::representable).
 //
 // Reads come from an in-memory copy of the file; sync() re-reads it when another process has written it.
 // Every write is a read-modify-write of the file under a lock file, written atomically, so two processes
 // editing one domain never lose each other's change. A file that cannot be parsed reads as empty and is set
-// aside as "<domain>.plist.bad" before the first write over it.
+// aside as "<domain>.plist.bad" before the first write over it. A file that exists but cannot be read (no
+// read permission, not a regular file) also reads as empty, but is never written over: every edit fails.
 class Preferences final : public QObject {
     Q_OBJECT
 public:
@@ -65,8 +67,8 @@ public:
     void set(const QString &key, const QVariant &value);
     void remove(const QString &key);
     // Read-modify-write of the whole domain under the lock: `change` sees the latest stored dictionary and
-    // edits it in place; the result is written only when it differs. Returns false when the file could not
-    // be written (the in-memory copy then keeps the last good state).
+    // edits it in place; the result is written only when it differs. Returns false when the file exists but
+    // could not be read, or could not be written (the in-memory copy then keeps the last good state).
     bool edit(const std::function<void(QVariantMap &)> &change);
 
     // Re-reads the file if another process changed it since the last read.
@@ -81,6 +83,7 @@ Q_SIGNALS:
 
 private:
     explicit Preferences(const QString &name);
+    static QVariant normalizedAt(const QVariant &value, int depth);
     void loadLocked() const;
     void reloadIfChangedLocked() const;
 

@@ -64,7 +64,8 @@ class DesktopServer {
 public:
     virtual ~DesktopServer() = default;
 
-    // How many desktops there are; none when the window manager publishes no desktops.
+    // How many desktops there are, never more than a window manager offers (a property any client can
+    // set is bounded); none when the window manager publishes no desktops.
     virtual std::optional<int> count() const = 0;
     // The desktop shown now, from 0; none when unknown.
     virtual std::optional<int> current() const = 0;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <vector>
 
 namespace SiteTile {
 
@@ -21,11 +22,12 @@ bool withinBounds(const QSize &size)
 
 } // namespace
 
-std::optional<Icon> decode(const QByteArray &data)
+std::optional<Icon> decode(const QByteArray &data, const std::function<bool()> &stop)
 {
+    const auto stopped = [&] { return stop && stop(); };
     QBuffer buffer;
     buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    if (!buffer.open(QIODevice::ReadOnly) || stopped())
         return std::nullopt;
 
     QImageReader reader(&buffer);
@@ -34,29 +36,42 @@ std::optional<Icon> decode(const QByteArray &data)
         return std::nullopt;
 
     // The frames of an animation are one picture; the images of an icon file or a multi-page file are
-    // representations of one icon at several sizes.
-    const int count = reader.supportsAnimation() ? 1 : std::max(1, reader.imageCount());
-
-    Icon icon;
+    // representations of one icon at several sizes. Their sizes are in the file's directory, known before
+    // any pixel is decoded: rank them by those and decode only the best, so that a file repeating one
+    // image thousands of times costs one decode.
+    const int count = reader.supportsAnimation() ? 1 : std::clamp(reader.imageCount(), 1, maxRepresentations);
+    struct Entry {
+        int index;
+        qint64 pixels; // -1 when the file does not say
+    };
+    std::vector<Entry> entries;
     for (int index = 0; index < count; ++index) {
+        if (index % 16 == 0 && stopped())
+            return std::nullopt;
         if (index > 0 && !reader.jumpToImage(index))
             break;
-        // The header's size is known before any pixel is decoded; a representation that claims more
-        // pixels than allowed is never decoded.
         const QSize declared = reader.size();
-        if (declared.isValid() && !withinBounds(declared))
+        if (!declared.isValid())
+            entries.push_back({index, -1});
+        else if (withinBounds(declared)) // one that claims more pixels than allowed is never decoded
+            entries.push_back({index, qint64(declared.width()) * declared.height()});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.pixels > b.pixels; });
+
+    // A declared size can lie; a representation that fails or turns out too large gives way to the next.
+    int tries = 0;
+    for (const Entry &entry : entries) {
+        if (tries++ == maxDecodes || stopped())
+            break;
+        if (count > 1 && !reader.jumpToImage(entry.index))
             continue;
         QImage image;
         if (!reader.read(&image) || image.isNull() || !withinBounds(image.size()))
             continue;
         const int side = std::max(image.width(), image.height());
-        icon.pixelSize = std::max(icon.pixelSize, side);
-        if (icon.image.isNull() || qint64(image.width()) * image.height() > qint64(icon.image.width()) * icon.image.height())
-            icon.image = std::move(image);
+        return Icon{std::move(image), side};
     }
-    if (icon.image.isNull())
-        return std::nullopt;
-    return icon;
+    return std::nullopt;
 }
 
 QImage tile(const QImage &icon)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 // Turning a downloaded icon into the square tile a website item shows. Safe to call off the main
@@ -14,17 +15,21 @@ namespace SiteTile {
 inline constexpr qint64 maxPixels = 2048 * 2048;
 // Ceiling of one decoder allocation, in megabytes: four megapixels at eight bytes (16-bit channels).
 inline constexpr int allocationLimitMB = 32;
+// Representations of one file looked at (an icon file may list thousands), and decodes tried among them.
+inline constexpr int maxRepresentations = 256;
+inline constexpr int maxDecodes = 3;
 
 struct Icon {
-    // The representation the tile is drawn from: the largest one.
+    // The representation the tile is drawn from: the largest one that decodes.
     QImage image;
-    // The larger of width and height, over all representations (an ICO file holds several).
+    // The larger of its width and height.
     int pixelSize = 0;
 };
 
-// Decodes every representation that fits the bounds. Nothing when the data is no image or no
-// representation could be decoded.
-std::optional<Icon> decode(const QByteArray &data);
+// Decodes the largest representation that fits the bounds (an ICO file holds several), trying the next
+// largest when one fails, a few at most. Nothing when the data is no image, no representation could be
+// decoded, or `stop` (asked between steps) said to stop.
+std::optional<Icon> decode(const QByteArray &data, const std::function<bool()> &stop = {});
 
 // The 256 × 256 tile on the item-tile canvas: a white rounded square inset by 12 of 128 points (radius
 // 23) with the icon drawn stretched over it, its edges clipped to the rounded shape.

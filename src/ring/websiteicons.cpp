@@ -92,8 +92,10 @@ QFuture<std::optional<QString>> fetchIcon(const QUrl &site, const IconFetchLimit
             return std::nullopt;
         return name;
     };
+    // The pool is the continuation's context, not the application object: a fetch that ends while the
+    // application object is being destroyed (the pool waits for it then) must still find its context.
     return QtConcurrent::run(static_cast<QThreadPool *>(&pool), work)
-        .then(QCoreApplication::instance(), [](std::optional<QString> saved) {
+        .then(&pool, [](std::optional<QString> saved) {
             // The picture cache lives on the main thread; a rewritten file must not be shown from it.
             if (saved)
                 forgetCachedIcon(*saved);

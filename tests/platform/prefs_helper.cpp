@@ -1,6 +1,6 @@
 // A second process for the preferences tests:
 //   prefs_helper increment <domain> <key> <count>   adds 1 to an integer <count> times, each a locked edit
-//   prefs_helper set <domain> <key> <text>          stores a text
+//   prefs_helper set <domain> <key> <text>          stores a text; exit status 1 when the edit failed
 #include "platform/preferences.h"
 
 #include <QCoreApplication>
@@ -20,8 +20,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args[1] == QLatin1String("set")) {
-        prefs.set(key, args[4]);
-        return 0;
+        return prefs.edit([&](QVariantMap &values) { values.insert(key, args[4]); }) ? 0 : 1;
     }
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,12 +15,34 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::Preferences;
 
 class PreferencesTest : public QObject {
     Q_OBJECT
 
 private:
+    // Runs the helper that sets `key` in `domain`; as the unprivileged user `nobody` when the tests run as
+    // root, for whom no file is unreadable. Exit status, or -1 when it did not end within ten seconds.
+    static int helperSet(const QString &domain, const QString &key, bool unprivileged = false)
+    {
+        QProcess helper;
+        if (unprivileged && ::geteuid() == 0)
+            helper.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+            });
+        helper.start(QStringLiteral(PREFS_HELPER), {QStringLiteral("set"), domain, key, QStringLiteral("new")});
+        if (!helper.waitForFinished(10000)) {
+            helper.kill();
+            helper.waitForFinished();
+            return -1;
+        }
+        return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+    }
+
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -61,6 +84,93 @@ private Q_SLOTS:
         const QVariant read = Preferences::standard().object(QStringLiteral("key"));
         QCOMPARE(read.metaType().id(), type);
         QCOMPARE(read, Preferences::normalized(value));
+    }
+
+    // Values that the file format cannot hold as they are: each reads back as its nearest form, and the
+    // rest of the domain with it.
+    void awkwardValuesReadBack_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("readBack"); // invalid: nothing stored
+        const QString replacement(QChar::ReplacementCharacter);
+        QTest::newRow("carriage returns") << QVariant(QStringLiteral("a\r\nb\rc\r")) << QVariant(QStringLiteral("a\r\nb\rc\r"));
+        QTest::newRow("tab and line feed") << QVariant(QStringLiteral("\ta\n")) << QVariant(QStringLiteral("\ta\n"));
+        QTest::newRow("lone high surrogate") << QVariant(QString(QChar(0xD83D)) + u'x')
+                                             << QVariant(replacement + u'x');
+        QTest::newRow("lone low surrogate") << QVariant(QStringLiteral("x") + QChar(0xDE00))
+                                            << QVariant(QStringLiteral("x") + replacement);
+        QTest::newRow("surrogate pair") << QVariant(QStringLiteral("😀")) << QVariant(QStringLiteral("😀"));
+        QTest::newRow("controls") << QVariant(QStringLiteral("a") + QChar(0) + u'b' + QChar(1) + QChar(0x1F))
+                                  << QVariant(u'a' + replacement + u'b' + replacement + replacement);
+        QTest::newRow("non-characters") << QVariant(QString(QChar(0xFFFE)) + QChar(0xFFFF)) << QVariant(replacement + replacement);
+        QTest::newRow("date past year 9999")
+            << QVariant(QDateTime(QDate(12000, 1, 1), QTime(0, 0), Qt::UTC))
+            << QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+        QTest::newRow("date before year 1")
+            << QVariant(QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC))
+            << QVariant(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+        QTest::newRow("invalid date") << QVariant(QDateTime()) << QVariant();
+        QTest::newRow("largest unsigned") << QVariant(std::numeric_limits<quint64>::max())
+                                          << QVariant(std::numeric_limits<quint64>::max());
+        QTest::newRow("small unsigned") << QVariant(quint64(7)) << QVariant(qlonglong(7));
+        QTest::newRow("smallest integer") << QVariant(std::numeric_limits<qint64>::min())
+                                          << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity())
+                                  << QVariant(-std::numeric_limits<double>::infinity());
+        QVariant deep = QVariantList{};
+        for (int i = 0; i < 600; ++i)
+            deep = QVariantList{deep};
+        QTest::newRow("nested past the reader's depth") << deep << QVariant();
+    }
+
+    void awkwardValuesReadBack()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, readBack);
+        TempHome home;
+        Preferences::standard().set(QStringLiteral("other"), QStringLiteral("kept"));
+        Preferences::standard().set(QStringLiteral("key"), value);
+        QCOMPARE(Preferences::standard().storedObject(QStringLiteral("key")), readBack);
+        Preferences::resetAll(); // read the file back
+        Preferences &prefs = Preferences::standard();
+        QVERIFY(prefs.exists());
+        QCOMPARE(prefs.string(QStringLiteral("other")), QStringLiteral("kept"));
+        const QVariant read = prefs.storedObject(QStringLiteral("key"));
+        QCOMPARE(read.metaType().id(), readBack.metaType().id());
+        QCOMPARE(read, readBack);
+        QVERIFY(!QFile::exists(prefs.filePath() + QStringLiteral(".bad")));
+    }
+
+    void awkwardKeysAndValuesTheWriterCannotTake()
+    {
+        // Whatever the tree, what the writer writes its reader takes back.
+        QVariantMap tree{{QString(QChar(0xDC00)) + u'\r', 1},
+                         {QStringLiteral("point"), QVariant(QPoint(1, 2))},
+                         {QStringLiteral("list"), QVariantList{QVariant(QPoint(1, 2)), 3}},
+                         {QStringLiteral("date"), QDateTime()}};
+        const std::optional<QVariant> read = platform::plist::read(platform::plist::write(tree));
+        QVERIFY(read);
+        const QVariantMap map = read->toMap();
+        QCOMPARE(map.keys(), (QStringList{QStringLiteral("list"), QString(QChar::ReplacementCharacter) + u'\r'}));
+        QCOMPARE(map.value(QStringLiteral("list")), QVariant(QVariantList{qlonglong(3)}));
+    }
+
+    void integersOtherToolsWrite()
+    {
+        TempHome home;
+        writeFile(Preferences::standard().filePath(),
+                  "<plist version=\"1.0\"><dict><key>big</key><integer>18446744073709551615</integer>"
+                  "<key>other</key><integer>5</integer></dict></plist>");
+        Preferences &prefs = Preferences::standard();
+        QVERIFY(prefs.exists());
+        QCOMPARE(prefs.integer(QStringLiteral("other")), 5);
+        QCOMPARE(prefs.storedObject(QStringLiteral("big")), QVariant(std::numeric_limits<quint64>::max()));
+        QCOMPARE(prefs.integer(QStringLiteral("big")), std::numeric_limits<qint64>::max());
+        QCOMPARE(prefs.real(QStringLiteral("big")), 18446744073709551615.0);
+        // An edit keeps it as it was.
+        prefs.set(QStringLiteral("other"), 6);
+        Preferences::resetAll();
+        QCOMPARE(Preferences::standard().storedObject(QStringLiteral("big")), QVariant(std::numeric_limits<quint64>::max()));
     }
 
     void fileIsAReadablePropertyList()
@@ -169,6 +279,47 @@ private Q_SLOTS:
         QCOMPARE(aside.readAll(), garbage);
         Preferences::resetAll();
         QCOMPARE(Preferences::standard().string(QStringLiteral("apps")), QStringLiteral("openOnly"));
+    }
+
+    void unreadableFileIsNeverWrittenOver()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        prefs.set(QStringLiteral("a"), 1);
+        prefs.set(QStringLiteral("b"), QStringLiteral("kept"));
+        const QString path = prefs.filePath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        // Write-only to its owner. Under root the owner becomes `nobody`, who also owns the folder and
+        // walks the path to it.
+        if (::geteuid() == 0) {
+            for (QDir dir(QFileInfo(path).absolutePath()); dir.absolutePath().startsWith(home.path()); dir.cdUp())
+                QVERIFY(::chmod(QFile::encodeName(dir.absolutePath()).constData(), 0755) == 0);
+            for (const QString &owned : {QFileInfo(path).absolutePath(), path})
+                QVERIFY(::chown(QFile::encodeName(owned).constData(), 65534, 65534) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0200) == 0);
+
+        QCOMPARE(helperSet(prefs.name(), QStringLiteral("c"), true), 1);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    void fifoIsNeverOpenedForABlockingRead()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        QVERIFY(QDir().mkpath(platform::paths::preferences()));
+        QVERIFY(::mkfifo(QFile::encodeName(prefs.filePath()).constData(), 0600) == 0);
+        // In a second process first, so that a read that blocks fails the test instead of hanging it.
+        QCOMPARE(helperSet(prefs.name(), QStringLiteral("c")), 1);
+        QVERIFY(!prefs.exists());
+        QVERIFY(prefs.storedDictionary().isEmpty());
+        QVERIFY(!prefs.edit([](QVariantMap &values) { values.insert(QStringLiteral("c"), 1); }));
+        QVERIFY(QFileInfo(prefs.filePath()).exists() && !QFileInfo(prefs.filePath()).isFile());
     }
 
     void malformedDocumentsAreRejected_data()

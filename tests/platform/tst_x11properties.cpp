@@ -1,4 +1,5 @@
 #include "platform/screengeometry.h"
+#include "platform/x11/x11bounds.h"
 #include "platform/x11/x11connection.h"
 
 #include "testrunner.h"
@@ -11,6 +12,15 @@ namespace {
 QByteArray bytes(const char *data, int size)
 {
     return QByteArray(data, size);
+}
+
+std::optional<Property> cardinals(const QList<quint32> &values)
+{
+    Property p;
+    p.type = XCB_ATOM_CARDINAL;
+    p.format = 32;
+    p.data = QByteArray(reinterpret_cast<const char *>(values.constData()), values.size() * 4);
+    return p;
 }
 } // namespace
 
@@ -75,6 +85,53 @@ private slots:
         QCOMPARE(decodeStringList(bytes("Work\0Mail\0", 10)), (QStringList{"Work", "Mail"}));
         QCOMPARE(decodeStringList(bytes("Work\0\0Last", 10)), (QStringList{"Work", "", "Last"}));
         QCOMPARE(decodeStringList(QByteArray()), QStringList{});
+    }
+
+    void countsFromOtherClientsAreBounded()
+    {
+        QCOMPARE(desktopCount(4u), 4);
+        QCOMPARE(desktopCount(0x7FFFFFFFu), maxDesktops);
+        QCOMPARE(desktopCount(0xFFFFFFFFu), maxDesktops);
+        QCOMPARE(desktopCount(std::nullopt), std::nullopt);
+        QCOMPARE(desktopIndex(3u), 3);
+        QCOMPARE(desktopIndex(0x80000000u), std::nullopt);
+        QCOMPARE(desktopNames(QByteArray(100'000, '\0')).size(), maxDesktops);
+
+        QList<quint32> many(100'000);
+        for (qsizetype i = 0; i < many.size(); ++i)
+            many[i] = quint32(i);
+        const QList<quint32> kept = boundedWindowList(many);
+        QCOMPARE(kept.size(), maxListedWindows);
+        QCOMPARE(kept.last(), 99'999u); // the topmost of a stacking list stays
+        QCOMPARE(boundedWindowList({1, 2}), (QList<quint32>{1, 2}));
+    }
+
+    void frameExtents_data()
+    {
+        QTest::addColumn<QList<quint32>>("values");
+        QTest::addColumn<QRect>("frame"); // around a 400 × 300 client area at (100, 50)
+        QTest::newRow("none") << QList<quint32>{} << QRect(100, 50, 400, 300);
+        QTest::newRow("usual") << QList<quint32>{1, 1, 24, 1} << QRect(99, 26, 402, 325);
+        QTest::newRow("three values") << QList<quint32>{1, 1, 24} << QRect(100, 50, 400, 300);
+        // Past the range of an int on every side, and at its edge.
+        QTest::newRow("sign bit") << QList<quint32>{0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u}
+                                  << QRect(100 - maxFrameExtent, 50 - maxFrameExtent, 400 + 2 * maxFrameExtent,
+                                           300 + 2 * maxFrameExtent);
+        QTest::newRow("all ones") << QList<quint32>{0xFFFFFFFFu, 0, 0x7FFFFFFFu, 0}
+                                  << QRect(100 - maxFrameExtent, 50 - maxFrameExtent, 400 + maxFrameExtent,
+                                           300 + maxFrameExtent);
+    }
+    void frameExtents()
+    {
+        QFETCH(QList<quint32>, values);
+        QFETCH(QRect, frame);
+        QCOMPARE(outerRect(100, 50, 400, 300, frameExtentsOf(cardinals(values))), frame);
+        QCOMPARE(frameExtentsOf(std::nullopt), FrameExtents{});
+        // The extremes X11 can describe stay within an int.
+        const FrameExtents widest{maxFrameExtent, maxFrameExtent, maxFrameExtent, maxFrameExtent};
+        const QRect far = outerRect(-32768, 32767, 65535, 65535, widest);
+        QCOMPARE(far.left(), -32768 - maxFrameExtent);
+        QCOMPARE(far.width(), 65535 + 2 * maxFrameExtent);
     }
 
     void screenCoordinatesFlipAtThePrimaryBottom()

@@ -54,6 +54,24 @@ inline QByteArray ico(const QList<int> &sides)
     return header + entries + images;
 }
 
+// An ICO file whose directory lists `copies` entries that all point at one PNG of `side` pixels: small on
+// the wire, and `copies` decodes for a reader that decodes every entry.
+inline QByteArray icoRepeating(int side, int copies)
+{
+    const QByteArray image = png(side);
+    QByteArray header(6, '\0');
+    header[2] = 1; // type: icon
+    qToLittleEndian<quint16>(quint16(copies), header.data() + 4);
+    QByteArray entry(16, '\0');
+    entry[0] = char(side >= 256 ? 0 : side); // 0 stands for 256
+    entry[1] = entry[0];
+    qToLittleEndian<quint16>(1, entry.data() + 4);  // planes
+    qToLittleEndian<quint16>(32, entry.data() + 6); // bits per pixel
+    qToLittleEndian<quint32>(quint32(image.size()), entry.data() + 8);
+    qToLittleEndian<quint32>(quint32(6 + 16 * copies), entry.data() + 12);
+    return header + entry.repeated(copies) + image;
+}
+
 inline quint32 crc32(const QByteArray &bytes)
 {
     quint32 crc = 0xFFFFFFFFu;

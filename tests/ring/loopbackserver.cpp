@@ -87,6 +87,8 @@ void LoopbackServer::serve(QTcpSocket *socket)
 
 void LoopbackServer::respond(QTcpSocket *socket, const Response &response)
 {
+    if (response.mode == Body::silent)
+        return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";

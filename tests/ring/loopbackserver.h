@@ -22,6 +22,7 @@ public:
         unsized, // the body without a length, ended by closing
         endless, // the body's bytes repeated without end, no length, as fast as the client reads
         trickle, // one byte of the body every 50 ms, no length
+        silent,  // nothing at all, not even a status line; the connection stays open
     };
     struct Response {
         int status = 200;

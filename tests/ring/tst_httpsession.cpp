@@ -7,11 +7,29 @@
 #include <QTest>
 #include <QTimer>
 
+#include <zlib.h>
+
 using platform::HttpLimits;
 using platform::HttpSession;
 using Body = LoopbackServer::Body;
 
 namespace {
+// A gzip body, as a server with Content-Encoding: gzip sends it.
+QByteArray gzip(const QByteArray &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY); // 16: the gzip wrapper
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
 HttpLimits limits(qint64 bytes, int milliseconds = 5000)
 {
     HttpLimits bounds;
@@ -87,12 +105,18 @@ private Q_SLOTS:
         server.route("/small", {200, {{"Content-Encoding", "deflate"}}, qCompress(page).mid(4), Body::whole});
         server.route("/bomb", {200, {{"Content-Encoding", "deflate"}}, qCompress(QByteArray(5'000'000, '\0'), 9).mid(4),
                                Body::whole});
+        // A gzip bomb: 64 KB on the wire, 64 MB inflated.
+        server.route("/gzip", {200, {{"Content-Encoding", "gzip"}}, gzip(QByteArray(64000000, '\0')), Body::whole});
         HttpSession session("Agent");
         const auto small = session.get(server.url("/small"), limits(20'000));
         QVERIFY(small);
         QCOMPARE(small->body, page);
         // A few kilobytes on the wire, five megabytes inflated.
         QVERIFY(!session.get(server.url("/bomb"), limits(3'000'000)));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!session.get(server.url("/gzip"), limits(1000000, 30000)));
+        QVERIFY2(clock.elapsed() < 15000, "stopped at the size limit, not at the time limit");
     }
 
     void redirectsStatusAndAgent()

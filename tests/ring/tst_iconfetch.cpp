@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -28,10 +29,19 @@ LoopbackServer::Response page(const QByteArray &links)
     return {200, {{"Content-Type", "text/html"}}, "<html><head>" + links + "</head></html>", Body::whole};
 }
 
-// Waits for a fetch; a fetch that never ends fails the test through `finished`.
-std::optional<QString> wait(QFuture<std::optional<QString>> future, bool &finished)
+// Links to `count` icons of 512 pixels, at <prefix>0.png, <prefix>1.png…
+QByteArray iconLinks(const QByteArray &prefix, int count)
 {
-    finished = QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+    QByteArray links;
+    for (int i = 0; i < count; ++i)
+        links += "<link rel=\"icon\" sizes=\"512x512\" href=\"" + prefix + QByteArray::number(i) + ".png\">";
+    return links;
+}
+
+// Waits for a fetch; a fetch that never ends fails the test through `finished`.
+std::optional<QString> wait(QFuture<std::optional<QString>> future, bool &finished, int milliseconds = 30000)
+{
+    finished = QTest::qWaitFor([&] { return future.isFinished(); }, milliseconds);
     return finished ? future.result() : std::nullopt;
 }
 
@@ -64,6 +74,8 @@ private Q_SLOTS:
         // A small file that would decode to 40 GB, and a real image past the pixel bound.
         QTest::newRow("declared gigapixels") << pngBomb(100'000) << 0;
         QTest::newRow("over the pixel bound") << png(2049) << 0;
+        // 60,000 directory entries of one 256-pixel PNG in under 1 MB: one decode, not 60,000.
+        QTest::newRow("ico repeating one image") << icoRepeating(256, 60000) << 256;
     }
     void decode()
     {
@@ -71,6 +83,14 @@ private Q_SLOTS:
         QFETCH(int, pixelSize);
         const std::optional<SiteTile::Icon> icon = SiteTile::decode(bytes);
         QCOMPARE(icon ? icon->pixelSize : 0, pixelSize);
+    }
+
+    void decodeStopsWhenAsked()
+    {
+        int asked = 0;
+        QCOMPARE(SiteTile::decode(icoRepeating(256, 60000), [&] { return ++asked > 1; }), std::nullopt);
+        QVERIFY(asked >= 2);
+        QVERIFY(SiteTile::decode(ico({48, 128}), [] { return false; }));
     }
 
     void tileIsTheIconStretchedOnARoundedPlate()
@@ -171,6 +191,60 @@ private Q_SLOTS:
         QCOMPARE(wait(RingItems::fetchIcon(server.url("/"), limits), finished), QStringLiteral("127.0.0.1.png"));
         QVERIFY(finished);
         QCOMPARE(server.requestedPaths(), (QList<QByteArray>{"/", "/slow.png", "/apple-touch-icon.png"}));
+    }
+
+    void manyLinksAreTriedAFewAtMost()
+    {
+        LoopbackServer server;
+        server.route("/", page(iconLinks("/missing", 2000)));
+
+        bool finished = false;
+        QCOMPARE(wait(RingItems::fetchIcon(server.url("/")), finished), std::nullopt);
+        QVERIFY(finished);
+        QCOMPARE(server.requestedPaths().size(), 1 + IconFetchLimits().maxCandidates);
+    }
+
+    void wholeFetchEndsAtItsTimeLimit()
+    {
+        LoopbackServer server;
+        server.route("/", page(iconLinks("/slow", 20)));
+        for (int i = 0; i < 20; ++i)
+            server.route("/slow" + QByteArray::number(i) + ".png", {200, {}, png(512), Body::trickle});
+        IconFetchLimits limits;
+        limits.total = std::chrono::milliseconds(1500);
+
+        // Each icon alone has eight seconds; the fetch as a whole, a second and a half.
+        bool finished = false;
+        QCOMPARE(wait(RingItems::fetchIcon(server.url("/"), limits), finished, 6000), std::nullopt);
+        QVERIFY(finished);
+    }
+
+    void craftedIconDecodesOnce()
+    {
+        LoopbackServer server;
+        server.route("/", page(R"(<link rel="icon" sizes="256x256" href="/many.ico">)"));
+        server.route("/many.ico", ok(icoRepeating(256, 60000)));
+        IconFetchLimits limits;
+        limits.total = std::chrono::seconds(5);
+
+        bool finished = false;
+        QCOMPARE(wait(RingItems::fetchIcon(server.url("/"), limits), finished, 10000), QStringLiteral("127.0.0.1.png"));
+        QVERIFY(finished);
+    }
+
+    void quitEndsAFetchThatWaitsOnASilentServer()
+    {
+        LoopbackServer server;
+        server.route("/", {200, {}, {}, Body::silent});
+        QProcess app;
+        app.start(QStringLiteral(ICONFETCH_HELPER), {server.url("/").toString()});
+        QVERIFY(app.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths().size(), 1, 15000);
+        app.closeWriteChannel();
+        // The fetch's own limits would keep it for eight seconds and more.
+        QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 4000);
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
     }
 
     void nothingUsableGivesNothing()

@@ -34,17 +34,17 @@ bool moveResize(Connection &c, xcb_window_t window, const QRect &frame, bool res
     if (!c.exists(window))
         return false;
     // The request speaks of the client window; the frame we were given includes the decorations.
-    const auto [left, right, top, bottom] = frameExtents(c, window);
+    const FrameExtents e = frameExtents(c, window);
     // Flags: gravity in bits 0–7, x/y/width/height present in bits 8–11, source indication in bits 12–13.
     quint32 flags = staticGravity | (1u << 8) | (1u << 9) | (sourcePager << 12);
     quint32 width = 0, height = 0;
     if (resize) {
         flags |= (1u << 10) | (1u << 11);
-        width = quint32(std::max(1, frame.width() - int(left + right)));
-        height = quint32(std::max(1, frame.height() - int(top + bottom)));
+        width = quint32(std::max<qint64>(1, qint64(frame.width()) - e.left - e.right));
+        height = quint32(std::max<qint64>(1, qint64(frame.height()) - e.top - e.bottom));
     }
     return c.sendToRoot(window, c.atom(Atom::NET_MOVERESIZE_WINDOW),
-                        {flags, quint32(frame.x() + int(left)), quint32(frame.y() + int(top)), width, height});
+                        {flags, quint32(qint64(frame.x()) + e.left), quint32(qint64(frame.y()) + e.top), width, height});
 }
 
 bool close(Connection &c, xcb_window_t window)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace platform::x11 {
 
 std::optional<QString> fileFromSettingValue(const QString &value)
@@ -61,10 +63,13 @@ std::optional<QImage> X11DesktopPicture::rootPicture()
         return std::nullopt;
     xcb_connection_t *c = connection->xcb();
     // The pixmap belongs to another client and may be gone already; a failed reply says so.
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, *pixmap), nullptr));
-    if (!geometry)
+    const auto pixmapCookie = xcb_get_geometry(c, *pixmap);
+    Reply<xcb_get_geometry_reply_t> screen(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection->root()), nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, pixmapCookie, nullptr));
+    if (!geometry || !screen)
         return std::nullopt;
-    return drawableImage(c, *pixmap, 0, 0, geometry->width, geometry->height);
+    // Any client may name any pixmap here: only the part a screen shows is read, however large it is.
+    return drawableImage(c, *pixmap, 0, 0, std::min(geometry->width, screen->width), std::min(geometry->height, screen->height));
 }
 
 } // namespace platform::x11

@@ -1,6 +1,7 @@
 #include "platform/x11/x11desktopserver.h"
 
 #include "platform/x11/x11actions.h"
+#include "platform/x11/x11bounds.h"
 #include "platform/x11/x11connection.h"
 
 namespace platform {
@@ -9,17 +10,13 @@ using x11::Atom;
 using x11::Connection;
 
 namespace {
-std::optional<int> rootCardinal(Atom atom)
+std::optional<quint32> rootCardinal(Atom atom)
 {
     Connection *c = Connection::get();
     if (!c)
         return std::nullopt;
     const auto p = c->property(c->root(), c->atom(atom));
-    const auto value = p ? p->cardinal(XCB_ATOM_CARDINAL) : std::nullopt;
-    // Desktop counts and indices are small; anything past int is a broken property.
-    if (!value || *value > 0x7fffffffu)
-        return std::nullopt;
-    return int(*value);
+    return p ? p->cardinal(XCB_ATOM_CARDINAL) : std::nullopt;
 }
 } // namespace
 
@@ -30,12 +27,12 @@ X11DesktopServer::X11DesktopServer()
 
 std::optional<int> X11DesktopServer::count() const
 {
-    return rootCardinal(Atom::NET_NUMBER_OF_DESKTOPS);
+    return x11::desktopCount(rootCardinal(Atom::NET_NUMBER_OF_DESKTOPS));
 }
 
 std::optional<int> X11DesktopServer::current() const
 {
-    return rootCardinal(Atom::NET_CURRENT_DESKTOP);
+    return x11::desktopIndex(rootCardinal(Atom::NET_CURRENT_DESKTOP));
 }
 
 QStringList X11DesktopServer::names() const
@@ -45,7 +42,7 @@ QStringList X11DesktopServer::names() const
         return {};
     const auto p = c->property(c->root(), c->atom(Atom::NET_DESKTOP_NAMES));
     const auto bytes = p ? p->bytes(c->atom(Atom::UTF8_STRING)) : std::nullopt;
-    return bytes ? x11::decodeStringList(*bytes) : QStringList{};
+    return bytes ? x11::desktopNames(*bytes) : QStringList{};
 }
 
 bool X11DesktopServer::show(int desktop)

@@ -1,5 +1,7 @@
 #include "platform/x11/x11windowreader.h"
 
+#include "platform/x11/x11bounds.h"
+
 #include <QRect>
 
 #include <vector>
@@ -46,7 +48,7 @@ QList<xcb_window_t> rootWindowList(Connection &c, Atom which)
 {
     const auto p = c.property(c.root(), c.atom(which));
     const auto ids = p ? p->cardinals(XCB_ATOM_WINDOW) : std::nullopt;
-    return ids ? QList<xcb_window_t>(ids->begin(), ids->end()) : QList<xcb_window_t>{};
+    return ids ? boundedWindowList(*ids) : QList<xcb_window_t>{};
 }
 
 std::optional<xcb_window_t> activeWindow(Connection &c)
@@ -58,13 +60,9 @@ std::optional<xcb_window_t> activeWindow(Connection &c)
     return *window;
 }
 
-std::array<quint32, 4> frameExtents(Connection &c, xcb_window_t window)
+FrameExtents frameExtents(Connection &c, xcb_window_t window)
 {
-    const auto p = c.property(window, c.atom(Atom::NET_FRAME_EXTENTS));
-    const auto v = p ? p->cardinals(XCB_ATOM_CARDINAL) : std::nullopt;
-    if (!v || v->size() != 4)
-        return {0, 0, 0, 0};
-    return {v->at(0), v->at(1), v->at(2), v->at(3)};
+    return frameExtentsOf(c.property(window, c.atom(Atom::NET_FRAME_EXTENTS)));
 }
 
 std::optional<QRect> outerFrame(Connection &c, xcb_window_t window)
@@ -77,11 +75,7 @@ std::optional<QRect> outerFrame(Connection &c, xcb_window_t window)
     const auto extentsProperty = c.property(extentsCookie);
     if (!g || !o)
         return std::nullopt;
-    const auto e = extentsProperty ? extentsProperty->cardinals(XCB_ATOM_CARDINAL) : std::nullopt;
-    const bool hasExtents = e && e->size() == 4;
-    const int left = hasExtents ? int(e->at(0)) : 0, right = hasExtents ? int(e->at(1)) : 0;
-    const int top = hasExtents ? int(e->at(2)) : 0, bottom = hasExtents ? int(e->at(3)) : 0;
-    return QRect(o->dst_x - left, o->dst_y - top, g->width + left + right, g->height + top + bottom);
+    return outerRect(o->dst_x, o->dst_y, g->width, g->height, frameExtentsOf(extentsProperty));
 }
 
 QList<WindowFacts> readWindows(Connection &c, const QList<xcb_window_t> &ids)
@@ -167,14 +161,8 @@ QList<WindowFacts> readWindows(Connection &c, const QList<xcb_window_t> &ids)
             w.opacity = double(*value) / double(0xFFFFFFFFu);
         if (const auto allowed = actions ? actions->cardinals(XCB_ATOM_ATOM) : std::nullopt)
             w.canClose = allowed->contains(c.atom(Atom::NET_WM_ACTION_CLOSE));
-        if (origin) {
-            const auto e = extents ? extents->cardinals(XCB_ATOM_CARDINAL) : std::nullopt;
-            const bool hasExtents = e && e->size() == 4;
-            const int left = hasExtents ? int(e->at(0)) : 0, right = hasExtents ? int(e->at(1)) : 0;
-            const int top = hasExtents ? int(e->at(2)) : 0, bottom = hasExtents ? int(e->at(3)) : 0;
-            f.frameX11 = QRect(origin->dst_x - left, origin->dst_y - top, geometry->width + left + right,
-                               geometry->height + top + bottom);
-        }
+        if (origin)
+            f.frameX11 = outerRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height, frameExtentsOf(extents));
         result.push_back(std::move(f));
     }
     return result;

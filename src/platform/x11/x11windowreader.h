@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/windowserver.h"
+#include "platform/x11/x11bounds.h"
 #include "platform/x11/x11connection.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ QList<xcb_window_t> rootWindowList(Connection &c, Atom which);
 std::optional<xcb_window_t> activeWindow(Connection &c);
 // The outer frame (decorations included) of one client window, y down; none when it is gone.
 std::optional<QRect> outerFrame(Connection &c, xcb_window_t window);
-// The frame extents (left, right, top, bottom) the window manager put around the window; zeros when none.
-std::array<quint32, 4> frameExtents(Connection &c, xcb_window_t window);
+// The frame extents the window manager put around the window, bounded; zeros when none.
+FrameExtents frameExtents(Connection &c, xcb_window_t window);
 
 } // namespace platform::x11
