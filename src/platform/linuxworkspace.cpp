@@ -1,5 +1,6 @@
 #include "platform/linuxworkspace.h"
 
+#include "platform/iconlookup.h"
 #include "platform/logging.h"
 #include "platform/paths.h"
 #include "platform/procinfo.h"
@@ -8,10 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QMimeDatabase>
-#include <QPainter>
-#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -31,51 +29,16 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
     return QProcess::startDetached(resolved, arguments, folder);
 }
 
-// A plain picture for paths whose icon the theme does not have, so that no icon comes out null.
-QIcon genericIcon(bool folder)
-{
-    static const QIcon file = [] {
-        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0xE8, 0xE8, 0xEC));
-        painter.setPen(QColor(0x9A, 0x9A, 0xA2));
-        painter.drawRoundedRect(QRectF(12.5, 6.5, 39, 51), 4, 4);
-        return QIcon(QPixmap::fromImage(image));
-    }();
-    static const QIcon directory = [] {
-        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0x5B, 0x9B, 0xE6));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(6, 14, 52, 40), 5, 5);
-        painter.drawRoundedRect(QRectF(6, 10, 22, 10), 3, 3);
-        return QIcon(QPixmap::fromImage(image));
-    }();
-    return folder ? directory : file;
-}
-
-QIcon themeIcon(const QStringList &names, bool folder)
-{
-    for (const QString &name : names) {
-        if (name.isEmpty())
-            continue;
-        const QIcon icon = QIcon::fromTheme(name);
-        if (!icon.isNull())
-            return icon;
-    }
-    return genericIcon(folder);
-}
-
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders, Starter starter)
+LinuxWorkspace::LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders, Starter starter,
+                               QStringList pixmapFolders)
     : m_windows(windows), m_index(std::make_unique<DesktopEntryIndex>(std::move(applicationFolders))),
-      m_start(starter ? std::move(starter) : Starter(startDetached))
+      m_start(starter ? std::move(starter) : Starter(startDetached)),
+      m_pixmapFolders(pixmapFolders.isEmpty() ? iconlookup::pixmapFolders() : std::move(pixmapFolders)),
+      m_groups(std::make_unique<AppGroups>(windows, *m_index, qint32(QCoreApplication::applicationPid())))
 {
+    iconlookup::useInstalledFallbackTheme();
     connect(&m_windows, &ClientWindows::activeWindowChanged, this, &LinuxWorkspace::activeWindowChanged);
 }
 
@@ -86,94 +49,24 @@ qint32 LinuxWorkspace::ownPid() const
     return qint32(QCoreApplication::applicationPid());
 }
 
-std::optional<QDateTime> LinuxWorkspace::startTime(qint32 pid) const
-{
-    auto found = m_starts.constFind(pid);
-    if (found != m_starts.cend())
-        return *found;
-    const std::optional<QDateTime> started = procinfo::startTime(pid);
-    noteStart(pid, started);
-    return started;
-}
-
-void LinuxWorkspace::noteStart(qint32 pid, const std::optional<QDateTime> &started) const
-{
-    if (m_starts.isEmpty()) // forget what was read when this turn of the event loop ends
-        QTimer::singleShot(0, const_cast<LinuxWorkspace *>(this), [this] { m_starts.clear(); });
-    m_starts.insert(pid, started);
-}
-
-std::vector<LinuxWorkspace::Group> LinuxWorkspace::groups() const
-{
-    std::vector<Group> list;
-    QHash<qint32, size_t> byPid;
-    for (const ClientWindow &window : m_windows.windows()) {
-        // A window without _NET_WM_PID cannot be tied to a process, so it belongs to no running app.
-        if (!window.pid || *window.pid <= 0)
-            continue;
-        auto found = byPid.constFind(*window.pid);
-        if (found == byPid.cend()) {
-            byPid.insert(*window.pid, list.size());
-            list.push_back({*window.pid, {window}});
-        } else {
-            list[*found].windows.push_back(window);
-        }
-    }
-    return list;
-}
-
-RunningApp LinuxWorkspace::describe(const Group &group, std::optional<quint32> active) const
+RunningApp LinuxWorkspace::describe(const AppGroups::App &group, std::optional<quint32> active) const
 {
     RunningApp app;
     app.pid = group.pid;
-    // A window lives only as long as its client: while a window of this process that was seen before is still
-    // listed, the process is the same one, and its start time needs no new read of /proc.
-    std::optional<std::optional<QDateTime>> known;
-    for (const ClientWindow &window : group.windows) {
-        auto seen = m_windowStarts.constFind(window.id);
-        if (seen != m_windowStarts.cend() && seen->first == group.pid) {
-            known = seen->second;
-            break;
-        }
-    }
-    if (known) {
-        noteStart(group.pid, *known);
-        app.launchDate = *known;
-    } else {
-        app.launchDate = startTime(group.pid);
-        if (m_windowStarts.size() > 8192)
-            m_windowStarts.clear();
-        if (app.launchDate)
-            for (const ClientWindow &window : group.windows)
-                m_windowStarts.insert(window.id, {group.pid, app.launchDate});
-    }
+    app.launchDate = group.launchDate;
+    app.identity = group.identity;
+    app.executablePath = group.executable;
     const ClientWindow &first = group.windows.front();
-    // The program and the entry of a process do not change: read and matched once per process, and again
-    // only when the installed entries changed.
-    if (m_processes.size() > 4096)
-        m_processes.clear();
-    Process &info = m_processes[hiddenKey(app)];
-    m_index->all(); // brings the index up to date, so that its scan count tells whether it changed
-    if (info.scan != m_index->scans()) {
-        if (!info.executable)
-            info.executable = procinfo::executable(group.pid);
-        if (!info.executable)
-            info.executable = procinfo::commandName(group.pid);
-        info.entry = m_index->match(first.className, first.instanceName, info.executable.value_or(QString()));
-        info.scan = m_index->scans();
+    if (group.entry) {
+        app.bundleIdentifier = group.entry->id;
+        app.bundlePath = group.entry->path;
+        app.localizedName = group.entry->name;
+        app.icon = entryIcon(*group.entry);
+    } else if (!first.className.isEmpty()) {
+        app.localizedName = first.className;
     }
-    app.executablePath = info.executable;
-    const std::optional<DesktopEntry> &entry = info.entry;
-    if (entry) {
-        app.bundleIdentifier = entry->id;
-        app.bundlePath = entry->path;
-        app.localizedName = entry->name;
-        app.icon = entryIcon(*entry);
-    } else {
-        if (!first.className.isEmpty())
-            app.localizedName = first.className;
-        app.icon = themeIcon({first.instanceName.toLower(), QStringLiteral("application-x-executable")}, false);
-    }
+    if (app.icon.isNull())
+        app.icon = clientIcon(group);
     const bool regular = std::any_of(group.windows.cbegin(), group.windows.cend(),
                                      [](const ClientWindow &window) { return window.normal; });
     app.activationPolicy = regular ? ActivationPolicy::Regular : ActivationPolicy::Accessory;
@@ -185,13 +78,12 @@ RunningApp LinuxWorkspace::describe(const Group &group, std::optional<quint32> a
 
 std::vector<RunningApp> LinuxWorkspace::runningApplications() const
 {
+    const std::vector<AppGroups::App> groups = m_groups->list();
     const std::optional<quint32> active = m_windows.activeWindow();
     std::vector<RunningApp> apps;
-    for (const Group &group : groups()) {
-        RunningApp app = describe(group, active);
-        if (app.launchDate) // no start time: the process has gone since the window list was read
-            apps.push_back(std::move(app));
-    }
+    apps.reserve(groups.size());
+    for (const AppGroups::App &group : groups)
+        apps.push_back(describe(group, active));
     return apps;
 }
 
@@ -200,7 +92,7 @@ std::optional<RunningApp> LinuxWorkspace::frontmostApplication() const
     const std::optional<quint32> active = m_windows.activeWindow();
     if (!active)
         return std::nullopt;
-    for (const Group &group : groups())
+    for (const AppGroups::App &group : m_groups->list())
         for (const ClientWindow &window : group.windows)
             if (window.id == *active)
                 return describe(group, active);
@@ -209,14 +101,18 @@ std::optional<RunningApp> LinuxWorkspace::frontmostApplication() const
 
 bool LinuxWorkspace::isTerminated(const RunningApp &app) const
 {
-    const std::optional<QDateTime> started = startTime(app.pid);
-    return !started || (app.launchDate && *started != *app.launchDate);
+    return m_groups->isTerminated(app);
+}
+
+QList<qint32> LinuxWorkspace::appProcesses(qint32 pid) const
+{
+    return m_groups->processesOf(pid);
 }
 
 QString LinuxWorkspace::hiddenKey(const RunningApp &app)
 {
-    return QString::number(app.pid) + QLatin1Char('@')
-        + QString::number(app.launchDate ? app.launchDate->toMSecsSinceEpoch() : 0);
+    const QString who = app.identity.isEmpty() ? QString::number(app.pid) : app.identity;
+    return who + QLatin1Char('@') + QString::number(app.launchDate ? app.launchDate->toMSecsSinceEpoch() : 0);
 }
 
 bool LinuxWorkspace::isHidden(const RunningApp &app) const
@@ -261,28 +157,52 @@ QIcon LinuxWorkspace::entryIcon(const DesktopEntry &entry) const
     auto found = m_entryIcons.constFind(key);
     if (found != m_entryIcons.cend())
         return *found;
-    QIcon icon;
-    if (QDir::isAbsolutePath(entry.iconName) && QFileInfo(entry.iconName).isFile())
-        icon = QIcon(entry.iconName);
-    if (icon.isNull())
-        icon = themeIcon({entry.iconName, QStringLiteral("application-x-executable")}, false);
+    // Null when the entry names no icon that can be drawn: the caller then asks the app's windows.
+    const QIcon icon = iconlookup::named(entry.iconName, m_pixmapFolders);
+    if (icon.isNull() && !entry.iconName.isEmpty())
+        qCInfo(lcPlatform) << "icon" << entry.iconName << "of" << entry.path << "found nowhere";
     m_entryIcons.insert(key, icon);
     return icon;
+}
+
+QIcon LinuxWorkspace::clientIcon(const AppGroups::App &group) const
+{
+    if (m_windowIcons.size() > 1024)
+        m_windowIcons.clear();
+    // The most recently active window's picture first: a process may publish another per window.
+    std::vector<ClientWindow> windows = group.windows;
+    std::stable_partition(windows.begin(), windows.end(), [&](const ClientWindow &w) { return w.pid == group.pid; });
+    for (const ClientWindow &window : windows) {
+        auto found = m_windowIcons.constFind(window.id);
+        if (found == m_windowIcons.cend())
+            found = m_windowIcons.insert(window.id, iconlookup::fromPictures(m_windows.icons(window.id)));
+        if (!found->isNull())
+            return *found;
+    }
+    const ClientWindow &first = group.windows.front();
+    if (QIcon icon = iconlookup::theme({first.instanceName.toLower()}); !icon.isNull())
+        return icon;
+    return iconlookup::genericApplication();
 }
 
 QIcon LinuxWorkspace::iconForFile(const QString &path) const
 {
     const QFileInfo info(path);
     if (path.endsWith(QLatin1String(".desktop")))
-        if (std::optional<DesktopEntry> entry = m_index->at(path))
-            return entryIcon(*entry);
-    if (info.isDir())
-        return themeIcon({QStringLiteral("folder")}, true);
+        if (std::optional<DesktopEntry> entry = m_index->at(path)) {
+            const QIcon icon = entryIcon(*entry);
+            return icon.isNull() ? iconlookup::genericApplication() : icon;
+        }
+    if (info.isDir()) {
+        const QIcon icon = iconlookup::theme({QStringLiteral("folder")});
+        return icon.isNull() ? iconlookup::genericFile(true) : icon;
+    }
     if (!info.exists())
-        return genericIcon(false);
+        return iconlookup::genericFile(false);
     static const QMimeDatabase mimeDatabase;
     const QMimeType type = mimeDatabase.mimeTypeForFile(info);
-    return themeIcon({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")}, false);
+    const QIcon icon = iconlookup::theme({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")});
+    return icon.isNull() ? iconlookup::genericFile(false) : icon;
 }
 
 bool LinuxWorkspace::openApplication(const QString &path, std::function<void(std::optional<RunningApp>)> completion)
@@ -335,27 +255,15 @@ bool LinuxWorkspace::open(const QUrl &url)
     return false;
 }
 
-std::vector<quint32> LinuxWorkspace::windowsTopFirst(qint32 pid) const
+std::vector<quint32> LinuxWorkspace::windowsOf(const RunningApp &app, bool byRecency) const
 {
-    QSet<quint32> own;
-    for (const ClientWindow &window : m_windows.windows())
-        if (window.pid == pid)
-            own.insert(window.id);
-    std::vector<quint32> order;
-    const std::vector<quint32> stacking = m_windows.stackingOrder();
-    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it)
-        if (own.contains(*it))
-            order.push_back(*it);
-    // Windows the stacking list does not name yet come last.
-    for (quint32 id : own)
-        if (std::find(order.cbegin(), order.cend(), id) == order.cend())
-            order.push_back(id);
-    return order;
+    const std::optional<AppGroups::App> group = m_groups->find(app);
+    return group ? m_groups->windowsOf(*group, byRecency) : std::vector<quint32>{};
 }
 
 bool LinuxWorkspace::activate(const RunningApp &app)
 {
-    for (quint32 window : windowsTopFirst(app.pid))
+    for (quint32 window : windowsOf(app, true))
         if (m_windows.activate(window))
             return true;
     return false;
@@ -368,9 +276,8 @@ bool LinuxWorkspace::bringForward(const RunningApp &app)
 
 bool LinuxWorkspace::hide(const RunningApp &app)
 {
-    const std::vector<quint32> windows = windowsTopFirst(app.pid);
     bool any = false;
-    for (quint32 window : windows)
+    for (quint32 window : windowsOf(app, false))
         any = m_windows.iconify(window) || any;
     if (any)
         m_hidden.insert(hiddenKey(app));
@@ -380,8 +287,8 @@ bool LinuxWorkspace::hide(const RunningApp &app)
 bool LinuxWorkspace::unhide(const RunningApp &app)
 {
     m_hidden.remove(hiddenKey(app));
-    // Activating a window maps it again; the top window last, so it ends in front.
-    std::vector<quint32> windows = windowsTopFirst(app.pid);
+    // Activating a window maps it again; the most recent window last, so it ends in front.
+    const std::vector<quint32> windows = windowsOf(app, true);
     bool any = false;
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         any = m_windows.activate(*it) || any;
@@ -391,16 +298,20 @@ bool LinuxWorkspace::unhide(const RunningApp &app)
 bool LinuxWorkspace::quit(const RunningApp &app)
 {
     bool any = false;
-    for (quint32 window : windowsTopFirst(app.pid))
+    for (quint32 window : windowsOf(app, false))
         any = m_windows.close(window) || any;
     return any;
 }
 
 bool LinuxWorkspace::forceQuit(const RunningApp &app)
 {
-    if (app.pid == ownPid())
-        return false;
-    return procinfo::kill(app.pid, app.launchDate);
+    bool any = false;
+    for (const auto &[pid, started] : m_groups->liveProcesses(app))
+        if (pid != ownPid())
+            any = procinfo::kill(pid, started) || any;
+    if (!any)
+        qCInfo(lcPlatform) << "force quit: no process of" << app.identity << app.pid << "left to end";
+    return any;
 }
 
 QString LinuxWorkspace::trashPath() const
@@ -415,6 +326,8 @@ void LinuxWorkspace::beep()
 
 void LinuxWorkspace::activeWindowChanged()
 {
+    if (const std::optional<quint32> active = m_windows.activeWindow())
+        m_groups->noteActive(*active);
     const std::optional<RunningApp> front = frontmostApplication();
     if (!front) {
         // Nothing in front: the next app to come forward is an activation again.
@@ -422,9 +335,12 @@ void LinuxWorkspace::activeWindowChanged()
             Q_EMIT applicationDeactivated(*left);
         return;
     }
-    // Focus moving between windows of the app in front is no activation.
-    if (m_lastFrontmost && m_lastFrontmost->isSameProcess(*front))
+    // Focus moving between windows of the app in front is no activation, even from one of its processes to
+    // another; the app's process id follows the focus.
+    if (m_lastFrontmost && m_lastFrontmost->isSameApp(*front)) {
+        m_lastFrontmost = front;
         return;
+    }
     if (const std::optional<RunningApp> left = std::exchange(m_lastFrontmost, front))
         Q_EMIT applicationDeactivated(*left);
     // The user brought a hidden app back by other means: it is no longer hidden.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appgroups.h"
 #include "platform/desktopentries.h"
 #include "platform/workspace.h"
 
@@ -11,11 +12,11 @@
 
 namespace platform {
 
-// The workspace on Linux: running apps are the processes behind the window manager's client windows
-// (grouped by _NET_WM_PID, started at their /proc start time, matched to a desktop entry), installed apps
-// are the desktop entries of the XDG application folders, launching expands Exec into an argument vector
-// and starts it detached, and files and URLs open with the default handler (xdg-open). Everything X11 goes
-// through `ClientWindows`, so this class is tested over a fake.
+// The workspace on Linux: running apps are the apps behind the window manager's client windows (their
+// processes grouped by desktop entry, else by window class: AppGroups), installed apps are the desktop entries
+// of the XDG application folders, launching expands Exec into an argument vector and starts it detached, and
+// files and URLs open with the default handler (xdg-open). Everything X11 goes through `ClientWindows`, so
+// this class is tested over a fake.
 class LinuxWorkspace final : public Workspace {
     Q_OBJECT
 public:
@@ -23,8 +24,10 @@ public:
     using Starter = std::function<bool(const QString &program, const QStringList &arguments, const QString &folder)>;
 
     // `applicationFolders` overrides the XDG application folders; `starter` the way programs are started
-    // (tests record instead of starting). Empty means the real ones.
-    explicit LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders = {}, Starter starter = {});
+    // (tests record instead of starting); `pixmapFolders` the folders of icons that no theme holds. Empty
+    // means the real ones.
+    explicit LinuxWorkspace(ClientWindows &windows, QStringList applicationFolders = {}, Starter starter = {},
+                            QStringList pixmapFolders = {});
     ~LinuxWorkspace() override;
 
     DesktopEntryIndex &index() { return *m_index; }
@@ -34,6 +37,7 @@ public:
     std::optional<RunningApp> frontmostApplication() const override;
     bool isTerminated(const RunningApp &app) const override;
     bool isHidden(const RunningApp &app) const override;
+    QList<qint32> appProcesses(qint32 pid) const override;
     std::vector<DesktopEntry> installedApplications() const override;
     std::optional<DesktopEntry> entryAt(const QString &path) const override;
     std::optional<QString> pathForApplication(const QString &bundleIdentifier) const override;
@@ -52,39 +56,26 @@ public:
     void beep() override;
 
 private:
-    // What is known of one process for good: its program and its entry. Kept by identifier and start time.
-    struct Process {
-        std::optional<QString> executable;
-        std::optional<DesktopEntry> entry;
-        int scan = -1; // the index scan the entry was matched in
-    };
-    // The processes behind the current client windows, with their windows in client-list order.
-    struct Group {
-        qint32 pid = 0;
-        std::vector<ClientWindow> windows;
-    };
-    std::vector<Group> groups() const;
-    RunningApp describe(const Group &group, std::optional<quint32> active) const;
-    // The start time of a process, read once per turn of the event loop: one opening of the ring asks for
-    // the same processes several times.
-    std::optional<QDateTime> startTime(qint32 pid) const;
-    void noteStart(qint32 pid, const std::optional<QDateTime> &started) const;
+    RunningApp describe(const AppGroups::App &group, std::optional<quint32> active) const;
     QIcon entryIcon(const DesktopEntry &entry) const;
-    // The app's windows from the top of the stack down.
-    std::vector<quint32> windowsTopFirst(qint32 pid) const;
+    // The icon an app without an entry icon shows: its windows' published pictures, else the theme's icon of
+    // its instance name, else the generic application icon.
+    QIcon clientIcon(const AppGroups::App &group) const;
+    // The app's windows now, most recently active first (`byRecency`) or from the top of the stack down.
+    std::vector<quint32> windowsOf(const RunningApp &app, bool byRecency) const;
     void activeWindowChanged();
     static QString hiddenKey(const RunningApp &app);
 
     ClientWindows &m_windows;
     std::unique_ptr<DesktopEntryIndex> m_index;
     Starter m_start;
+    QStringList m_pixmapFolders;
+    // Grouping lists the windows anew on every call; it keeps what it learns across calls.
+    std::unique_ptr<AppGroups> m_groups;
     QSet<QString> m_hidden;
     std::optional<RunningApp> m_lastFrontmost;
     mutable QHash<QString, QIcon> m_entryIcons;
-    mutable QHash<QString, Process> m_processes;
-    mutable QHash<qint32, std::optional<QDateTime>> m_starts;
-    // Start times by window id (with the window's process), for windows seen before.
-    mutable QHash<quint32, std::pair<qint32, std::optional<QDateTime>>> m_windowStarts;
+    mutable QHash<quint32, QIcon> m_windowIcons;
 };
 
 } // namespace platform

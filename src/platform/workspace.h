@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,11 +20,17 @@
 //   - `ClientWindows` (below) is the thin X11 piece: the top-level client windows that the window manager
 //     lists (EWMH), the active window and the two window actions the workspace needs. Its X11
 //     implementation lives with the window service (X11ClientWindows); tests use FakeClientWindows.
-//   - `LinuxWorkspace` implements `Workspace` on top of a `ClientWindows`: it groups windows by process,
-//     reads /proc for the start time and the executable, matches processes to desktop entries
-//     (StartupWMClass, then WM_CLASS, then the executable), launches entries and opens files with the
-//     default handler. Tests use FakeWorkspace for the ring's logic and LinuxWorkspace over
+//   - `LinuxWorkspace` implements `Workspace` on top of a `ClientWindows`: it reads /proc for the start time
+//     and the executable of each window's process, matches processes to desktop entries (StartupWMClass,
+//     then WM_CLASS, then the executable) and groups them by app (`AppGroups`), launches entries and opens
+//     files with the default handler. Tests use FakeWorkspace for the ring's logic and LinuxWorkspace over
 //     FakeClientWindows for the grouping and matching.
+//
+// A running app is an app, not a process: many Linux programs run one process per window (terminals, some
+// editors and browsers), and every task bar shows them as one. The processes whose windows match one
+// desktop entry (or, when no entry matches, share one WM_CLASS class) are one running app. Its process id is
+// that of its most recently active window, so that comparing it with the frontmost app's, or with the owner
+// of a window, keeps working; its launch date is its oldest process's.
 //
 // A desktop entry stands for an application bundle: its bundle identifier is the desktop-file ID without
 // ".desktop", its URL is the path of the entry file, its display name is its Name.
@@ -32,33 +40,44 @@ namespace platform {
 // when it has at least one normal window that is not marked skip-taskbar.
 enum class ActivationPolicy { Regular, Accessory, Prohibited };
 
-// One running application, as a snapshot taken when the workspace listed it. Processes are told apart by
-// process identifier *and* start time: Linux reuses process identifiers.
+// One running application, as a snapshot taken when the workspace listed it. Apps are told apart by what
+// groups their processes *and* their launch date: an app that ended and started again is another one, as a
+// reused process identifier is another process.
 struct RunningApp {
+    // The process of the app's most recently active window.
     qint32 pid = 0;
-    // When the process started (/proc/<pid>/stat start time); absent when it could not be read.
+    // When the app's oldest process started (/proc/<pid>/stat start time); it stays while the app runs.
+    // Absent when it could not be read.
     std::optional<QDateTime> launchDate;
+    // What groups the app's processes: "entry:<desktop-file ID>", "class:<WM_CLASS class>" for clients no
+    // entry matched, "process:<pid>" for a client without a class and for this very process (which never
+    // shares an app with another). Empty for an app the workspace did not list (a staged one).
+    QString identity;
     // Desktop-file ID without ".desktop" of the matched entry; absent for a process no entry matched.
     std::optional<QString> bundleIdentifier;
     // The matched entry's Name, else the window class; absent when neither is known.
     std::optional<QString> localizedName;
     // Absolute path of the matched desktop entry; absent for a process no entry matched.
     std::optional<QString> bundlePath;
-    // Absolute path of the executable (/proc/<pid>/exe); absent when it cannot be read.
+    // Absolute path of the executable of `pid` (/proc/<pid>/exe); absent when it cannot be read.
     std::optional<QString> executablePath;
     ActivationPolicy activationPolicy = ActivationPolicy::Regular;
     bool isHidden = false; // hidden by `Workspace::hide` and not shown since
     bool isActive = false; // owns the active window
-    QIcon icon;            // the entry's theme icon, else a generic application icon
+    // The entry's icon (theme, absolute path or pixmaps folder), else the one the client publishes for its
+    // window, else the generic application icon.
+    QIcon icon;
 
     std::optional<QUrl> bundleURL() const
     {
         return bundlePath ? std::optional<QUrl>(QUrl::fromLocalFile(*bundlePath)) : std::nullopt;
     }
-    // Same process: same identifier and same start time (a reused identifier is another process).
-    bool isSameProcess(const RunningApp &other) const
+    // Same app: same identity and launch date. Apps without an identity are compared by process.
+    bool isSameApp(const RunningApp &other) const
     {
-        return pid == other.pid && launchDate == other.launchDate;
+        if (identity.isEmpty() || other.identity.isEmpty())
+            return identity == other.identity && pid == other.pid && launchDate == other.launchDate;
+        return identity == other.identity && launchDate == other.launchDate;
     }
 };
 
@@ -77,8 +96,8 @@ struct DesktopEntry {
     bool terminal = false;
 };
 
-// The running apps, installed apps and the acts of opening. Every method runs on the main thread, and none
-// waits without a time limit.
+// The running apps, installed apps and the acts of opening. Every method but appProcesses runs on the main
+// thread, and none waits without a time limit.
 class Workspace : public QObject {
     Q_OBJECT
 public:
@@ -91,8 +110,13 @@ public:
     virtual std::vector<RunningApp> runningApplications() const = 0;
     // The app that owns the active window, if any.
     virtual std::optional<RunningApp> frontmostApplication() const = 0;
-    // Whether the process has ended (or its identifier now belongs to another process).
+    // Whether the app has ended: none of its processes runs any more (an identifier that now belongs to
+    // another process does not count).
     virtual bool isTerminated(const RunningApp &app) const = 0;
+    // The processes of the running app that process `pid` belongs to, as the workspace last listed them: the
+    // app's process id first, then the others. Just `pid` for a process it has not grouped. Safe on any
+    // thread: window lists are read off the main thread.
+    virtual QList<qint32> appProcesses(qint32 pid) const = 0;
     // Whether the app is hidden now (read afresh; the snapshot's flag may be stale).
     virtual bool isHidden(const RunningApp &app) const = 0;
 
@@ -126,17 +150,18 @@ public:
     // Brings the app's most recently used window to the front (unminimizing it). Returns false when the
     // process has no window left.
     [[nodiscard]] virtual bool activate(const RunningApp &app) = 0;
-    // Brings this very process forward even when other processes of the same entry run.
+    // Brings the app forward. The processes of one entry are one app, so this is `activate`.
     [[nodiscard]] virtual bool bringForward(const RunningApp &app) = 0;
-    // Minimizes every window of the app and remembers it as hidden. Returns false when it has no window.
+    // Minimizes every window of the app (of all its processes) and remembers it as hidden. Returns false when
+    // it has no window.
     [[nodiscard]] virtual bool hide(const RunningApp &app) = 0;
     // Shows the windows that `hide` minimized and forgets the hidden mark. Returns false when it has none.
     [[nodiscard]] virtual bool unhide(const RunningApp &app) = 0;
-    // Asks the app to quit the way a user would: each of its windows is asked to close, so the app may ask
-    // to save first. Returns false when it has no window to ask.
+    // Asks the app to quit the way a user would: each of its windows, of every process, is asked to close, so
+    // the app may ask to save first. Returns false when it has no window to ask.
     [[nodiscard]] virtual bool quit(const RunningApp &app) = 0;
-    // Ends the app's process at once (SIGKILL). Only that very process: false, and nothing sent, when it has
-    // ended or its identifier now names another process, or when it is this process.
+    // Ends the app's processes at once (SIGKILL). Only those very processes, never one that took over an
+    // identifier, never this process: false, and nothing sent, when none of them is left to end.
     [[nodiscard]] virtual bool forceQuit(const RunningApp &app) = 0;
 
     // The user's Trash folder ($XDG_DATA_HOME/Trash/files); it need not exist.
@@ -191,6 +216,9 @@ public:
     // Asks the window's client to close it (_NET_CLOSE_WINDOW), as its close button does. False when the
     // window no longer exists or cannot be closed.
     [[nodiscard]] virtual bool close(quint32 window) = 0;
+    // The pictures the client publishes for the window (_NET_WM_ICON), one per size it holds. Empty when it
+    // publishes none, or when the property is malformed or claims more than a sane icon.
+    virtual QList<QImage> icons(quint32 window) const = 0;
 
 Q_SIGNALS:
     // _NET_ACTIVE_WINDOW changed on the root window.

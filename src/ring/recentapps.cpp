@@ -27,7 +27,7 @@ void RecentApps::activated(const std::optional<platform::RunningApp> &app)
     if (app->pid == workspace.ownPid())
         return;
     std::erase_if(m_order, [&](const platform::RunningApp &entry) {
-        return entry.isSameProcess(*app) || workspace.isTerminated(entry);
+        return entry.isSameApp(*app) || workspace.isTerminated(entry);
     });
     m_order.insert(m_order.begin(), *app);
     if (m_order.size() > size_t(limit))
@@ -41,7 +41,7 @@ std::optional<platform::RunningApp> RecentApps::back() const
     for (const platform::RunningApp &entry : m_order) {
         if (workspace.isTerminated(entry))
             continue;
-        if (front && front->isSameProcess(entry))
+        if (front && front->isSameApp(entry))
             continue;
         return entry;
     }

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The apps the user activated most recently, newest first, so the ring can switch back to the previous
-// one. Processes are told apart by identifier and start time, since Linux reuses identifiers.
+// one. Apps are told apart as the workspace tells them apart (RunningApp::isSameApp), so a reused process
+// identifier is not taken for the app that had it.
 class RecentApps final : public QObject {
     Q_OBJECT
 public:

@@ -107,6 +107,7 @@ AppsBySpace appsBySpace()
         return result;
     const QList<WindowServer::Window> windows = server->windows();
     const qint32 self = qint32(QCoreApplication::applicationPid());
+    const auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
 
     // A process is a regular app when it has a normal window that is not kept out of task bars; worked out
     // once per process.
@@ -127,9 +128,11 @@ AppsBySpace appsBySpace()
         // A window on every desktop, or on none known, belongs to no single desktop.
         if (!w.desktop || *w.desktop == WindowServer::allDesktops)
             continue;
+        // Listed under the app's process id: the processes of an app that runs one per window are one app.
+        const qint32 app = workspace ? workspace->appProcesses(*w.pid).value(0, *w.pid) : *w.pid;
         QList<qint32> &list = result[spaceId(*w.desktop)];
-        if (!list.contains(*w.pid))
-            list.push_back(*w.pid);
+        if (!list.contains(app))
+            list.push_back(app);
     }
     return result;
 }

@@ -22,6 +22,13 @@ WindowServer *server()
     return platform::serviceIfInstalled<WindowServer>();
 }
 
+// The processes of the app that the process belongs to: an app may run one process per window.
+QList<qint32> processesOf(qint32 pid)
+{
+    const platform::Workspace *workspace = platform::serviceIfInstalled<platform::Workspace>();
+    return workspace ? workspace->appProcesses(pid) : QList<qint32>{pid};
+}
+
 // The smallest rectangle with whole-number edges that contains the given one.
 geo::Rect integral(const geo::Rect &r)
 {
@@ -81,12 +88,13 @@ bool isPickable(const std::optional<QString> &role, bool minimized, bool appHidd
 
 namespace {
 
-// The pickable windows of one process out of the whole window list (frontmost first).
+// The pickable windows of one app, of all its processes, out of the whole window list (frontmost first).
 QList<WindowInfo> windowsOf(qint32 pid, const QList<WindowServer::Window> &all)
 {
+    const QList<qint32> processes = processesOf(pid);
     QList<WindowServer::Window> own;
     for (const WindowServer::Window &w : all)
-        if (w.pid == pid)
+        if (w.pid && processes.contains(*w.pid))
             own.push_back(w);
     // Hiding an app minimizes its windows, so an app counts as hidden when it has normal windows and
     // every one of them is minimized.
@@ -148,7 +156,9 @@ QHash<qint32, int> visibleCounts()
             continue;
         if (w.opacity && *w.opacity == 0)
             continue;
-        counts[*w.pid] += 1;
+        // Counted for the app: under each of its processes, whichever the caller knows it by.
+        for (qint32 pid : processesOf(*w.pid))
+            counts[pid] += 1;
     }
     return counts;
 }

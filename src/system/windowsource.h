@@ -22,11 +22,13 @@ bool isTrusted();
 // Asks the user for the permission to act on other apps' windows. X11 needs none: nothing to ask.
 void requestAccess();
 
-// The app's windows that the ring offers, unminimized first, each group frontmost first.
+// The app's windows that the ring offers, of every process of the app (platform::Workspace::appProcesses),
+// unminimized first, each group frontmost first.
 QList<WindowInfo> windows(qint32 pid);
 // windows(pid) of every given process; an entry for each, empty lists included.
 QHash<qint32, QList<WindowInfo>> windows(const QList<qint32> &pids);
-// Visible normal windows per process, from the window list alone; processes without one have no entry.
+// Visible normal windows per app, from the window list alone, under each process id of the app; processes
+// without one have no entry.
 QHash<qint32, int> visibleCounts();
 
 // The role name that the listing rule speaks of, for a window as the window server describes it:

@@ -2,6 +2,7 @@
 
 #include "platform/workspace.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ public:
     std::vector<ClientWindow> list;
     std::vector<quint32> stacking; // bottom to top; empty means the list order
     std::optional<quint32> active;
+    QHash<quint32, QList<QImage>> pictures; // what each window publishes as its icon
     QStringList calls;
 
     std::vector<ClientWindow> windows() const override { return list; }
@@ -58,6 +60,8 @@ public:
         list.erase(it);
         return true;
     }
+
+    QList<QImage> icons(quint32 window) const override { return pictures.value(window); }
 
     void setActive(std::optional<quint32> window)
     {

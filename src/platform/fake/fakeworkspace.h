@@ -19,6 +19,8 @@ public:
     std::optional<QString> fileManager;
     QString trash = QStringLiteral("/tmp/fake-trash");
     bool openSucceeds = true;
+    // The processes of one app by each of its process ids (appProcesses); a process not listed is alone.
+    QHash<qint32, QList<qint32>> groupedProcesses;
 
     // What was done, in order: "launch <path>", "open <url>", "activate <pid>", "bringForward <pid>",
     // "hide <pid>", "unhide <pid>", "quit <pid>", "forceQuit <pid>", "beep".
@@ -32,6 +34,7 @@ public:
     std::optional<RunningApp> frontmostApplication() const override;
     bool isTerminated(const RunningApp &app) const override;
     bool isHidden(const RunningApp &app) const override;
+    QList<qint32> appProcesses(qint32 appPid) const override { return groupedProcesses.value(appPid, {appPid}); }
     std::vector<DesktopEntry> installedApplications() const override;
     std::optional<DesktopEntry> entryAt(const QString &path) const override;
     std::optional<QString> pathForApplication(const QString &bundleIdentifier) const override;

@@ -1,6 +1,7 @@
 #include "platform/x11/x11clientwindows.h"
 
 #include "platform/x11/x11actions.h"
+#include "platform/x11/x11windowicon.h"
 #include "platform/x11/x11windowreader.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,12 @@ bool X11ClientWindows::close(quint32 window)
 {
     Connection *c = Connection::get();
     return c && x11::close(*c, window);
+}
+
+QList<QImage> X11ClientWindows::icons(quint32 window) const
+{
+    Connection *c = Connection::get();
+    return c ? x11::windowIcons(*c, window) : QList<QImage>{};
 }
 
 bool X11ClientWindows::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

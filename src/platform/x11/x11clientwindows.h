@@ -20,6 +20,7 @@ public:
     [[nodiscard]] bool activate(quint32 window) override;
     [[nodiscard]] bool iconify(quint32 window) override;
     [[nodiscard]] bool close(quint32 window) override;
+    QList<QImage> icons(quint32 window) const override;
 
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;

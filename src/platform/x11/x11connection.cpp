@@ -25,6 +25,7 @@ constexpr const char *atomNames[] = {
     "_NET_CURRENT_DESKTOP",
     "_NET_DESKTOP_NAMES",
     "_NET_WM_NAME",
+    "_NET_WM_ICON",
     "_NET_WM_PID",
     "_NET_WM_DESKTOP",
     "_NET_WM_WINDOW_TYPE",

@@ -35,6 +35,7 @@ enum class Atom {
     NET_CURRENT_DESKTOP,
     NET_DESKTOP_NAMES,
     NET_WM_NAME,
+    NET_WM_ICON,
     NET_WM_PID,
     NET_WM_DESKTOP,
     NET_WM_WINDOW_TYPE,
