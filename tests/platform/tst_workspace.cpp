@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(s.workspace->runningApplications().front().isHidden);
         s.windows.calls.clear();
         QVERIFY(s.workspace->unhide(editor));
-        QCOMPARE(s.windows.calls, (QStringList{"activate 2", "activate 1"}));
+        QCOMPARE(s.windows.calls, (QStringList{"activate 1", "activate 2"})); // the most recent one ends in front
         QVERIFY(!s.workspace->isHidden(editor));
 
         s.windows.setActive(3);

@@ -2,8 +2,12 @@
 // once every window is on screen. "tool:Title" makes a utility window; "fill:#rrggbb:Title" a window of
 // one colour; "menu:Title" a main window with a File menu ("New Window" on Ctrl+N, "Open…") and an Edit
 // menu, whose New Window prints "triggered New Window". Closing windows does not end it.
+// TESTWINDOWS_CLASS in the environment sets the class of its windows' WM_CLASS; TESTWINDOWS_ICON=#rrggbb
+// gives its windows an icon of that colour (published in _NET_WM_ICON).
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSocketNotifier>
@@ -21,6 +25,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt names the WM_CLASS class after the application when its first window is made.
+    if (const QString cls = qEnvironmentVariable("TESTWINDOWS_CLASS"); !cls.isEmpty())
+        QApplication::setApplicationName(cls);
+    if (const QColor colour(qEnvironmentVariable("TESTWINDOWS_ICON")); colour.isValid()) {
+        QPixmap picture(32, 32);
+        picture.fill(colour);
+        QApplication::setWindowIcon(QIcon(picture));
+    }
     std::vector<std::unique_ptr<QWidget>> windows;
     for (int i = 1; i < argc; ++i) {
         QString title = QString::fromLocal8Bit(argv[i]);
