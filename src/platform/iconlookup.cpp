@@ -45,12 +45,25 @@ QImage canvas()
 
 } // namespace
 
-void useInstalledFallbackTheme()
+void useInstalledThemes()
 {
-    static bool decided = false;
-    if (decided)
-        return;
-    decided = true;
+    // Without a desktop platform (off screen) Qt looks for themes only in its own resources.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    QStringList folders{paths::home() + QStringLiteral("/.icons"), paths::dataHome() + QStringLiteral("/icons")};
+    for (const QString &dir : paths::dataDirs())
+        folders << dir + QStringLiteral("/icons");
+    const bool named = std::any_of(folders.cbegin(), folders.cend(),
+                                   [&](const QString &folder) { return searchPaths.contains(folder); });
+    if (!named) {
+        for (const QString &folder : folders)
+            if (QFileInfo(folder).isDir())
+                searchPaths << folder;
+        QIcon::setThemeSearchPaths(searchPaths);
+    }
+
+    // No theme at all looks nowhere, not even in the fallback: start from the base theme, as desktops do.
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("hicolor"));
     const auto bare = [](const QString &name) { return name.isEmpty() || name == QLatin1String("hicolor"); };
     if (!bare(QIcon::themeName()) || !bare(QIcon::fallbackThemeName()))
         return;

@@ -9,10 +9,11 @@
 // folder, and the pictures clients publish for their windows. Main thread only (QIcon's theme lookup).
 namespace platform::iconlookup {
 
-// Makes the theme lookup find the generic icons (folders, the Trash, the generic application) on a desktop
-// that chose no icon theme: Qt then looks only in "hicolor", which holds app icons alone, so an installed
-// full theme becomes the fallback. Idempotent; the first call decides.
-void useInstalledFallbackTheme();
+// Makes the theme lookup find what a desktop finds: the XDG icon folders when the platform names none (off
+// screen Qt looks only in its own resources), and the generic icons (folders, the Trash, the generic
+// application) on a desktop that chose no icon theme: Qt then looks only in "hicolor", which holds app icons
+// alone, so an installed full theme becomes the fallback. Leaves a chosen theme, fallback or folder list be.
+void useInstalledThemes();
 
 // The pixmaps folders that the icon theme rules name for icons no theme holds: each XDG data folder's
 // "pixmaps", /usr/share/pixmaps among them.

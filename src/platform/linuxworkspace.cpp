@@ -38,7 +38,7 @@ LinuxWorkspace::LinuxWorkspace(ClientWindows &windows, QStringList applicationFo
       m_pixmapFolders(pixmapFolders.isEmpty() ? iconlookup::pixmapFolders() : std::move(pixmapFolders)),
       m_groups(std::make_unique<AppGroups>(windows, *m_index, qint32(QCoreApplication::applicationPid())))
 {
-    iconlookup::useInstalledFallbackTheme();
+    iconlookup::useInstalledThemes();
     connect(&m_windows, &ClientWindows::activeWindowChanged, this, &LinuxWorkspace::activeWindowChanged);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/desktopentries.h"
 #include "platform/fake/fakeclientwindows.h"
+#include "platform/iconlookup.h"
 #include "platform/linuxworkspace.h"
 #include "platform/procinfo.h"
 #include "temphome.h"
@@ -337,6 +338,10 @@ private Q_SLOTS:
         QCOMPARE(s.workspace->displayName(QStringLiteral("/")), QStringLiteral("/"));
         QVERIFY(!s.workspace->iconForFile(s.home.filePath(QStringLiteral("missing"))).isNull());
         QVERIFY(!s.workspace->iconForFile(s.apps).isNull());
+        // The generic icons come from the installed icon theme, as on a desktop, even where none is chosen.
+        QVERIFY(s.workspace->iconForFile(s.apps).cacheKey() != iconlookup::genericFile(true).cacheKey());
+        QVERIFY(!iconlookup::theme({QStringLiteral("user-trash")}).isNull());
+        QVERIFY(!iconlookup::theme({QStringLiteral("application-x-executable")}).isNull());
         QVERIFY(!s.workspace->iconForFile(s.apps + QStringLiteral("/editor.desktop")).isNull());
         QCOMPARE(s.workspace->trashPath(), s.home.filePath(QStringLiteral(".local/share/Trash/files")));
         QCOMPARE(s.workspace->pathForApplication(QStringLiteral("editor")), s.apps + QStringLiteral("/editor.desktop"));
