@@ -105,7 +105,7 @@ private slots:
                 handledAway = handledAway || m_workspace->frontmostApplication().value_or(RunningApp{}).pid != app.pid;
             });
         QVERIFY(m_workspace->hide(app));
-        QTRY_VERIFY_WITH_TIMEOUT(WindowSource::windows(app.pid).first().isMinimized, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSource::windows(app.pid).value(0).isMinimized, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication().value_or(RunningApp{}).pid != app.pid, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(handledAway, 10000);
         disconnect(watch);
@@ -133,7 +133,7 @@ private slots:
         const RunningApp app = *testApp();
         QVERIFY(m_workspace->hide(app));
         QVERIFY(m_workspace->isHidden(app));
-        QTRY_VERIFY_WITH_TIMEOUT(WindowSource::windows(app.pid).first().isMinimized, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSource::windows(app.pid).value(0).isMinimized, 10000);
         QCOMPARE(WindowSource::windows(app.pid).size(), 2);
         QVERIFY(WindowSource::windows(app.pid).last().isMinimized);
 
@@ -143,7 +143,9 @@ private slots:
         QVERIFY(answer->has_value());
         QCOMPARE((*answer)->pid, app.pid);
         // Its most recent window comes back, and no second instance was started.
-        QTRY_VERIFY_WITH_TIMEOUT(!WindowSource::windows(app.pid).first().isMinimized, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowSource::windows(app.pid).isEmpty()
+                                     && !WindowSource::windows(app.pid).first().isMinimized,
+                                 10000);
         QCOMPARE(instances(), 1);
     }
 };
