@@ -1,0 +1,12 @@
+#include "platform/memoryrelief.h"
+
+#include <malloc.h>
+
+namespace platform {
+
+void releaseFreeMemory()
+{
+    malloc_trim(0);
+}
+
+} // namespace platform
