@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fake/fakesymbolichotkeys.h"
 #include "platform/fake/fakeworkspace.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
@@ -16,6 +17,7 @@
 struct SettingsFixture {
     TempHome home;
     platform::ScopedService<platform::Workspace> workspace{std::make_unique<platform::FakeWorkspace>()};
+    platform::ScopedService<platform::SymbolicHotKeys> hotKeys{std::make_unique<platform::FakeSymbolicHotKeys>()};
     bool accessibility = true;
     bool screenRecording = true;
     bool loginItem = false;

@@ -45,8 +45,8 @@ private slots:
             // A conversion has a badge, a tool none.
             QCOMPARE(action.label().isEmpty(), action.group() == DropActionGroup::tools);
         }
-        for (const QString &raw : {"tojpeg", " toJPEG", "toJPEG ", ""})
-            QVERIFY(!DropAction::fromRaw(raw));
+        for (const char *raw : {"tojpeg", " toJPEG", "toJPEG ", ""})
+            QVERIFY(!DropAction::fromRaw(QString::fromLatin1(raw)));
         // Every action is in exactly one section.
         for (DropAction action : all) {
             int holders = 0;

@@ -7,6 +7,7 @@
 #include "platform/plist.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
+#include "ring/websiteicons.h"
 #include "ring/settingsschema.h"
 #include "settingsui/appsmodel.h"
 #include "settingsui/collectionsheet.h"

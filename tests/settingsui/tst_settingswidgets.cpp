@@ -10,6 +10,7 @@
 #include "settingsui/lookpage.h"
 #include "settingsui/onboardingflow.h"
 #include "settingsui/onboardingwindow.h"
+#include "settingsui/previewsizeslider.h"
 #include "settingsui/settingsfields.h"
 #include "settingsui/settingsstate.h"
 #include "settingsui/settingswindow.h"
