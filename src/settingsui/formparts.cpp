@@ -43,7 +43,8 @@ QLabel *heading(const QString &text, double pointSize, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(pointSize);
+    // Sizes are given in points of the layout (one pixel at scale 1), like every other length here.
+    font.setPixelSize(int(pointSize));
     font.setBold(true);
     label->setFont(font);
     label->setWordWrap(true);

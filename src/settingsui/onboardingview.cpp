@@ -81,6 +81,7 @@ void OnboardingView::showStep(int step)
     default: m_page = new MenuBarStep(this); break;
     }
     m_pageArea->addWidget(m_page);
+    m_page->show();
     const QColor accent = palette().color(QPalette::Highlight);
     for (int i = 0; i < m_dots.size(); ++i) {
         const QString colour = i == step ? accent.name() : QStringLiteral("rgba(128, 128, 128, 77)");

@@ -45,7 +45,9 @@ void RingItemList::setItems(const std::vector<RingItem> &items)
     int height = 0;
     for (int i = 0; i < m_rows->count(); ++i)
         height += m_rows->item(i)->sizeHint().height();
-    m_rows->setMinimumHeight(std::min(height + 4, 400));
+    // The list is as tall as its rows (scrolling past 400), and takes no room when empty.
+    m_rows->setFixedHeight(std::min(height + 4, 400));
+    m_rows->setVisible(height > 0);
 }
 
 QWidget *RingItemList::row(const RingItem &item)
