@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,9 +34,10 @@ QString shotsFolder()
     return folder;
 }
 
-void clickAt(X11User &user, const QWidget *widget)
+// Clicks the widget at `at` (its own coordinates), by default its centre.
+void clickAt(X11User &user, const QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
-    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    const QPoint centre = widget->mapToGlobal(at.value_or(widget->rect().center()));
     user.moveTo(centre.x(), centre.y());
     user.click(1);
     user.sync();
@@ -82,8 +84,10 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(platform::plist::write(other));
         file.close();
-        apps->desktopsToggle()->ensurePolished();
-        clickAt(user, apps->desktopsToggle());
+        // Scrolled into view first, as a person would.
+        apps->findChild<QScrollArea *>()->ensureWidgetVisible(apps->desktopsToggle());
+        QCoreApplication::processEvents();
+        clickAt(user, apps->desktopsToggle(), QPoint(8, apps->desktopsToggle()->height() / 2)); // its box
         QTRY_VERIFY(apps->desktopsToggle()->isChecked());
         const std::vector<RingItem> stored = RingItems::all();
         QCOMPARE(stored.size(), size_t(2));
