@@ -1,6 +1,6 @@
 #include "settingsui/settingswindow.h"
 
-#include "platform/memoryrelief.h"
+#include "platform/memoryusage.h"
 #include "ring/localization.h"
 #include "ring/websiteicons.h"
 #include "settingsui/actionspage.h"
@@ -112,7 +112,7 @@ bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
         QPointer<SettingsView> closing = m_window;
         m_window = nullptr;
         QTimer::singleShot(0, this, [closing] { delete closing.data(); });
-        QTimer::singleShot(2000, this, [] { platform::releaseFreeMemory(); });
+        QTimer::singleShot(2000, this, [] { platform::memory::relieve(); });
     }
     return QObject::eventFilter(watched, event);
 }
