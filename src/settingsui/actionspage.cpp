@@ -137,8 +137,5 @@ void ActionsPage::fillSection(int index)
         layout->addWidget(on);
         return row;
     });
-    int height = 0;
-    for (int i = 0; i < rows->count(); ++i)
-        height += rows->item(i)->sizeHint().height();
-    rows->setFixedHeight(height + 2);
+    rows->fitHeight(QWIDGETSIZE_MAX);
 }

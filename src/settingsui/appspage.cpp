@@ -20,18 +20,6 @@
 #include <QPushButton>
 #include <QtConcurrent>
 
-namespace {
-
-QCheckBox *boundToggle(const QString &text, const char *key, QWidget *parent)
-{
-    auto *toggle = new QCheckBox(text, parent);
-    toggle->setChecked(SettingsFields::boolValue(QLatin1String(key)));
-    QObject::connect(toggle, &QCheckBox::toggled, toggle, [key](bool on) { SettingsFields::write(QLatin1String(key), on); });
-    return toggle;
-}
-
-} // namespace
-
 AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *parent)
     : FormPage(parent), m_state(state), m_model(state, std::move(icons))
 {
@@ -119,15 +107,15 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
     connect(m_desktops, &QCheckBox::toggled, this, [this](bool on) { m_model.setDesktops(on); });
 
     FormSection *places = addSection();
-    places->add(boundToggle(L(QStringLiteral("Folders and Trash")), Settings::placesKey, places));
+    places->add(settingToggle(L(QStringLiteral("Folders and Trash")), Settings::placesKey, places));
     places->add(note(L(QStringLiteral("After the apps, like the dock: point at a folder for its newest files, drop files "
                                       "on it to move them in, or on the Trash to throw them away.")),
                      places));
-    places->add(boundToggle(L(QStringLiteral("Notification badges")), Settings::badgesKey, places));
+    places->add(settingToggle(L(QStringLiteral("Notification badges")), Settings::badgesKey, places));
     places->add(note(L(QStringLiteral("The dock's counts, like unread mail and messages, on the ring's icons, so you still "
                                       "see them with the dock hidden.")),
                      places));
-    places->add(boundToggle(L(QStringLiteral("Hide the dock")), Settings::hideDockKey, places));
+    places->add(settingToggle(L(QStringLiteral("Hide the dock")), Settings::hideDockKey, places));
     places->add(note(L(QStringLiteral("Keeps the dock out of sight so you can use Ondrel instead. Turning this off, or "
                                       "quitting Ondrel, puts your dock settings back as they were.")),
                      places));

@@ -1,7 +1,9 @@
 #include "settingsui/formparts.h"
 
 #include "ring/localization.h"
+#include "settingsui/settingsfields.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +39,14 @@ QLabel *secondaryText(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     secondary(label);
     return label;
+}
+
+QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent)
+{
+    auto *toggle = new QCheckBox(text, parent);
+    toggle->setChecked(SettingsFields::boolValue(QLatin1String(key)));
+    QObject::connect(toggle, &QCheckBox::toggled, toggle, [key](bool on) { SettingsFields::write(QLatin1String(key), on); });
+    return toggle;
 }
 
 QLabel *heading(const QString &text, double pointSize, QWidget *parent)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -21,6 +22,8 @@ inline constexpr double callout = 0.88;
 QLabel *note(const QString &text, QWidget *parent = nullptr);
 // A short text in the callout size and the secondary colour.
 QLabel *secondaryText(const QString &text, QWidget *parent = nullptr);
+// A check box bound to a Boolean setting: it shows the stored value and writes each change at once.
+QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent);
 // A bold heading of the given point size.
 QLabel *heading(const QString &text, double pointSize, QWidget *parent = nullptr);
 

@@ -13,19 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QCheckBox *boundToggle(const QString &text, const char *key, QWidget *parent)
-{
-    auto *toggle = new QCheckBox(text, parent);
-    toggle->setChecked(SettingsFields::boolValue(QLatin1String(key)));
-    QObject::connect(toggle, &QCheckBox::toggled, toggle,
-                     [key](bool on) { SettingsFields::write(QLatin1String(key), on); });
-    return toggle;
-}
-
-} // namespace
-
 GeneralPage::GeneralPage(SettingsState &state, QWidget *parent) : FormPage(parent), m_state(state)
 {
     // Login item.
@@ -58,14 +45,14 @@ GeneralPage::GeneralPage(SettingsState &state, QWidget *parent) : FormPage(paren
 
     // Pointer and feedback.
     FormSection *pointer = addSection();
-    pointer->add(boundToggle(L(QStringLiteral("Move the pointer to the window you switch to")),
+    pointer->add(settingToggle(L(QStringLiteral("Move the pointer to the window you switch to")),
                              Settings::movePointerKey, pointer));
     pointer->add(note(L(QStringLiteral("Once the app or window has come forward, the pointer glides to it, so you can "
                                        "scroll or click there straight away. It stays put if it's already over that "
                                        "window, and you can always take it back by moving the mouse.")),
                       pointer));
     // Linux has no trackpad feedback to give: the setting is kept for the builds that have it.
-    QCheckBox *haptics = boundToggle(L(QStringLiteral("Trackpad feedback")), Settings::hapticsKey, pointer);
+    QCheckBox *haptics = settingToggle(L(QStringLiteral("Trackpad feedback")), Settings::hapticsKey, pointer);
     haptics->setEnabled(false);
     pointer->add(haptics);
     pointer->add(note(L(QStringLiteral("A light tick under your finger as the ring moves from one app or window to the "

@@ -25,12 +25,7 @@ void PinnedRows::setPaths(const QStringList &paths)
 {
     m_paths = paths;
     m_rows->fill(int(m_paths.size()), [this](int row) { return this->row(m_paths[row]); });
-    int height = 0;
-    for (int i = 0; i < m_rows->count(); ++i)
-        height += m_rows->item(i)->sizeHint().height();
-    // The list is as tall as its rows (scrolling past 400), and takes no room when empty.
-    m_rows->setFixedHeight(std::min(height + 4, 400));
-    m_rows->setVisible(height > 0);
+    m_rows->fitHeight(400);
 }
 
 QWidget *PinnedRows::row(const QString &path)

@@ -42,12 +42,7 @@ void RingItemList::setItems(const std::vector<RingItem> &items)
     m_items = items;
     m_rows->fill(int(m_items.size()), [this](int row) { return this->row(m_items[size_t(row)]); });
     // The rows take their own height: the list grows with them inside the page.
-    int height = 0;
-    for (int i = 0; i < m_rows->count(); ++i)
-        height += m_rows->item(i)->sizeHint().height();
-    // The list is as tall as its rows (scrolling past 400), and takes no room when empty.
-    m_rows->setFixedHeight(std::min(height + 4, 400));
-    m_rows->setVisible(height > 0);
+    m_rows->fitHeight(400);
 }
 
 QWidget *RingItemList::row(const RingItem &item)

@@ -38,3 +38,12 @@ void RowList::dropEvent(QDropEvent *event)
     if (from >= 0 && to != from && to != from + 1)
         emit moved({from}, to);
 }
+
+void RowList::fitHeight(int most)
+{
+    int rows = 0;
+    for (int i = 0; i < count(); ++i)
+        rows += item(i)->sizeHint().height();
+    setFixedHeight(std::min(rows + 2 * frameWidth() + 4, most));
+    setVisible(rows > 0);
+}

@@ -12,6 +12,8 @@ public:
     explicit RowList(QWidget *parent = nullptr);
     // Replaces the rows: `count` rows made by `make`.
     void fill(int count, const std::function<QWidget *(int row)> &make);
+    // Makes the list exactly as tall as its rows, scrolling beyond `most`; hidden while it has none.
+    void fitHeight(int most);
 
 signals:
     // The row at `from` is to go before the row at `to` (the row count: to the end).

@@ -11,6 +11,7 @@
 #include "settingsui/onboardingflow.h"
 #include "settingsui/onboardingwindow.h"
 #include "settingsui/previewsizeslider.h"
+#include "settingsui/settingsandguide.h"
 #include "settingsui/settingsfields.h"
 #include "settingsui/settingsstate.h"
 #include "settingsui/settingswindow.h"
@@ -173,6 +174,19 @@ private slots:
         view->mainButton()->click();
         QVERIFY(OnboardingFlow::isDone());
         QVERIFY(!guide.view());
+    }
+
+    // The guide's "Choose Another Shortcut…" opens Settings on the Shortcut page in the same process.
+    void openSettingsNoticeShowsThePage()
+    {
+        SettingsFixture fixture;
+        SettingsAndGuide windows(fixture.services());
+        WindowNotices::center().postOpenSettings(QStringLiteral("shortcut"));
+        QVERIFY(windows.settings().window());
+        QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::shortcut);
+        WindowNotices::center().postOpenSettings(42);
+        QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::general);
+        windows.closeSettings();
     }
 
     void picturesOfEveryPage()
