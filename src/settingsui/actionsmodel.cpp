@@ -1,0 +1,80 @@
+#include "settingsui/actionsmodel.h"
+
+#include "ring/localization.h"
+#include "settingsui/listmoves.h"
+
+const QList<ActionsModel::Section> &ActionsModel::sections()
+{
+    using F = DropAction::Family;
+    static const QList<Section> all{
+        {L(QStringLiteral("Images")), {F::image}},
+        {L(QStringLiteral("PDFs")), {F::pdf}},
+        {L(QStringLiteral("Video")), {F::video}},
+        {L(QStringLiteral("Audio")), {F::audio}},
+        {L(QStringLiteral("Documents")), {F::document}},
+        {L(QStringLiteral("Presentations")), {F::slides}},
+        {L(QStringLiteral("Spreadsheets")), {F::sheet}},
+        {L(QStringLiteral("Subtitles")), {F::subtitles}},
+        {L(QStringLiteral("Editors")), {F::edit}},
+        {L(QStringLiteral("Any file")), {F::text, F::archive, F::airDrop, F::mail, F::messages}},
+    };
+    return all;
+}
+
+QList<DropAction> ActionsModel::completed(const std::optional<QList<DropAction>> &saved)
+{
+    QList<DropAction> order = saved.value_or(QList<DropAction>{});
+    for (DropAction action : DropAction::allCases())
+        if (!order.contains(action))
+            order.append(action);
+    return order;
+}
+
+QList<DropAction> ActionsModel::movedWithin(const QList<DropAction> &order, const Section &section,
+                                            const QList<int> &from, int to)
+{
+    QList<DropAction> mine;
+    for (DropAction action : order)
+        if (section.holds(action))
+            mine.append(action);
+    const QList<DropAction> moved = movedRows(mine, from, to);
+    QList<DropAction> result;
+    qsizetype next = 0;
+    for (DropAction action : order)
+        result.append(section.holds(action) ? moved[next++] : action);
+    return result;
+}
+
+ActionsModel::ActionsModel() : m_hidden(DropAction::hidden()), m_order(completed(DropAction::order())) {}
+
+QList<DropAction> ActionsModel::rows(const Section &section) const
+{
+    QList<DropAction> mine;
+    for (DropAction action : m_order)
+        if (section.holds(action))
+            mine.append(action);
+    return mine;
+}
+
+void ActionsModel::setOn(DropAction action, bool on)
+{
+    if (on)
+        m_hidden.remove(action);
+    else
+        m_hidden.insert(action);
+    DropAction::setHidden(m_hidden);
+}
+
+void ActionsModel::move(const Section &section, const QList<int> &from, int to)
+{
+    m_order = movedWithin(m_order, section, from, to);
+    DropAction::setOrder(m_order);
+}
+
+void ActionsModel::showAllInOrder()
+{
+    m_hidden.clear();
+    m_order = DropAction::allCases();
+    DropAction::setHidden({});
+    DropAction::setOrder(std::nullopt);
+}

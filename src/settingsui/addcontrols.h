@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ring/ringitem.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+class QPushButton;
+class QWidget;
+
+// The add controls shared by the Apps page and the collection sheet.
+namespace AddControls {
+
+// The "Add Shortcut" pull-down: one entry per name, verbatim; "No shortcuts in the Shortcuts app" alone
+// when there are none. Choosing a name hands a shortcut item (name and value the name) to `add`.
+QPushButton *shortcutMenu(QWidget *parent, std::function<void(const RingItem &)> add);
+void setShortcuts(QPushButton *menuButton, const QStringList &names, const std::function<void(const RingItem &)> &add);
+
+// The file panel of "Add File…": several files, no folders, prompt "Add"; each chosen file, in the panel's
+// order, goes to `add` as a file item. Cancel adds nothing.
+void addFiles(QWidget *parent, const std::function<void(const RingItem &)> &add);
+// The panel of "Add App…": several desktop entries from the applications folder; each as an app item.
+void addApps(QWidget *parent, const std::function<void(const RingItem &)> &add);
+
+} // namespace AddControls

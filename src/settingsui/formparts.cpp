@@ -1,0 +1,166 @@
+#include "settingsui/formparts.h"
+
+#include "ring/localization.h"
+#include "settingsui/settingsfields.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+void secondary(QLabel *label)
+{
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * callout);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+}
+
+} // namespace
+
+QLabel *note(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    label->setTextFormat(Qt::PlainText);
+    secondary(label);
+    return label;
+}
+
+QLabel *secondaryText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    secondary(label);
+    return label;
+}
+
+QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent)
+{
+    auto *toggle = new QCheckBox(text, parent);
+    toggle->setChecked(SettingsFields::boolValue(QLatin1String(key)));
+    QObject::connect(toggle, &QCheckBox::toggled, toggle, [key](bool on) { SettingsFields::write(QLatin1String(key), on); });
+    return toggle;
+}
+
+QLabel *heading(const QString &text, double pointSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    // Sizes are given in points of the layout (one pixel at scale 1), like every other length here.
+    font.setPixelSize(int(pointSize));
+    font.setBold(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+FormSection::FormSection(const QString &header, QWidget *parent) : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    if (!header.isEmpty()) {
+        auto *title = new QLabel(header, this);
+        QFont font = title->font();
+        font.setBold(true);
+        title->setFont(font);
+        title->setContentsMargins(8, 0, 0, 0);
+        outer->addWidget(title);
+    }
+    auto *plate = new QFrame(this);
+    plate->setObjectName(QStringLiteral("formPlate"));
+    plate->setStyleSheet(QStringLiteral("#formPlate { background: palette(base); border: 1px solid palette(midlight);"
+                                        " border-radius: 8px; }"));
+    m_rows = new QVBoxLayout(plate);
+    m_rows->setContentsMargins(12, 10, 12, 10);
+    m_rows->setSpacing(6);
+    outer->addWidget(plate);
+}
+
+void FormSection::add(QWidget *row)
+{
+    m_rows->addWidget(row);
+}
+
+QWidget *FormSection::addLabelled(const QString &label, QWidget *control)
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *text = new QLabel(label, row);
+    text->setBuddy(control);
+    layout->addWidget(text);
+    layout->addStretch();
+    layout->addWidget(control);
+    control->setParent(row);
+    m_rows->addWidget(row);
+    return row;
+}
+
+FormPage::FormPage(QWidget *parent) : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(16, 12, 16, 12);
+    m_body->setSpacing(14);
+    m_body->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+}
+
+FormSection *FormPage::addSection(const QString &header)
+{
+    auto *section = new FormSection(header, this);
+    // Keep the stretch last.
+    m_body->insertWidget(m_body->count() - 1, section);
+    return section;
+}
+
+PermissionRow::PermissionRow(const QString &name, std::function<void()> request, QWidget *parent)
+    : QWidget(parent), m_name(name)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    m_title = new QLabel(this);
+    m_why = note(QString(), this);
+    column->addWidget(m_title);
+    column->addWidget(m_why);
+    row->addLayout(column, 1);
+    m_allow = new QPushButton(L(QStringLiteral("Allow…")), this);
+    connect(m_allow, &QPushButton::clicked, this, [request = std::move(request)] {
+        if (request)
+            request();
+    });
+    row->addWidget(m_allow, 0, Qt::AlignTop);
+    present(false, QString());
+}
+
+void PermissionRow::present(bool allowed, const QString &why)
+{
+    m_allowed = allowed;
+    if (allowed) {
+        m_title->setText(QStringLiteral("✔ ") + L(QStringLiteral("%@ allowed"), m_name));
+        m_title->setStyleSheet(QStringLiteral("color: #2e9d48;"));
+    } else {
+        m_title->setText(L(QStringLiteral("%@ not allowed"), m_name));
+        m_title->setStyleSheet(QString());
+    }
+    m_why->setText(why);
+    m_why->setVisible(!allowed);
+    m_allow->setVisible(!allowed);
+}

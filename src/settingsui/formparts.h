@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The small pieces the Settings pages are built from: grouped sections, footnotes, secondary texts and the
+// permission row.
+
+// The callout font's size relative to the body font.
+inline constexpr double callout = 0.88;
+
+// A footnote: wrapping, in the callout size and the secondary colour, filling the row from its leading edge.
+QLabel *note(const QString &text, QWidget *parent = nullptr);
+// A short text in the callout size and the secondary colour.
+QLabel *secondaryText(const QString &text, QWidget *parent = nullptr);
+// A check box bound to a Boolean setting: it shows the stored value and writes each change at once.
+QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent);
+// A bold heading of the given point size.
+QLabel *heading(const QString &text, double pointSize, QWidget *parent = nullptr);
+
+// One section of a grouped form: an optional header above a rounded plate that holds the rows.
+class FormSection final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSection(const QString &header = {}, QWidget *parent = nullptr);
+    QVBoxLayout *rows() const { return m_rows; }
+    // Adds a widget as a row, or a row of a label and a control.
+    void add(QWidget *row);
+    QWidget *addLabelled(const QString &label, QWidget *control);
+
+private:
+    QVBoxLayout *m_rows = nullptr;
+};
+
+// A grouped form in a scroll area: the page's sections one under the other.
+class FormPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormPage(QWidget *parent = nullptr);
+    FormSection *addSection(const QString &header = {});
+    // The layout sections go into (for pages that add other widgets between them).
+    QVBoxLayout *body() const { return m_body; }
+
+private:
+    QVBoxLayout *m_body = nullptr;
+};
+
+// A permission's row: when allowed, a green check mark with "%@ allowed"; when not, "%@ not allowed" above
+// the reason, and an "Allow…" button on the trailing side that runs the request.
+class PermissionRow final : public QWidget {
+    Q_OBJECT
+public:
+    PermissionRow(const QString &name, std::function<void()> request, QWidget *parent = nullptr);
+    void present(bool allowed, const QString &why);
+    bool isAllowedShown() const { return m_allowed; }
+
+private:
+    QString m_name;
+    bool m_allowed = false;
+    QLabel *m_title = nullptr;
+    QLabel *m_why = nullptr;
+    QPushButton *m_allow = nullptr;
+};

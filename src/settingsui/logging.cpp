@@ -1,0 +1,3 @@
+#include "settingsui/logging.h"
+
+Q_LOGGING_CATEGORY(lcSettingsui, "ondrel.settingsui")

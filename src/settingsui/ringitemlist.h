@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ring/ringitem.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class RowList;
+
+// The editable list of ring items: each row shows the item's icon, its name, a line saying what it is
+// (when that differs from the name), "Edit…" on a collection and a remove button; rows are dragged to
+// reorder. It edits nothing itself: the owner gets the edits and shows the stored list again.
+class RingItemList final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RingItemList(QWidget *parent = nullptr);
+
+    // The line under an item's name: a website's host (its value when it has none), "Shortcuts", "File",
+    // "App", "%@ in it" with a collection's member count, "Overview" for the Desktops item.
+    static QString detail(const RingItem &item);
+
+    void setItems(const std::vector<RingItem> &items);
+    const std::vector<RingItem> &items() const { return m_items; }
+    RowList *rows() const { return m_rows; }
+
+signals:
+    void editRequested(const RingItem &item);
+    void removeRequested(const RingItem &item);
+    void moveRequested(const QList<int> &from, int to);
+
+private:
+    QWidget *row(const RingItem &item);
+
+    std::vector<RingItem> m_items;
+    RowList *m_rows = nullptr;
+};

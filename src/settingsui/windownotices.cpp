@@ -1,0 +1,7 @@
+#include "settingsui/windownotices.h"
+
+WindowNotices &WindowNotices::center()
+{
+    static WindowNotices notices;
+    return notices;
+}

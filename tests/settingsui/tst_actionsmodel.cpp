@@ -1,0 +1,112 @@
+// The Actions page's arrangement: the catalogue it shows, the family sections, the completed order, moves
+// that stay inside a section, switching actions off, and "Show All in Order".
+#include "settingsfixture.h"
+#include "testrunner.h"
+
+#include "drop/dropaction.h"
+#include "settingsui/actionsmodel.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList raws(const QList<DropAction> &actions)
+{
+    QStringList out;
+    for (DropAction action : actions)
+        out << action.rawValue();
+    return out;
+}
+
+const ActionsModel::Section &section(const QString &title)
+{
+    for (const ActionsModel::Section &s : ActionsModel::sections())
+        if (s.title == title)
+            return s;
+    qFatal("no section %s", qPrintable(title));
+}
+
+} // namespace
+
+class ActionsModelTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void catalogue()
+    {
+        const QList<DropAction> all = DropAction::allCases();
+        QCOMPARE(all.size(), 71);
+        QCOMPARE(all.first().rawValue(), QStringLiteral("toJPEG"));
+        QCOMPARE(all.last().rawValue(), QStringLiteral("messages"));
+        QCOMPARE(all[62].rawValue(), QStringLiteral("redact"));
+        QCOMPARE(all[65].rawValue(), QStringLiteral("videoRedact"));
+        for (DropAction action : all) {
+            QCOMPARE(DropAction::fromRaw(action.rawValue()), action);
+            // A conversion has a badge, a tool none.
+            QCOMPARE(action.label().isEmpty(), action.group() == DropActionGroup::tools);
+        }
+        for (const char *raw : {"tojpeg", " toJPEG", "toJPEG ", ""})
+            QVERIFY(!DropAction::fromRaw(QString::fromLatin1(raw)));
+        // Every action is in exactly one section.
+        for (DropAction action : all) {
+            int holders = 0;
+            for (const ActionsModel::Section &s : ActionsModel::sections())
+                holders += s.holds(action) ? 1 : 0;
+            QCOMPARE(holders, 1);
+        }
+    }
+
+    void savedOrderIsCompleted()
+    {
+        SettingsFixture fixture;
+        DropAction::setOrder(QList<DropAction>{DropAction::messages, DropAction::zip});
+        ActionsModel model;
+        QCOMPARE(model.order().size(), 71);
+        QCOMPARE(raws(model.order().mid(0, 3)), (QStringList{"messages", "zip", "toJPEG"}));
+        QCOMPARE(raws(model.rows(section("Any file"))), (QStringList{"messages", "zip", "copyText", "airDrop", "mail"}));
+        // An empty saved list is no order; unknown names are skipped.
+        platform::Preferences::standard().set(QLatin1String(DropAction::orderKey), QStringList{});
+        QVERIFY(!DropAction::order());
+        platform::Preferences::standard().set(QLatin1String(DropAction::orderKey), QStringList{"nothing", "zip"});
+        QCOMPARE(raws(*DropAction::order()), QStringList{"zip"});
+    }
+
+    void movesStayInTheirSection()
+    {
+        SettingsFixture fixture;
+        ActionsModel model;
+        const ActionsModel::Section &images = section("Images");
+        const QList<DropAction> before = model.order();
+        const int count = int(model.rows(images).size());
+        model.move(images, {0}, count);
+        const QList<DropAction> after = *DropAction::order();
+        QCOMPARE(after.size(), 71);
+        for (int i = 0; i < after.size(); ++i)
+            if (!images.holds(before[i]))
+                QCOMPARE(after[i], before[i]);
+        QCOMPARE(model.rows(images).last(), DropAction(DropAction::toJPEG));
+        QCOMPARE(model.rows(images).first(), DropAction(DropAction::toPNG));
+    }
+
+    void hidingAndShowingAll()
+    {
+        SettingsFixture fixture;
+        ActionsModel model;
+        model.setOn(DropAction::zip, false);
+        model.setOn(DropAction::toPNG, false);
+        model.setOn(DropAction::airDrop, false);
+        QCOMPARE(platform::Preferences::standard().stringArray(QLatin1String(DropAction::hiddenKey)),
+                 (QStringList{"airDrop", "toPNG", "zip"}));
+        model.move(section("PDFs"), {1}, 0);
+        QVERIFY(DropAction::order());
+
+        model.showAllInOrder();
+        QCOMPARE(platform::Preferences::standard().stringArray(QLatin1String(DropAction::hiddenKey)), QStringList{});
+        QVERIFY(!platform::Preferences::standard().hasStoredValue(QLatin1String(DropAction::orderKey)));
+        QCOMPARE(model.order(), DropAction::allCases());
+        QVERIFY(model.hidden().isEmpty());
+    }
+};
+
+ONDREL_TEST(ActionsModelTest)
+#include "tst_actionsmodel.moc"

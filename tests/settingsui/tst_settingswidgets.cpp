@@ -1,0 +1,212 @@
+// The Settings window and the guide as widgets, off screen: one window that switches pages, the rows each
+// page shows for the stored values, the recorder stopping when its page is left, the guide's buttons, and a
+// picture of every page for a person to look at.
+#include "settingsfixture.h"
+#include "testrunner.h"
+
+#include "ring/settingsschema.h"
+#include "settingsui/actionspage.h"
+#include "settingsui/formparts.h"
+#include "settingsui/lookpage.h"
+#include "settingsui/onboardingflow.h"
+#include "settingsui/onboardingwindow.h"
+#include "settingsui/previewsizeslider.h"
+#include "settingsui/settingsandguide.h"
+#include "settingsui/settingsfields.h"
+#include "settingsui/settingsstate.h"
+#include "settingsui/settingswindow.h"
+#include "settingsui/shortcutpage.h"
+#include "settingsui/tryitstep.h"
+#include "settingsui/windownotices.h"
+#include "settingsui/windowspage.h"
+#include "triggers/shortcutrecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+void choose(QComboBox *box, const QString &raw)
+{
+    const int index = box->findData(raw);
+    QVERIFY(index >= 0);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QString shotsFolder()
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("settingsui-shots"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+class SettingsWidgetsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneWindowSwitchesPages()
+    {
+        SettingsFixture fixture;
+        SettingsWindow settings(fixture.services(), {});
+        settings.show(SettingsTab::general);
+        SettingsView *view = settings.window();
+        QVERIFY(view);
+        QCOMPARE(view->size(), QSize(520, 600));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Ondrel Settings"));
+        settings.show(SettingsTab::look);
+        QCOMPARE(settings.window(), view);
+        QCOMPARE(view->tabs()->currentWidget(), view->page(SettingsTab::look));
+        view->tabs()->setCurrentIndex(0);
+        QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::general);
+        QVERIFY(view->state().isChecking());
+
+        const QPointer<SettingsView> closing = view;
+        settings.close();
+        QVERIFY(!settings.window());
+        QTRY_VERIFY(!closing); // the view goes once the close has finished
+    }
+
+    void lookPageShowsTheBackgroundOfVeskAndAura()
+    {
+        SettingsFixture fixture;
+        SettingsFields::write(QStringLiteral("background.aura"), QStringLiteral("none"));
+        LookPage page;
+        page.resize(520, 900);
+        page.show();
+        QVERIFY(page.backgroundRow()->isHidden());
+        choose(page.stylePicker(), QStringLiteral("vesk"));
+        QCOMPARE(platform::Preferences::standard().string(QStringLiteral("ringStyle")), QStringLiteral("vesk"));
+        QVERIFY(!page.backgroundRow()->isHidden());
+        QCOMPARE(page.backgroundPicker()->currentData().toString(), QStringLiteral("disc"));
+        choose(page.stylePicker(), QStringLiteral("aura"));
+        QCOMPARE(page.backgroundPicker()->currentData().toString(), QStringLiteral("none"));
+        choose(page.backgroundPicker(), QStringLiteral("veil"));
+        QCOMPARE(platform::Preferences::standard().string(QStringLiteral("background.aura")), QStringLiteral("veil"));
+        QVERIFY(!platform::Preferences::standard().hasStoredValue(QStringLiteral("background.vesk")));
+        choose(page.stylePicker(), QStringLiteral("orbit"));
+        QVERIFY(page.backgroundRow()->isHidden());
+    }
+
+    void windowsPageHidesRowsForAppsOnly()
+    {
+        SettingsFixture fixture;
+        SettingsFields::write(QStringLiteral("windowThumbnails"), true);
+        SettingsState state(fixture.services());
+        WindowsPage page(state);
+        page.show();
+        QVERIFY(!page.slider()->isHidden());
+        QVERIFY(page.screenRecordingRow()->isAllowedShown());
+        choose(page.layoutPicker(), QStringLiteral("off"));
+        QVERIFY(page.accessibilityRow()->isHidden());
+        QVERIFY(page.slider()->isHidden());
+        QVERIFY(page.screenRecordingRow()->isHidden());
+        QVERIFY(!page.thumbnailToggle()->isEnabled());
+        QVERIFY(page.thumbnailToggle()->isChecked());
+    }
+
+    void shortcutRecordingStopsWhenThePageIsLeft()
+    {
+        SettingsFixture fixture;
+        SettingsWindow settings(fixture.services(), {});
+        settings.show(SettingsTab::shortcut);
+        auto *page = qobject_cast<ShortcutPage *>(settings.window()->page(SettingsTab::shortcut));
+        QVERIFY(page);
+        QVERIFY(page->resetButton()->isHidden());
+        page->recorderButton()->click();
+        QVERIFY(page->recorder().isRecording());
+        QCOMPARE(page->recorderButton()->text(), QStringLiteral("Press keys…"));
+        settings.show(SettingsTab::apps);
+        QVERIFY(!page->recorder().isRecording());
+        settings.close();
+    }
+
+    void actionsFolderToggleFollowsTheResults()
+    {
+        SettingsFixture fixture;
+        ActionsPage page;
+        QVERIFY(page.folderToggle()->isEnabled());
+        page.folderToggle()->setChecked(false);
+        auto *results = page.findChild<QComboBox *>();
+        choose(results, QStringLiteral("beside"));
+        QVERIFY(!page.folderToggle()->isEnabled());
+        choose(results, QStringLiteral("ondrelFolder"));
+        QVERIFY(page.folderToggle()->isEnabled());
+        QVERIFY(!page.folderToggle()->isChecked());
+        const int made = ActionsPage::iconsMade();
+        ActionsPage again;
+        QCOMPARE(ActionsPage::iconsMade(), made);
+    }
+
+    void guideButtonsAndDone()
+    {
+        SettingsFixture fixture;
+        OnboardingWindow guide(fixture.services(), [] { return QList<QIcon>{}; });
+        guide.show(std::nullopt);
+        OnboardingView *view = guide.view();
+        QVERIFY(view);
+        QCOMPARE(view->size(), QSize(560, 580));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Welcome to Ondrel"));
+        QVERIFY(view->backButton()->isHidden());
+        QCOMPARE(view->mainButton()->text(), QStringLiteral("Get Started"));
+        view->mainButton()->click();
+        QCOMPARE(view->step(), 1);
+        auto *tryIt = qobject_cast<TryItStep *>(view->page());
+        QVERIFY(tryIt);
+        WindowNotices::center().postRingOpened(true);
+        QVERIFY(tryIt->rowDone(0) && tryIt->rowDone(2) && !tryIt->rowDone(1));
+        guide.show(3); // an open guide only comes forward
+        QCOMPARE(view->step(), 1);
+        view->backButton()->click();
+        view->mainButton()->click();
+        QVERIFY(!qobject_cast<TryItStep *>(view->page())->rowDone(0)); // a fresh page
+        for (int i = 0; i < 3; ++i)
+            view->mainButton()->click();
+        QCOMPARE(view->mainButton()->text(), QStringLiteral("Done"));
+        QVERIFY(!OnboardingFlow::isDone());
+        view->mainButton()->click();
+        QVERIFY(OnboardingFlow::isDone());
+        QVERIFY(!guide.view());
+    }
+
+    // The guide's "Choose Another Shortcut…" opens Settings on the Shortcut page in the same process.
+    void openSettingsNoticeShowsThePage()
+    {
+        SettingsFixture fixture;
+        SettingsAndGuide windows(fixture.services());
+        WindowNotices::center().postOpenSettings(QStringLiteral("shortcut"));
+        QVERIFY(windows.settings().window());
+        QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::shortcut);
+        WindowNotices::center().postOpenSettings(42);
+        QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::general);
+        windows.closeSettings();
+    }
+
+    void picturesOfEveryPage()
+    {
+        SettingsFixture fixture;
+        SettingsWindow settings(fixture.services(), {});
+        for (SettingsTab tab : allCases<SettingsTab>()) {
+            settings.show(tab);
+            QVERIFY(settings.window()->grab().save(shotsFolder() + QStringLiteral("/settings-") + toRaw(tab) + QStringLiteral(".png")));
+        }
+        settings.close();
+        OnboardingWindow guide(fixture.services(), [] { return QList<QIcon>{}; });
+        guide.show(0);
+        for (int step = 0; step <= OnboardingFlow::lastStep; ++step) {
+            QVERIFY(guide.view()->grab().save(shotsFolder() + QStringLiteral("/welcome-%1.png").arg(step)));
+            if (step < OnboardingFlow::lastStep)
+                guide.view()->mainButton()->click();
+        }
+    }
+};
+
+ONDREL_TEST(SettingsWidgetsTest)
+#include "tst_settingswidgets.moc"
