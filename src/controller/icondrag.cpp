@@ -15,7 +15,7 @@ namespace {
 
 bool inRange(const auto &list, int index)
 {
-    return index >= 0 && index < list.size();
+    return index >= 0 && qsizetype(index) < qsizetype(list.size());
 }
 
 std::optional<QString> pathOf(const RingApp &entry)

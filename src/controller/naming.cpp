@@ -38,7 +38,7 @@ Outcome type(const QString &text, const RingKey &key)
             return {Kind::ignored, text};
         QList<uint> characters = text.toUcs4();
         characters.removeLast();
-        return {Kind::edited, QString::fromUcs4(characters.constData(), characters.size())};
+        return {Kind::edited, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size())};
     }
     case RingKeys::escape:
         return {Kind::cancelled, {}};
@@ -60,7 +60,7 @@ Outcome type(const QString &text, const RingKey &key)
     }
     if (characters.size() == text.toUcs4().size())
         return {Kind::ignored, text};
-    return {Kind::edited, QString::fromUcs4(characters.constData(), characters.size())};
+    return {Kind::edited, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size())};
 }
 
 } // namespace Naming
