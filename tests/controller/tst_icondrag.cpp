@@ -203,16 +203,16 @@ private Q_SLOTS:
         QTest::newRow("apps reordered") << "reorder app"
             << QStringList{"adopt", "reorder " + QStringList{p("b"), p("a"), "/home/u/F"}.join(',')} << "a" << "";
         QTest::newRow("app put into a collection") << "app into collection"
-            << QStringList{"move a top>ID-Work before app:" + p("m"), "unpin " + p("a")} << "Work" << "a";
+            << QStringList{"move a top>collection:ID-Work before app:" + p("m"), "unpin " + p("a")} << "Work" << "a";
         QTest::newRow("items reordered") << "reorder items"
             << QStringList{"items website:https://b.example,collection:ID-Work,website:https://a.example,collection:ID-Play"} << "A" << "";
         QTest::newRow("member reordered") << "member within"
-            << QStringList{"move Site ID-Work>ID-Work before app:" + p("m")} << "Work" << "Site";
+            << QStringList{"move Site collection:ID-Work>collection:ID-Work before app:" + p("m")} << "Work" << "Site";
         QTest::newRow("app member onto the ring") << "member out"
-            << QStringList{"adopt", "remove m from ID-Work", "reorder " + QStringList{p("a"), p("m"), p("b"), "/home/u/F"}.join(',')}
+            << QStringList{"adopt", "remove m from collection:ID-Work", "reorder " + QStringList{p("a"), p("m"), p("b"), "/home/u/F"}.join(',')}
             << "m" << "";
         QTest::newRow("member into another collection") << "member across"
-            << QStringList{"move m ID-Work>ID-Play before end"} << "Play" << "";
+            << QStringList{"move m collection:ID-Work>collection:ID-Play before end"} << "Play" << "";
     }
     void storesInOrder()
     {
