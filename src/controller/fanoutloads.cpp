@@ -20,8 +20,8 @@ FanOutLoads::Runner FanOutLoads::standardRunner()
     };
 }
 
-FanOutLoads::FanOutLoads(Sources sources, std::function<bool()> isOpen, Runner runner)
-    : m_sources(std::move(sources)), m_isOpen(std::move(isOpen)), m_runner(std::move(runner)),
+FanOutLoads::FanOutLoads(Sources sources, std::function<bool()> isOpen, int &session, Runner runner)
+    : m_sources(std::move(sources)), m_isOpen(std::move(isOpen)), m_runner(std::move(runner)), m_session(session),
       m_self(std::make_shared<FanOutLoads *>(this))
 {
 }

@@ -35,13 +35,12 @@ public:
         std::function<QList<QUrl>(const QUrl &folder, int limit)> recentItems;       // callable from any thread
     };
 
-    // `isOpen`: whether the ring is shown now (a result for a hidden ring is dropped).
-    FanOutLoads(Sources sources, std::function<bool()> isOpen, Runner runner = standardRunner());
+    // `isOpen`: whether the ring is shown now (a result for a hidden ring is dropped). `session`: the
+    // owner's session number, which the window loads raise and the owner raises when the ring closes.
+    FanOutLoads(Sources sources, std::function<bool()> isOpen, int &session, Runner runner = standardRunner());
     ~FanOutLoads();
 
     int session() const { return m_session; }
-    // The ring closed: every pending window, badge and folder result is void.
-    void closed() { ++m_session; }
     // A new filling: folders may be read once again.
     void newOpening() { m_foldersLoading.clear(); }
 
@@ -64,7 +63,7 @@ private:
     Sources m_sources;
     std::function<bool()> m_isOpen;
     Runner m_runner;
-    int m_session = 0;
+    int &m_session;
     int m_desktopsLoad = 0;
     QSet<QUrl> m_foldersLoading;
     // Held weakly by the main-thread halves, so a result for a destroyed controller does nothing.

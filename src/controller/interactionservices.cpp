@@ -6,13 +6,18 @@
 #include "platform/openwith.h"
 #include "platform/registry.h"
 #include "platform/workspace.h"
+#include "ring/appicons.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
 #include "ring/settings.h"
 #include "ring/websiteicons.h"
+#include "ringview/menupresenter.h"
+#include "system/desktops.h"
+#include "system/dockbadges.h"
 #include "system/windowsource.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -137,6 +142,30 @@ DropTarget::Services drops(std::function<void(const QString &, const QList<QUrl>
     s.trash = trashFile;
     s.beep = beep;
     return s;
+}
+
+} // namespace InteractionServices
+
+namespace InteractionServices {
+
+Set standard(FromController controller, std::function<FanOutLoads::WindowLoad(const QList<qint32> &, bool)> windows)
+{
+    Set set;
+    set.menus = menus(std::move(controller));
+    // The drop actions run in a child process once their catalogue exists; until then nothing takes them.
+    set.drops = drops([](const QString &action, const QList<QUrl> &) {
+        qCWarning(lcController) << "no drop action" << action << "to run";
+    });
+    set.stores = IconDrags::standardStores();
+    set.loads.windows = std::move(windows);
+    // The badges are kept in memory by a listener of the main thread: they are read there, at once.
+    set.badges = [] { return DockBadges::read(); };
+    set.loads.appsBySpace = [] { return Desktops::appsBySpace(); };
+    set.loads.recentItems = [](const QUrl &folder, int limit) { return AppSource::recentItems(folder, limit); };
+    set.installedApps = [] { return AppSearch::candidates(); };
+    set.popUpMenu = [](const MenuModel &model) { MenuPresenter::show(model, QCursor::pos()); };
+    set.showsBadges = [] { return Settings::notificationBadges(); };
+    return set;
 }
 
 } // namespace InteractionServices

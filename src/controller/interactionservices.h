@@ -3,6 +3,8 @@
 #include "controller/contextmenus.h"
 #include "controller/droptarget.h"
 #include "controller/fanoutloads.h"
+#include "controller/icondrag.h"
+#include "ring/appsearch.h"
 
 #include <functional>
 
@@ -18,6 +20,22 @@ struct FromController {
     std::function<void(const WindowInfo &)> glideToWindow;
 };
 ContextMenus::Services menus(FromController controller);
+
+// Everything the interactions ask of the world, one closure each.
+struct Set {
+    ContextMenus::Services menus;
+    DropTarget::Services drops;
+    IconDrags::Stores stores;
+    FanOutLoads::Sources loads;
+    std::function<std::vector<AppSearch::Candidate>()> installedApps; // search candidates
+    // Shows a menu at the pointer and returns once it has closed (the chosen item's action has run then).
+    std::function<void(const MenuModel &)> popUpMenu;
+    std::function<bool()> showsBadges;
+    std::function<QHash<QString, QString>()> badges; // main thread
+    std::function<void(const QList<quint32> &windows, bool urgent)> requestThumbnails;
+};
+// The standard set: `windows` lists windows per process (any thread).
+Set standard(FromController controller, std::function<FanOutLoads::WindowLoad(const QList<qint32> &, bool)> windows);
 
 // `runAction` runs a drop action on files (the drop-action child).
 DropTarget::Services drops(std::function<void(const QString &action, const QList<QUrl> &files)> runAction);

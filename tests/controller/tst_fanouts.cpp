@@ -148,7 +148,8 @@ private Q_SLOTS:
             Q_ASSERT(limit == FanOuts::folderLimit);
             return QList<QUrl>{QUrl::fromLocalFile(folder.toLocalFile() + "/new.txt")};
         };
-        FanOutLoads loads(sources, [&] { return open; }, manual.runner());
+        int session = 0;
+        FanOutLoads loads(sources, [&] { return open; }, session, manual.runner());
 
         QStringList applied;
         const auto windows = [&](const FanOutLoads::WindowLoad &load) { applied << QStringLiteral("windows %1").arg(load.counts.keys().value(0)); };
@@ -174,7 +175,7 @@ private Q_SLOTS:
         loads.loadFolder(docs, [&](bool same) { arrived << (same ? "same" : "new"); });
         loads.loadFolder(docs, [&](bool) { arrived << "twice"; });
         QCOMPARE(manual.pending.size(), size_t(1));
-        loads.closed();
+        ++session; // the ring closed
         manual.finish(0);
         QVERIFY(arrived.isEmpty());
         QCOMPARE(FanOutLoads::folders().items.value(docs).size(), 1);
@@ -198,8 +199,9 @@ private Q_SLOTS:
         FanOutLoads::Sources sources;
         sources.badges = [] { return QHash<QString, QString>{}; };
         bool applied = false;
+        int session = 0;
         {
-            FanOutLoads loads(sources, [] { return true; }, manual.runner());
+            FanOutLoads loads(sources, [] { return true; }, session, manual.runner());
             loads.loadBadges([&](const QHash<QString, QString> &) { applied = true; });
         }
         manual.finish(0);
