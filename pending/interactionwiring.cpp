@@ -44,7 +44,8 @@ void RingController::wireInteractions()
             return load;
         });
     m_loads = std::make_unique<FanOutLoads>(
-        m_interactions.loads, [self] { return self && self->m_s.mode != RingMode::hidden; }, m_s.filling.session);
+        m_interactions.loads, [self] { return self && self->m_s.mode != RingMode::hidden; }, m_s.filling.session,
+        m_interactions.runner ? m_interactions.runner : FanOutLoads::standardRunner());
 
     RingView *v = view();
     v->onPress = [self] {
@@ -75,5 +76,6 @@ void RingController::setInteractions(InteractionServices::Set services)
     m_interactions = std::move(services);
     QPointer<RingController> self(this);
     m_loads = std::make_unique<FanOutLoads>(
-        m_interactions.loads, [self] { return self && self->m_s.mode != RingMode::hidden; }, m_s.filling.session);
+        m_interactions.loads, [self] { return self && self->m_s.mode != RingMode::hidden; }, m_s.filling.session,
+        m_interactions.runner ? m_interactions.runner : FanOutLoads::standardRunner());
 }

@@ -27,6 +27,7 @@ struct Set {
     DropTarget::Services drops;
     IconDrags::Stores stores;
     FanOutLoads::Sources loads;
+    FanOutLoads::Runner runner; // where the loads run: the thread pool, handing back to the main thread
     std::function<std::vector<AppSearch::Candidate>()> installedApps; // search candidates
     // Shows a menu at the pointer and returns once it has closed (the chosen item's action has run then).
     std::function<void(const MenuModel &)> popUpMenu;
