@@ -39,7 +39,10 @@ void FanOutLoads::loadWindows(const QList<qint32> &pids, bool trusted, std::func
     const int generation = ++m_session;
     auto result = std::make_shared<WindowLoad>();
     std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.windows, pids, trusted, result] { *result = source(pids, trusted); },
+    m_runner([source = m_sources.windows, pids, trusted, result] {
+                 if (source)
+                     *result = source(pids, trusted);
+             },
              [self, generation, result, apply = std::move(apply)] {
                  const auto alive = self.lock();
                  if (!alive || (*alive)->m_session != generation || !(*alive)->m_isOpen())
@@ -54,7 +57,10 @@ void FanOutLoads::loadBadges(std::function<void(QHash<QString, QString>)> apply)
     const int generation = m_session;
     auto result = std::make_shared<QHash<QString, QString>>();
     std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.badges, result] { *result = source(); },
+    m_runner([source = m_sources.badges, result] {
+                 if (source)
+                     *result = source();
+             },
              [self, generation, result, apply = std::move(apply)] {
                  const auto alive = self.lock();
                  if (!alive || (*alive)->m_session != generation || !(*alive)->m_isOpen())
@@ -69,7 +75,10 @@ void FanOutLoads::loadDesktopApps(std::function<void(QHash<qint64, QList<qint32>
     const int generation = ++m_desktopsLoad;
     auto result = std::make_shared<QHash<qint64, QList<qint32>>>();
     std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.appsBySpace, result] { *result = source(); },
+    m_runner([source = m_sources.appsBySpace, result] {
+                 if (source)
+                     *result = source();
+             },
              [self, generation, result, apply = std::move(apply)] {
                  const auto alive = self.lock();
                  if (!alive || (*alive)->m_desktopsLoad != generation || !(*alive)->m_isOpen())
@@ -87,7 +96,10 @@ void FanOutLoads::loadFolder(const QUrl &folder, std::function<void(bool same)> 
     const int generation = m_session;
     auto result = std::make_shared<QList<QUrl>>();
     std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.recentItems, folder, result] { *result = source(folder, FanOuts::folderLimit); },
+    m_runner([source = m_sources.recentItems, folder, result] {
+                 if (source)
+                     *result = source(folder, FanOuts::folderLimit);
+             },
              [self, generation, folder, result, arrived = std::move(arrived)] {
                  QHash<QUrl, QList<QUrl>> &cache = folders().items;
                  const auto cached = cache.constFind(folder);

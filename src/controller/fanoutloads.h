@@ -28,6 +28,7 @@ public:
         QHash<qint32, QList<WindowInfo>> windows;
         QHash<qint32, int> counts;
     };
+    // An empty source answers nothing.
     struct Sources {
         std::function<WindowLoad(const QList<qint32> &pids, bool trusted)> windows; // callable from any thread
         std::function<QHash<QString, QString>()> badges;                             // callable from any thread

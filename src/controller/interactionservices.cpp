@@ -158,7 +158,6 @@ Set standard(FromController controller, std::function<FanOutLoads::WindowLoad(co
     });
     set.stores = IconDrags::standardStores();
     set.loads.windows = std::move(windows);
-    set.runner = FanOutLoads::standardRunner();
     // The badges are kept in memory by a listener of the main thread: they are read there, at once.
     set.badges = [] { return DockBadges::read(); };
     set.loads.appsBySpace = [] { return Desktops::appsBySpace(); };

@@ -27,7 +27,9 @@ struct Set {
     DropTarget::Services drops;
     IconDrags::Stores stores;
     FanOutLoads::Sources loads;
-    FanOutLoads::Runner runner; // where the loads run: the thread pool, handing back to the main thread
+    // Where the loads run; empty: on the main thread right after the ring's first frame, by the controller's
+    // load timer (FanOutLoads::standardRunner() runs them on the thread pool).
+    FanOutLoads::Runner runner;
     std::function<std::vector<AppSearch::Candidate>()> installedApps; // search candidates
     // Shows a menu at the pointer and returns once it has closed (the chosen item's action has run then).
     std::function<void(const MenuModel &)> popUpMenu;

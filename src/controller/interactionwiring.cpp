@@ -45,7 +45,7 @@ void RingController::wireInteractions()
         });
     m_loads = std::make_unique<FanOutLoads>(
         m_interactions.loads, [self] { return self && self->m_s.mode != RingMode::hidden; }, m_s.filling.session,
-        m_interactions.runner ? m_interactions.runner : FanOutLoads::standardRunner());
+        m_interactions.runner ? m_interactions.runner : loadRunner());
 
     RingView *v = view();
     v->onPress = [self] {
@@ -73,9 +73,36 @@ void RingController::wireInteractions()
 
 void RingController::setInteractions(InteractionServices::Set services)
 {
-    m_interactions = std::move(services);
     QPointer<RingController> self(this);
+    // Naming happens in the ring itself, whatever else is replaced.
+    if (!services.menus.startNaming)
+        services.menus.startNaming = [self](const QString &text, std::function<void(const QString &)> done) {
+            if (self)
+                self->startNaming(text, std::move(done));
+        };
+    m_interactions = std::move(services);
     m_loads = std::make_unique<FanOutLoads>(
         m_interactions.loads, [self] { return self && self->m_s.mode != RingMode::hidden; }, m_s.filling.session,
-        m_interactions.runner ? m_interactions.runner : FanOutLoads::standardRunner());
+        m_interactions.runner ? m_interactions.runner : loadRunner());
+}
+
+FanOutLoads::Runner RingController::loadRunner()
+{
+    QPointer<RingController> self(this);
+    return [self](std::function<void()> background, std::function<void()> main, bool) {
+        if (!self)
+            return;
+        self->m_pendingLoads.emplace_back(std::move(background), std::move(main));
+        if (self->m_load->isActive())
+            return;
+        self->m_load->start(0, false, [self] {
+            if (!self)
+                return;
+            const auto loads = std::exchange(self->m_pendingLoads, {});
+            for (const auto &[work, apply] : loads) {
+                work();
+                apply();
+            }
+        });
+    };
 }

@@ -174,6 +174,7 @@ private:
     void fanOutAgain();
     void loadDesktopApps();
     void loadFolder(const QUrl &folder);
+    FanOutLoads::Runner loadRunner();
 
     Seconds now() const;
     geo::Point mouseLocation() const;
@@ -194,6 +195,7 @@ private:
     int m_followPolls = 0;
     InteractionServices::Set m_interactions;
     std::unique_ptr<FanOutLoads> m_loads;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_pendingLoads; // run by m_load
     std::optional<QList<WindowChip>> m_desktopChips;         // the Desktops fan-out of this opening
     std::optional<Desktops::AppsBySpace> m_desktopApps;      // apps per Desktop for this opening
 };
