@@ -77,6 +77,9 @@ void RingController::showMenu(const ContextMenus::Menu &menu, bool slotMenu)
     if (slotMenu)
         note("right-click menu closed");
     m_s.interaction.menuOpen = false;
+    // The menu held the keyboard while it was up: the open ring takes it back.
+    if (m_s.mode != RingMode::hidden)
+        makeKey();
     QPointer<RingController> self(this);
     ContextMenus::finish(*menu.choice,
                          {[self] { if (self) self->close(); },
