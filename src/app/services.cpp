@@ -4,6 +4,7 @@
 #include "platform/dbus/dbusfileviewer.h"
 #include "platform/dbus/dbusprocessbus.h"
 #include "platform/dbus/dbuslauncherentries.h"
+#include "platform/desktopopenwith.h"
 #include "platform/desktopsymbolichotkeys.h"
 #include "platform/displayoptions.h"
 #include "platform/gnomedockfavorites.h"
@@ -64,6 +65,7 @@ void installPlatformServices()
     platform::install<platform::DesktopPicture>(std::make_unique<platform::x11::X11DesktopPicture>(desktopSettings));
     platform::install<platform::DockFavorites>(std::make_unique<platform::GnomeDockFavorites>(desktopSettings));
     platform::install<platform::FileViewer>(std::make_unique<platform::DBusFileViewer>());
+    platform::install<platform::OpenWith>(std::make_unique<platform::DesktopOpenWith>());
     platform::install<platform::Accessibility>(std::make_unique<platform::AtSpiAccessibility>());
     platform::install<platform::KeyMap>(std::make_unique<platform::x11::X11KeyMap>());
     platform::install<platform::HotKeys>(std::make_unique<platform::x11::X11HotKeys>(platform::service<platform::KeyMap>()));

@@ -3,6 +3,13 @@
 #include "controller/controllerservices.h"
 #include "controller/controllerstate.h"
 #include "controller/controllertimer.h"
+#include "controller/contextmenus.h"
+#include "controller/droptarget.h"
+#include "controller/fanoutloads.h"
+#include "controller/icondrag.h"
+#include "controller/interactionservices.h"
+#include "controller/ringkeys.h"
+#include "system/desktops.h"
 #include "ring/appsource.h"
 #include "ringview/chips/windowchip.h"
 #include "ringview/clickshield.h"
@@ -82,6 +89,9 @@ public:
     // The ring's centre and outer radius; none while hidden.
     std::optional<DemoRing> demoRing() const;
 
+    // The services of the interactions on the open ring (standard ones unless replaced; tests replace them).
+    void setInteractions(InteractionServices::Set services);
+
     // For tests and benchmarks.
     const ControllerState &state() const { return m_s; }
     RingPanel *panel() const { return m_panel.get(); }
@@ -135,6 +145,36 @@ private:
     void expand(int slot, const QList<WindowChip> &chips);
     void loadWindows();
     void loadBadges();
+    // Presses and drags (presshandling.cpp).
+    void pressed();
+    void released();
+    void applyDrop(const IconDrags::Plan &plan, bool clearNotice);
+    void startFileDragOut(const QUrl &file);
+    void fileDragMoved(geo::Point screenPoint);
+    // Drops (drophandling.cpp).
+    std::optional<DropTarget> dropTarget() const;
+    Qt::DropAction dropOperation(const QList<QUrl> &urls);
+    bool drop(const QList<QUrl> &urls);
+    std::optional<std::function<void(const QList<QUrl> &)>> promisedDrop(const QList<QUrl> &placeholders);
+    void draggedChanged(const QList<QUrl> &files);
+    // Menus and naming (menuhandling.cpp).
+    bool isInMiddle() const;
+    void showMenu(const ContextMenus::Menu &menu, bool slotMenu);
+    ContextMenus::ChipFollowUps chipFollowUps(int slot);
+    void windowChanged(const WindowInfo &window, bool closed, int slot);
+    void startNaming(const QString &text, std::function<void(const QString &)> done);
+    void typeName(const RingKey &key);
+    // Keys and search (keyhandling.cpp).
+    void search();
+    void pickFound();
+    void arrow(int keyCode);
+    // Fan-outs (fanning.cpp).
+    QList<WindowChip> desktopChips();
+    void refan(int slot);
+    void fanOutAgain();
+    void loadDesktopApps();
+    void loadFolder(const QUrl &folder);
+    FanOutLoads::Runner loadRunner();
 
     Seconds now() const;
     geo::Point mouseLocation() const;
@@ -153,4 +193,9 @@ private:
     std::unique_ptr<ControllerTimer> m_follow;
     std::unique_ptr<ControllerTimer> m_load;
     int m_followPolls = 0;
+    InteractionServices::Set m_interactions;
+    std::unique_ptr<FanOutLoads> m_loads;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_pendingLoads; // run by m_load
+    std::optional<QList<WindowChip>> m_desktopChips;         // the Desktops fan-out of this opening
+    std::optional<Desktops::AppsBySpace> m_desktopApps;      // apps per Desktop for this opening
 };
