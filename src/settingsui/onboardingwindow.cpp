@@ -69,7 +69,9 @@ void OnboardingWindow::show(std::optional<int> step)
 
 bool OnboardingWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::Close) {
+    // The type first: while the view is being destroyed it still reports events, and naming it then as an
+    // OnboardingView would be a cast to what it no longer is.
+    if (event->type() == QEvent::Close && watched == m_view) {
         // The close button and Done finish the guide; a close that the application makes while it quits
         // (neither from the window system nor from Done) records nothing.
         OnboardingFlow::closed(m_quitting || !(event->spontaneous() || m_finishing));
