@@ -7,6 +7,7 @@
 #include "app/controllerservices.h"
 #include "app/services.h"
 #include "controller/ringcontroller.h"
+#include "platform/preferences.h"
 #include "platform/registry.h"
 #include "platform/screengeometry.h"
 #include "platform/workspace.h"
@@ -95,6 +96,9 @@ private slots:
         QVERIFY(m_user.isConnected());
         m_home = std::make_unique<TempHome>();
         Settings::registerDefaults();
+        // Opening beta glides the pointer onto it once its window settles, which can be while the next case
+        // aims at the ring; these cases are about keys and menus, not the glide.
+        platform::Preferences::standard().set(QString::fromLatin1(Settings::movePointerKey), false);
         installPlatformServices();
         startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
         startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
@@ -141,10 +145,17 @@ private slots:
         m_ring->openSticky();
         QTRY_VERIFY(!m_user.canGrabKeyboard());
         QTRY_VERIFY(m_ring->state().filling.windowsLoaded);
-        const auto icon = m_ring->demoItemPoint(QStringLiteral("beta"));
-        QVERIFY(icon);
-        moveTo(*icon);
-        QTRY_VERIFY(m_ring->state().selecting.selection.has_value());
+        // The ring may still settle its contents after opening: aim again until beta's slot is the one selected.
+        const auto onBeta = [&] {
+            const auto slot = slotOf(QStringLiteral("beta"));
+            const auto &selection = m_ring->state().selecting.selection;
+            if (slot && selection && selection->app == *slot && !selection->chip)
+                return true;
+            if (const auto icon = m_ring->demoItemPoint(QStringLiteral("beta")))
+                moveTo(*icon);
+            return false;
+        };
+        QTRY_VERIFY(onBeta());
         QStringList titles;
         bool menuWasOpen = false;
         // The menu runs its own loop until it closes: look at it from inside that loop, then dismiss it.
@@ -155,7 +166,7 @@ private slots:
             if (!menu || !menu->isVisible())
                 return;
             menuWasOpen = m_ring->demoMenuOpen();
-            for (const QAction *action : menu->actions())
+                for (const QAction *action : menu->actions())
                 if (!action->isSeparator())
                     titles << action->text();
             screenshot(QStringLiteral("appmenu"));
