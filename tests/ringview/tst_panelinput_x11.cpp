@@ -112,6 +112,8 @@ private slots:
         QTRY_COMPARE(stalls, 1);
         QVERIFY(!grab.isHeld());
         QCOMPARE(m_user.activeWindow(), app);
+        xcb_destroy_window(m_user.connection(), app);
+        m_user.sync();
     }
 
     // An ordinary close releases at once; the watchdog stays quiet for a closed ring however long it waits.

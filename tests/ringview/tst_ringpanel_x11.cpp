@@ -63,6 +63,7 @@ private slots:
         platform::x11::X11ScreenCapture screen;
         const int y = 540 - 120;
         const auto stripesShown = [&] {
+            m_user.paintStripes(app, 1900, 1040);
             const QImage s = screen.capture(geo::Rect(0, 0, 1920, 1080)).value_or(QImage());
             return !s.isNull() && roughness(s, y, 470, 490) > 150;
         };

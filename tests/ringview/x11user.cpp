@@ -47,6 +47,22 @@ void X11User::sync()
     Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
 }
 
+void X11User::paintStripes(xcb_window_t w, int width, int height)
+{
+    // Stripes of strong colours, so that a blur over them is plain to see.
+    const xcb_gcontext_t gc = xcb_generate_id(m_c);
+    xcb_create_gc(m_c, gc, w, 0, nullptr);
+    const uint32_t colours[] = {0xff2020, 0x20c020, 0x2040ff, 0xffd000, 0x101010, 0xffffff};
+    for (int i = 0; i * 24 < width; ++i) {
+        const uint32_t fg[] = {colours[i % 6]};
+        xcb_change_gc(m_c, gc, XCB_GC_FOREGROUND, fg);
+        const xcb_rectangle_t r{int16_t(i * 24), 0, 12, uint16_t(height)};
+        xcb_poly_fill_rectangle(m_c, w, gc, 1, &r);
+    }
+    xcb_free_gc(m_c, gc);
+    xcb_flush(m_c);
+}
+
 xcb_window_t X11User::openApp(int x, int y, int width, int height)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
@@ -62,20 +78,11 @@ xcb_window_t X11User::openApp(int x, int y, int width, int height)
     xcb_map_window(m_c, w);
     xcb_flush(m_c);
 
-    // Stripes of strong colours, so that a blur over them is plain to see.
-    const xcb_gcontext_t gc = xcb_generate_id(m_c);
-    xcb_create_gc(m_c, gc, w, 0, nullptr);
-    const uint32_t colours[] = {0xff2020, 0x20c020, 0x2040ff, 0xffd000, 0x101010, 0xffffff};
     QElapsedTimer wait;
     wait.start();
     while (!isViewable(w) && wait.elapsed() < 5000)
         QThread::msleep(20);
-    for (int i = 0; i * 24 < width; ++i) {
-        const uint32_t fg[] = {colours[i % 6]};
-        xcb_change_gc(m_c, gc, XCB_GC_FOREGROUND, fg);
-        const xcb_rectangle_t r{int16_t(i * 24), 0, 12, uint16_t(height)};
-        xcb_poly_fill_rectangle(m_c, w, gc, 1, &r);
-    }
+    paintStripes(w, width, height);
     // Ask for activation the way a pager does (source 2), in case the window manager did not focus it.
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;

@@ -17,6 +17,8 @@ public:
 
     // A managed top-level window of this client, filled with a bright pattern, mapped and activated.
     xcb_window_t openApp(int x, int y, int width, int height);
+    // Paints the app window's stripes again (nothing repaints them when the window manager resizes it).
+    void paintStripes(xcb_window_t window, int width, int height);
     // The root's _NET_ACTIVE_WINDOW; 0 when unset.
     xcb_window_t activeWindow();
     bool isViewable(xcb_window_t window);
