@@ -3,7 +3,7 @@
 #include "app/bridge.h"
 #include "app/commandline.h"
 #include "app/logging.h"
-#include "app/settingswindows.h"
+#include "settingsui/onboardingflow.h"
 #include "app/statusmenu.h"
 #include "app/windowslauncher.h"
 #include "platform/preferences.h"
@@ -61,14 +61,14 @@ void AppDelegate::start(const QStringList &arguments)
     m_env.noteMenuBarLanguage();
     m_env.startRecentApps();
     m_env.startThumbnails();
-    m_env.ring.setOnOpenSettings([this] { m_windows->showSettings(SettingsPage::general); });
+    m_env.ring.setOnOpenSettings([this] { m_windows->showSettings(SettingsTab::general); });
 
     StatusMenu::Actions actions;
     actions.showRing = [this] { m_env.after(0ms, [this] { m_env.ring.openSticky(); }); };
-    actions.showSettings = [this] { m_windows->showSettings(SettingsPage::general); };
+    actions.showSettings = [this] { m_windows->showSettings(SettingsTab::general); };
     actions.showWelcome = [this] { m_windows->showWelcome(0); };
     actions.showAbout = [this] { m_windows->showAbout(); };
-    actions.chooseShortcut = [this] { m_windows->showSettings(SettingsPage::shortcut); };
+    actions.chooseShortcut = [this] { m_windows->showSettings(SettingsTab::shortcut); };
     actions.quit = [this] { m_env.quit(); };
     StatusMenu::Shortcuts shortcuts;
     shortcuts.registered = [this] { return m_triggers->registered(); };
@@ -147,7 +147,7 @@ void AppDelegate::handleStartOptions(const QStringList &arguments)
         const std::optional<qint64> step =
             *i + 1 < arguments.size() ? CommandLine::wholeNumber(arguments[*i + 1]) : std::optional<qint64>(0);
         m_windows->showWelcome(step);
-    } else if (!isOnboardingDone()) {
+    } else if (!OnboardingFlow::isDone()) {
         m_windows->showWelcome(std::nullopt);
     }
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-action")); i && *i + 2 < arguments.size())
@@ -155,7 +155,7 @@ void AppDelegate::handleStartOptions(const QStringList &arguments)
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-menu")); i && *i + 2 < arguments.size())
         qCWarning(lcApp) << "--try-menu: the ring's staging hooks are not part of this build";
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--settings")))
-        m_windows->showSettings(settingsPage(arguments.value(*i + 1)));
+        m_windows->showSettings(settingsTabNamed(arguments.value(*i + 1)));
 }
 
 void AppDelegate::openUrls(const QStringList &arguments)

@@ -1,7 +1,7 @@
 #include "app/bridge.h"
 
 #include "app/logging.h"
-#include "app/settingspage.h"
+#include "settingsui/settingstab.h"
 #include "platform/preferences.h"
 #include "platform/processbus.h"
 #include "platform/registry.h"
@@ -56,7 +56,7 @@ QStringList restartArguments(const QVariantMap &payload)
 {
     const QStringList arguments = textList(payload, QStringLiteral("arguments")).value_or(QStringList());
     if (arguments.size() == 2 && arguments[0] == QLatin1String("--settings")
-        && fromRaw<SettingsPage>(arguments[1]).has_value())
+        && fromRaw<SettingsTab>(arguments[1]).has_value())
         return arguments;
     if (!arguments.isEmpty())
         qCWarning(lcApp) << "bridge: restart with unexpected arguments; restarting without them";

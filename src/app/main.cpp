@@ -2,7 +2,7 @@
 #include "app/editmenu.h"
 #include "app/invocation.h"
 #include "app/roles.h"
-#include "app/settingswindows.h"
+#include "settingsui/onboardingflow.h"
 #include "app/toolmodes.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
@@ -44,7 +44,7 @@ int main(int argc, char **argv)
         return Roles::runWindowsCopy(args);
     case Mode::ringProcess:
         if (invocation.recordDemo)
-            platform::Preferences::standard().set(QString::fromLatin1(onboardingDoneKey), true);
+            platform::Preferences::standard().set(QString::fromLatin1(OnboardingFlow::doneKey), true);
         return Roles::runRingProcess(args);
     default:
         return ToolModes::run(invocation, args);

@@ -1,67 +1,42 @@
 #include "app/settingswindows.h"
 
-#include "platform/preferences.h"
-#include "ring/brand.h"
-#include "ring/localization.h"
+#include "app/bridge.h"
+#include "settingsui/onboardingflow.h"
+#include "settingsui/settingsandguide.h"
 
-#include <QLabel>
-#include <QPointer>
-#include <QVBoxLayout>
-#include <QWidget>
-
-#include <algorithm>
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
-// Until the Settings subsystem provides its windows: one plain window that names the page or step it was
-// asked for, so that every way of asking for Settings and the guide shows something and ends the copy when
-// closed.
-class PlainSettingsWindows final : public SettingsWindows {
+class WindowsCopySettings final : public SettingsWindows {
 public:
-    ~PlainSettingsWindows() override { delete m_window; }
+    explicit WindowsCopySettings(const SettingsServices &services) : m_windows(services) {}
 
-    void showSettings(SettingsPage page) override { show(L(QStringLiteral("Settings")), toRaw(page)); }
+    void showSettings(SettingsTab page) override { m_windows.showSettings(page); }
     void showWelcome(std::optional<qint64> step) override
     {
-        show(L(QStringLiteral("Welcome Guide")), step ? QString::number(std::clamp<qint64>(*step, 0, 4)) : QString());
+        m_windows.showWelcome(step ? std::optional<int>(OnboardingFlow::clamped(*step)) : std::nullopt);
     }
-    void closeSettings() override
-    {
-        if (m_window)
-            m_window->close();
-    }
+    void closeSettings() override { m_windows.closeSettings(); }
 
 private:
-    void show(const QString &title, const QString &detail)
-    {
-        if (!m_window) {
-            m_window = new QWidget;
-            m_window->setAttribute(Qt::WA_DeleteOnClose);
-            m_window->resize(480, 320);
-            auto *layout = new QVBoxLayout(m_window);
-            m_label = new QLabel(m_window);
-            m_label->setAlignment(Qt::AlignCenter);
-            layout->addWidget(m_label);
-        }
-        m_window->setWindowTitle(Brand::name() + QStringLiteral(" — ") + title);
-        m_label->setText(detail.isEmpty() ? title : title + QStringLiteral(": ") + detail);
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-    }
-
-    QPointer<QWidget> m_window;
-    QLabel *m_label = nullptr;
+    SettingsAndGuide m_windows;
 };
+
+void restartThroughTheRing(const QStringList &arguments)
+{
+    // The ring process checks that the sender owns one of our names, so the name stays ours until this copy
+    // ends, at once; the new ring process is far from showing anything by then.
+    Bridge::send(Bridge::Message::restart, {{QStringLiteral("arguments"), arguments}});
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
 
 } // namespace
 
 std::unique_ptr<SettingsWindows> makeSettingsWindows()
 {
-    return std::make_unique<PlainSettingsWindows>();
-}
-
-bool isOnboardingDone()
-{
-    return platform::Preferences::standard().boolValue(QString::fromLatin1(onboardingDoneKey));
+    SettingsServices services;
+    services.restart = restartThroughTheRing;
+    return std::make_unique<WindowsCopySettings>(services);
 }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "app/settingspage.h"
+#include "settingsui/settingstab.h"
+
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
 
-// What the windows copy shows besides About: the Settings window and the welcome guide. The Settings
-// subsystem provides them; the windows copy only asks for a page or a step. This is the one place where
-// they plug in (makeSettingsWindows()).
+// What the windows copy shows besides About: the Settings window and the welcome guide. The windows copy
+// only asks for a page or a step; makeSettingsWindows() gives the real windows, tests give their own.
 class SettingsWindows {
 public:
     virtual ~SettingsWindows() = default;
     // Selects the page, creates and centres the window on first use, and brings it to the front.
-    virtual void showSettings(SettingsPage page) = 0;
+    virtual void showSettings(SettingsTab page) = 0;
     // Shows the welcome guide at `step` (0 to 4), or at its stored step when none; an open guide only comes
     // to the front.
     virtual void showWelcome(std::optional<qint64> step) = 0;
@@ -20,9 +21,6 @@ public:
     virtual void closeSettings() = 0;
 };
 
-// The Settings window and welcome guide of this process.
+// The Settings window and welcome guide of the windows copy. A relaunch asked for by either of them goes
+// through the ring process: this copy sends "restart" with the arguments and quits.
 std::unique_ptr<SettingsWindows> makeSettingsWindows();
-
-// Whether the welcome guide was finished or closed once (the stored flag "onboardingDone").
-bool isOnboardingDone();
-inline constexpr const char *onboardingDoneKey = "onboardingDone";

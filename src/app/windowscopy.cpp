@@ -6,6 +6,7 @@
 #include "platform/preferences.h"
 #include "platform/processrole.h"
 #include "ring/settings.h"
+#include "settingsui/windownotices.h"
 #include "triggers/shortcutnotifications.h"
 
 bool WindowsCopy::isRunning()
@@ -29,7 +30,7 @@ WindowsCopy::Request WindowsCopy::parse(const QStringList &arguments)
         request.what = Request::What::about;
     } else {
         request.what = Request::What::settings;
-        request.page = settingsPage(arg.value_or(QString()));
+        request.page = settingsTabNamed(arg.value_or(QString()));
     }
     return request;
 }
@@ -55,12 +56,13 @@ bool WindowsCopy::start(const QStringList &arguments)
         const auto label = Bridge::text(payload, QStringLiteral("label"));
         ShortcutNotifications::center().postRejected(label ? QVariant(*label) : QVariant());
     });
-    Bridge::on(Bridge::Message::ringOpened, [this](const QVariantMap &payload) {
-        emit ringOpened(Bridge::flag(payload, QStringLiteral("sticky")));
+    // The welcome guide's try-it step listens for these in this process.
+    Bridge::on(Bridge::Message::ringOpened, [](const QVariantMap &payload) {
+        WindowNotices::center().postRingOpened(Bridge::flag(payload, QStringLiteral("sticky")));
     });
-    Bridge::on(Bridge::Message::ringPicked, [this](const QVariantMap &) { emit ringPicked(); });
+    Bridge::on(Bridge::Message::ringPicked, [](const QVariantMap &) { WindowNotices::center().postRingPicked(); });
     Bridge::on(Bridge::Message::showSettings, [this](const QVariantMap &payload) {
-        m_windows->showSettings(settingsPage(Bridge::text(payload, QStringLiteral("arg")).value_or(QString())));
+        m_windows->showSettings(settingsTabNamed(Bridge::text(payload, QStringLiteral("arg")).value_or(QString())));
     });
     Bridge::on(Bridge::Message::showWelcome, [this](const QVariantMap &payload) {
         const auto arg = Bridge::text(payload, QStringLiteral("arg"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settingspage.h"
+#include "settingsui/settingstab.h"
 #include "app/settingswindows.h"
 
 #include <QObject>
@@ -20,7 +20,7 @@ public:
     struct Request {
         enum class What { quit, settings, welcome, about };
         What what = What::quit;
-        SettingsPage page = SettingsPage::general;
+        SettingsTab page = SettingsTab::general;
         std::optional<qint64> step;
         friend bool operator==(const Request &, const Request &) = default;
     };
@@ -40,12 +40,6 @@ public:
     bool start(const QStringList &arguments);
 
     bool isSettingsChangePending() const { return m_changed.isActive(); }
-
-signals:
-    // The ring process's ring opened (or turned sticky) and carried out a choice, re-posted in this process
-    // for the welcome guide's try-it step.
-    void ringOpened(bool sticky);
-    void ringPicked();
 
 private:
     void show(const Request &request);

@@ -38,7 +38,7 @@ WindowsLauncher::WindowsLauncher(Environment environment, QObject *parent)
     }
 }
 
-void WindowsLauncher::showSettings(SettingsPage page)
+void WindowsLauncher::showSettings(SettingsTab page)
 {
     show(QStringLiteral("settings"), toRaw(page), Bridge::Message::showSettings);
 }

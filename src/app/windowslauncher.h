@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settingspage.h"
+#include "settingsui/settingstab.h"
 #include "app/bridge.h"
 
 #include <QObject>
@@ -29,7 +29,7 @@ public:
 
     explicit WindowsLauncher(Environment environment, QObject *parent = nullptr);
 
-    void showSettings(SettingsPage page);
+    void showSettings(SettingsTab page);
     void showWelcome(std::optional<qint64> step);
     void showAbout();
 

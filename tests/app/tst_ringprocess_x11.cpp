@@ -313,7 +313,7 @@ private slots:
         m_user.type(m_user.keycode(0xff54));
         m_user.type(m_user.keycode(0xff0d));
         QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel.windows"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("Ondrel — Settings")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("Ondrel Settings")), 20000);
         shot("settings");
         const uint pid = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("app.ondrel.Ondrel.windows")).value();
         QVERIFY(pid > 0);

@@ -6,6 +6,7 @@
 #include "platform/fake/fakeprocessbus.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
+#include "settingsui/windownotices.h"
 #include "temphome.h"
 #include "testrunner.h"
 #include "triggers/shortcutnotifications.h"
@@ -18,7 +19,7 @@ namespace {
 class RecordingWindows final : public SettingsWindows {
 public:
     explicit RecordingWindows(QStringList &log) : m_log(log) {}
-    void showSettings(SettingsPage page) override { m_log << "settings " + toRaw(page); }
+    void showSettings(SettingsTab page) override { m_log << "settings " + toRaw(page); }
     void showWelcome(std::optional<qint64> step) override
     {
         m_log << (step ? "welcome " + QString::number(*step) : QStringLiteral("welcome"));
@@ -50,7 +51,7 @@ private slots:
         QTest::newRow("welcome, no number") << QStringList{"ondrel", "--windows", "welcome", "two"}
                                             << Request{W::welcome, {}, {}};
         QTest::newRow("settings look") << QStringList{"ondrel", "--windows", "settings", "look"}
-                                       << Request{W::settings, SettingsPage::look, {}};
+                                       << Request{W::settings, SettingsTab::look, {}};
         QTest::newRow("not a page") << QStringList{"ondrel", "--windows", "settings", "colours"} << Request{W::settings, {}, {}};
         QTest::newRow("another word") << QStringList{"ondrel", "--windows", "hello"} << Request{W::settings, {}, {}};
         QTest::newRow("about") << QStringList{"ondrel", "--windows", "about"} << Request{W::about, {}, {}};
@@ -82,9 +83,15 @@ private slots:
         QCOMPARE(rejected.size(), 1);
         QCOMPARE(rejected.first().first().value<QVariant>().toString(), QStringLiteral("⌘K"));
 
-        QSignalSpy opened(&copy, &WindowsCopy::ringOpened);
+        QSignalSpy opened(&WindowNotices::center(), &WindowNotices::ringOpened);
+        QSignalSpy picked(&WindowNotices::center(), &WindowNotices::ringPicked);
         bus.deliver("ringOpened", {{"sticky", "true"}}); // text is no Bool
-        QCOMPARE(opened.first().first().toBool(), false);
+        bus.deliver("ringOpened", {{"sticky", true}});
+        bus.deliver("ringPicked", {});
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(0).first().value<QVariant>().toBool(), false);
+        QCOMPARE(opened.at(1).first().value<QVariant>().toBool(), true);
+        QCOMPARE(picked.size(), 1);
 
         ShortcutNotifications::center().postRecording(true);
         QCOMPARE(bus.posted.last(), std::make_pair(QStringLiteral("recordingShortcut"), QVariantMap{{"on", true}}));
@@ -128,8 +135,8 @@ private slots:
                                       return true;
                                   },
                                   [&](qint64 pid) { activated << pid; }});
-        launcher.showSettings(SettingsPage::general);
-        launcher.showSettings(SettingsPage::look); // dropped while the first start is under way
+        launcher.showSettings(SettingsTab::general);
+        launcher.showSettings(SettingsTab::look); // dropped while the first start is under way
         QCOMPARE(started, QList<QStringList>{QStringList({"--windows", "settings", "general"})});
         QVERIFY(launcher.isLaunching());
 
