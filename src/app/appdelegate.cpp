@@ -3,14 +3,15 @@
 #include "app/bridge.h"
 #include "app/commandline.h"
 #include "app/logging.h"
-#include "settingsui/onboardingflow.h"
 #include "app/statusmenu.h"
+#include "app/trymenu.h"
 #include "app/windowslauncher.h"
 #include "platform/preferences.h"
 #include "platform/processbus.h"
 #include "platform/registry.h"
 #include "ring/brand.h"
 #include "ring/settings.h"
+#include "settingsui/onboardingflow.h"
 #include "triggers/shortcutconflicts.h"
 #include "triggers/shortcutnotifications.h"
 
@@ -153,7 +154,7 @@ void AppDelegate::handleStartOptions(const QStringList &arguments)
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-action")); i && *i + 2 < arguments.size())
         qCWarning(lcApp) << "--try-action: drop actions are not part of this build";
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-menu")); i && *i + 2 < arguments.size())
-        qCWarning(lcApp) << "--try-menu: the ring's staging hooks are not part of this build";
+        TryMenu::start(m_env.ring, arguments[*i + 1], arguments[*i + 2], m_env.after, m_env.dismissMenu);
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--settings")))
         m_windows->showSettings(settingsTabNamed(arguments.value(*i + 1)));
 }

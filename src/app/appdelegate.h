@@ -39,6 +39,8 @@ public:
         std::function<std::unique_ptr<QObject>(std::chrono::milliseconds, std::function<void()>)> every;
         // Runs `action` on the main thread after `delay` (0: as soon as the current work is done).
         std::function<void(std::chrono::milliseconds delay, std::function<void()> action)> after;
+        // Closes the pop-up menu that is up, if any.
+        std::function<void()> dismissMenu;
         std::function<bool(const QStringList &arguments)> startWindowsCopy;
         std::function<void(qint64 pid)> activateProcess;
         // Ends the event loop; main() then ends the process (starting it again with `restartArguments()`

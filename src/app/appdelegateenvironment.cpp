@@ -15,8 +15,10 @@
 #include "system/dockhider.h"
 #include "system/windowsource.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 
 AppDelegate::Environment AppDelegate::standardEnvironment(RingHooks ring)
 {
@@ -48,6 +50,10 @@ AppDelegate::Environment AppDelegate::standardEnvironment(RingHooks ring)
     };
     env.after = [](std::chrono::milliseconds delay, std::function<void()> action) {
         QTimer::singleShot(delay, qApp, std::move(action));
+    };
+    env.dismissMenu = [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
     };
     env.startWindowsCopy = [](const QStringList &arguments) {
         return platform::startDetached(QCoreApplication::applicationFilePath(), arguments).has_value();

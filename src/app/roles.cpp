@@ -50,6 +50,19 @@ RingHooks ringHooks(RingController &ring)
         if (r)
             QObject::connect(r, &RingController::picked, r, std::move(picked));
     };
+    hooks.demoPoint = [r](const QString &name) { return r ? r->demoItemPoint(name) : std::nullopt; };
+    hooks.demoSetPointer = [r](std::optional<geo::Point> point) {
+        if (r)
+            r->demoSetPointer(point);
+    };
+    hooks.demoRightClick = [r] {
+        if (r)
+            r->demoRightClick();
+    };
+    hooks.demoWatchNextMenu = [r](std::function<void(const MenuModel &)> seen) {
+        if (r)
+            r->demoWatchNextMenu(std::move(seen));
+    };
     return hooks;
 }
 

@@ -72,6 +72,8 @@ Seconds RingController::now() const
 
 geo::Point RingController::mouseLocation() const
 {
+    if (m_demoPointer)
+        return *m_demoPointer;
     return m_services.mouseLocation ? m_services.mouseLocation() : geo::Point{};
 }
 

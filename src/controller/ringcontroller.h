@@ -88,6 +88,10 @@ public:
     };
     // The ring's centre and outer radius; none while hidden.
     std::optional<DemoRing> demoRing() const;
+    // A staged right click reads the pointer here instead of the real one while set (none: the real one).
+    void demoSetPointer(std::optional<geo::Point> point) { m_demoPointer = point; }
+    // Hands the next menu the ring pops up to `seen` just before it shows, once.
+    void demoWatchNextMenu(std::function<void(const MenuModel &)> seen);
 
     // The services of the interactions on the open ring (standard ones unless replaced; tests replace them).
     void setInteractions(InteractionServices::Set services);
@@ -198,4 +202,6 @@ private:
     std::vector<std::pair<std::function<void()>, std::function<void()>>> m_pendingLoads; // run by m_load
     std::optional<QList<WindowChip>> m_desktopChips;         // the Desktops fan-out of this opening
     std::optional<Desktops::AppsBySpace> m_desktopApps;      // apps per Desktop for this opening
+    std::optional<geo::Point> m_demoPointer;                 // a staged pointer (demoSetPointer)
+    std::function<void(const MenuModel &)> m_demoNextMenu;   // demoWatchNextMenu's watcher, until a menu shows
 };

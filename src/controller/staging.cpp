@@ -3,6 +3,10 @@
 #include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
 
+#include <QPointer>
+
+#include <utility>
+
 std::optional<geo::Point> RingController::demoItemPoint(const QString &name) const
 {
     if (m_s.mode == RingMode::hidden || m_s.filling.apps.isEmpty())
@@ -27,6 +31,20 @@ std::optional<geo::Point> RingController::demoChipPoint(const QString &text) con
 void RingController::demoRightClick()
 {
     rightClicked();
+}
+
+void RingController::demoWatchNextMenu(std::function<void(const MenuModel &)> seen)
+{
+    m_demoNextMenu = std::move(seen);
+    QPointer<RingController> self(this);
+    m_interactions.popUpMenu = [self, shown = m_interactions.popUpMenu](const MenuModel &model) {
+        if (self) {
+            if (const auto watcher = std::exchange(self->m_demoNextMenu, {}))
+                watcher(model);
+        }
+        if (shown)
+            shown(model);
+    };
 }
 
 std::optional<RingController::DemoRing> RingController::demoRing() const

@@ -250,6 +250,49 @@ private slots:
             QCOMPARE(f.ring, QStringList{"sticky"});
         }
     }
+
+    // "--try-menu app item": the ring opens, the pointer the ring reads is put on the app's icon for the right
+    // click and given back, and the item is chosen in the menu, which then closes.
+    void tryMenu_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList clicked{"sticky", "pointer 10,20", "right click", "pointer none"};
+        QTest::newRow("chosen") << "Mail" << "Quit" << (clicked + QStringList{"Quit", "dismiss"});
+        QTest::newRow("no such item") << "Mail" << "Nope" << (clicked + QStringList{"dismiss"});
+        QTest::newRow("a disabled item") << "Mail" << "Hide" << (clicked + QStringList{"dismiss"});
+        QTest::newRow("no such app") << "Notes" << "Quit" << QStringList{"sticky"};
+    }
+    void tryMenu()
+    {
+        QFETCH(QString, app);
+        QFETCH(QString, item);
+        QFETCH(QStringList, expected);
+        DelegateFixture f;
+        AppDelegate::Environment env = f.environment();
+        std::function<void(const MenuModel &)> watcher;
+        env.ring.demoPoint = [](const QString &name) {
+            return name == QLatin1String("Mail") ? std::optional(geo::Point{10, 20}) : std::nullopt;
+        };
+        env.ring.demoSetPointer = [&f](std::optional<geo::Point> p) {
+            f.ring << (p ? QStringLiteral("pointer %1,%2").arg(p->x).arg(p->y) : QStringLiteral("pointer none"));
+        };
+        env.ring.demoWatchNextMenu = [&watcher](std::function<void(const MenuModel &)> seen) { watcher = std::move(seen); };
+        env.ring.demoRightClick = [&f, &watcher] {
+            f.ring << "right click";
+            MenuItem hide = MenuItem::command(QStringLiteral("Hide"), {});
+            hide.enabled = false;
+            if (watcher)
+                watcher({hide, MenuItem::separator(), MenuItem::command(QStringLiteral("Quit"), [&f] { f.ring << "Quit"; })});
+        };
+        env.dismissMenu = [&f] { f.ring << "dismiss"; };
+        AppDelegate delegate(env);
+        delegate.start({"ondrel", "--try-menu", app, item});
+        for (int i = 0; i < 5; ++i)
+            f.runLater();
+        QCOMPARE(f.ring, expected);
+    }
 };
 
 ONDREL_TEST(AppDelegateTest)

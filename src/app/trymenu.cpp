@@ -1,0 +1,48 @@
+#include "app/trymenu.h"
+
+#include "app/logging.h"
+
+using namespace std::chrono_literals;
+
+namespace TryMenu {
+
+const MenuItem *itemTitled(const MenuModel &menu, const QString &title)
+{
+    for (const MenuItem &item : menu)
+        if (item.kind == MenuItem::Kind::action && item.title == title)
+            return item.action ? &item : nullptr;
+    return nullptr;
+}
+
+void start(const RingHooks &ring, const QString &app, const QString &item, const After &after, const Dismiss &dismiss)
+{
+    if (!ring.openSticky || !ring.demoPoint || !ring.demoSetPointer || !ring.demoRightClick || !ring.demoWatchNextMenu)
+        return;
+    // The menu's own loop runs while it is up, so the timer fires inside it.
+    ring.demoWatchNextMenu([item, after, dismiss](const MenuModel &menu) {
+        after(400ms, [menu, item, dismiss] {
+            if (const MenuItem *chosen = itemTitled(menu, item))
+                chosen->action();
+            else
+                qCWarning(lcApp).noquote() << "Ondrel try-menu: no" << item << "in the menu";
+            dismiss();
+        });
+    });
+    after(2000ms, [ring, app, after] {
+        ring.openSticky();
+        after(600ms, [ring, app, after] {
+            const std::optional<geo::Point> point = ring.demoPoint(app);
+            if (!point) {
+                qCWarning(lcApp).noquote() << QStringLiteral("Ondrel try-menu: no %1 on the ring").arg(app);
+                return;
+            }
+            ring.demoSetPointer(point);
+            after(500ms, [ring] {
+                ring.demoRightClick();
+                ring.demoSetPointer(std::nullopt);
+            });
+        });
+    });
+}
+
+} // namespace TryMenu
