@@ -77,7 +77,7 @@ int runRingProcess(const QStringList &arguments)
     if (!bus.claim(name)) {
         if (bus.hasOwner(name).value_or(false)) {
             // The desktop starts us with an address to hand over; the running ring process acts on it.
-            if (bus.forward(arguments.mid(1)))
+            if (bus.forward(name, arguments.mid(1)))
                 return 0;
             std::fputs("Ondrel is running but did not take the request\n", stderr);
             return 1;
@@ -90,7 +90,7 @@ int runRingProcess(const QStringList &arguments)
     AppDelegate::Environment environment = AppDelegate::standardEnvironment(ringHooks(*ring));
     environment.startThumbnails = [cache = thumbnails.get()] { cache->startWatching(); };
     auto delegate = std::make_unique<AppDelegate>(std::move(environment));
-    bus.serveRequests([d = delegate.get()](const QStringList &forwarded) { d->openUrls(forwarded); });
+    bus.serveRequests(name, [d = delegate.get()](const QStringList &forwarded) { d->openUrls(forwarded); });
     delegate->start(arguments);
     QApplication::exec();
     delegate->terminate();
@@ -110,10 +110,20 @@ int runWindowsCopy(const QStringList &arguments)
 {
     installProcessBus();
     platform::ProcessBus &bus = platform::service<platform::ProcessBus>();
-    if (!bus.claim(QString::fromLatin1(platform::ProcessBus::windowsName)))
+    const QString name = QString::fromLatin1(platform::ProcessBus::windowsName);
+    if (!bus.claim(name)) {
+        if (bus.hasOwner(name).value_or(false)) {
+            // A windows copy runs already: it shows what was asked for, in its own windows.
+            if (bus.forward(name, arguments.mid(1)))
+                return 0;
+            std::fputs("Ondrel's windows are open but did not take the request\n", stderr);
+            return 1;
+        }
         qCWarning(lcApp) << "windows copy: cannot own its bus name; the ring process will not find it";
+    }
     installPlatformServices();
     WindowsCopy copy(makeSettingsWindows());
+    bus.serveRequests(name, [&copy](const QStringList &forwarded) { copy.handOver(forwarded); });
     if (!copy.start(arguments))
         return 0;
     return QApplication::exec();

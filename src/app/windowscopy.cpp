@@ -77,6 +77,11 @@ bool WindowsCopy::start(const QStringList &arguments)
     return true;
 }
 
+void WindowsCopy::handOver(const QStringList &arguments)
+{
+    show(parse(arguments));
+}
+
 void WindowsCopy::show(const Request &request)
 {
     switch (request.what) {

@@ -39,6 +39,9 @@ public:
     // for nothing (the copy then ends).
     bool start(const QStringList &arguments);
 
+    // What a second start of the windows copy asked for (its arguments after the program), shown here.
+    void handOver(const QStringList &arguments);
+
     bool isSettingsChangePending() const { return m_changed.isActive(); }
 
 private:

@@ -11,7 +11,7 @@ namespace platform {
 
 // How this program's processes find and talk to each other on the session bus: the well-known names that
 // mark the one ring process and the one windows copy, the bridge messages between them, and the request a
-// second start of the ring process hands to the first.
+// second start of either hands to the first.
 class ProcessBus {
 public:
     // The ring process's name (also the program's identifier) and the windows copy's.
@@ -41,11 +41,11 @@ public:
     // Calls `changed` on the main thread whenever the name gains (true) or loses (false) its owner.
     virtual void watch(const QString &name, std::function<void(bool owned)> changed) = 0;
 
-    // In the ring process, once it owns ringName: calls `handler` with the arguments that a second start
-    // hands over.
-    virtual bool serveRequests(std::function<void(const QStringList &arguments)> handler) = 0;
-    // In a second start: hands its arguments to the running ring process; false when nobody took them.
-    virtual bool forward(const QStringList &arguments) = 0;
+    // In the process that owns `name` (the ring process, the windows copy): calls `handler` with the
+    // arguments that a second start of the same role hands over.
+    virtual bool serveRequests(const QString &name, std::function<void(const QStringList &arguments)> handler) = 0;
+    // In a second start: hands its arguments to the process that owns `name`; false when nobody took them.
+    virtual bool forward(const QString &name, const QStringList &arguments) = 0;
 };
 
 } // namespace platform

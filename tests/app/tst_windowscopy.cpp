@@ -76,7 +76,8 @@ private slots:
         bus.deliver("showSettings", {{"arg", "colours"}});
         bus.deliver("showWelcome", {});
         bus.deliver("showWelcome", {{"arg", "3"}});
-        QCOMPARE(log, QStringList({"settings apps", "settings general", "welcome", "welcome 3"}));
+        copy.handOver({"--windows", "settings", "look"}); // a second start of the windows copy
+        QCOMPARE(log, QStringList({"settings apps", "settings general", "welcome", "welcome 3", "settings look"}));
 
         QSignalSpy rejected(&ShortcutNotifications::center(), &ShortcutNotifications::rejected);
         bus.deliver("shortcutRejected", {{"label", "⌘K"}});

@@ -174,8 +174,9 @@ void DBusProcessBus::watch(const QString &name, std::function<void(bool owned)> 
             [changed](const QString &, const QString &, const QString &newOwner) { changed(!newOwner.isEmpty()); });
 }
 
-bool DBusProcessBus::serveRequests(std::function<void(const QStringList &arguments)> handler)
+bool DBusProcessBus::serveRequests(const QString &, std::function<void(const QStringList &arguments)> handler)
 {
+    // The object is served on this connection, so it answers under whichever of our names it owns.
     auto *requests = new dbus::RingRequests(std::move(handler), this);
     new RingAdaptor(requests);
     if (!m_bus.registerObject(QString::fromLatin1(ringPath), requests, QDBusConnection::ExportAdaptors)) {
@@ -185,14 +186,14 @@ bool DBusProcessBus::serveRequests(std::function<void(const QStringList &argumen
     return true;
 }
 
-bool DBusProcessBus::forward(const QStringList &arguments)
+bool DBusProcessBus::forward(const QString &name, const QStringList &arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(ringName), QString::fromLatin1(ringPath),
+    QDBusMessage call = QDBusMessage::createMethodCall(name, QString::fromLatin1(ringPath),
                                                        QString::fromLatin1(ringInterface), QStringLiteral("Open"));
     call << arguments;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCWarning(lcPlatform) << "the running ring process did not take the request:" << reply.errorMessage();
+        qCWarning(lcPlatform) << name << "did not take the request:" << reply.errorMessage();
         return false;
     }
     return true;

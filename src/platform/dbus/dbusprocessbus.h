@@ -36,8 +36,8 @@ public:
     std::optional<bool> hasOwner(const QString &name) override;
     std::optional<qint64> ownerPid(const QString &name) override;
     void watch(const QString &name, std::function<void(bool owned)> changed) override;
-    bool serveRequests(std::function<void(const QStringList &arguments)> handler) override;
-    bool forward(const QStringList &arguments) override;
+    bool serveRequests(const QString &name, std::function<void(const QStringList &arguments)> handler) override;
+    bool forward(const QString &name, const QStringList &arguments) override;
 
 private slots:
     void received(const QDBusMessage &message);

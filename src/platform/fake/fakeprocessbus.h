@@ -68,15 +68,15 @@ public:
         for (const auto &changed : watchers.value(name))
             changed(owned);
     }
-    bool serveRequests(std::function<void(const QStringList &)> handler) override
+    bool serveRequests(const QString &, std::function<void(const QStringList &)> handler) override
     {
         requests = std::move(handler);
         return connected;
     }
-    bool forward(const QStringList &arguments) override
+    bool forward(const QString &name, const QStringList &arguments) override
     {
         forwarded.append(arguments);
-        return connected && owners.contains(QString::fromLatin1(ringName));
+        return connected && owners.contains(name);
     }
 };
 
