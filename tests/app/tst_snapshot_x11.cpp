@@ -1,4 +1,5 @@
 #include "temphome.h"
+#include "testapps.h"
 #include "testrunner.h"
 
 #include <QDir>
@@ -17,21 +18,7 @@ class SnapshotX11Test final : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::vector<std::unique_ptr<QProcess>> m_apps;
-
-    // A copy of the test client under its own name, so the two apps tell apart by window class.
-    void startApp(const QString &name, const QStringList &titles)
-    {
-        const QString path = m_dir.filePath(name);
-        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), path));
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-        auto p = std::make_unique<QProcess>();
-        p->start(path, titles);
-        QVERIFY(p->waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += p->readAllStandardOutput()).contains("ready"), 15000);
-        m_apps.push_back(std::move(p));
-    }
+    TestApps m_apps;
 
     struct Run {
         int status = -1;
@@ -58,16 +45,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
-        startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
-    }
-
-    void cleanupTestCase()
-    {
-        for (auto &p : m_apps) {
-            p->kill();
-            p->waitForFinished();
-        }
+        QVERIFY(m_apps.start(QStringLiteral("alpha"), {QStringLiteral("Alpha one")}));
+        QVERIFY(m_apps.start(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")}));
     }
 
     void expandsTheAppWithMostWindows()

@@ -1,6 +1,7 @@
 // The ring on a real X server under openbox, with the real services: two small client apps (one with three
 // windows), the user's pointer and keys sent with XTest from another connection.
 #include "temphome.h"
+#include "testapps.h"
 #include "testrunner.h"
 #include "x11user.h"
 
@@ -28,33 +29,10 @@
 class RingControllerX11Test final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<TempHome> m_home;
-    std::vector<std::unique_ptr<QProcess>> m_apps;
+    std::unique_ptr<TestApps> m_apps;
     std::unique_ptr<RingController> m_ring;
     X11User m_user;
-
-    // A copy of the test client under its own name, so the two apps tell apart by window class.
-    void startApp(const QString &name, const QStringList &titles)
-    {
-        const QString path = m_dir.filePath(name);
-        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), path));
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-        auto p = std::make_unique<QProcess>();
-        p->start(path, titles);
-        QVERIFY(p->waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += p->readAllStandardOutput()).contains("ready"), 15000);
-        m_apps.push_back(std::move(p));
-    }
-
-    qint32 pidOf(const QString &name) const
-    {
-        for (const auto &p : m_apps)
-            if (p->program().endsWith(u'/' + name))
-                return qint32(p->processId());
-        return 0;
-    }
 
     std::optional<qint32> frontmostPID() const
     {
@@ -84,23 +62,20 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display");
-        QVERIFY(m_dir.isValid());
         QVERIFY(m_user.isConnected());
         m_home = std::make_unique<TempHome>();
         Settings::registerDefaults();
         installPlatformServices();
-        startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
-        startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
+        m_apps = std::make_unique<TestApps>();
+        QVERIFY(m_apps->start(QStringLiteral("alpha"), {QStringLiteral("Alpha one")}));
+        QVERIFY(m_apps->start(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")}));
         m_ring = makeRingController(nullptr);
     }
 
     void cleanupTestCase()
     {
         m_ring.reset();
-        for (auto &p : m_apps) {
-            p->kill();
-            p->waitForFinished();
-        }
+        m_apps.reset();
         m_home.reset();
     }
 
@@ -109,7 +84,7 @@ private slots:
     {
         moveTo({960, 540});
         QTRY_VERIFY(platform::service<platform::Screens>().pointer()->distance({960, 540}) < 1);
-        const QString target = frontmostPID() == pidOf(QStringLiteral("alpha")) ? QStringLiteral("beta") : QStringLiteral("alpha");
+        const QString target = frontmostPID() == m_apps->pidOf(QStringLiteral("alpha")) ? QStringLiteral("beta") : QStringLiteral("alpha");
         m_ring->openSticky();
         QCOMPARE(m_ring->state().mode, RingMode::sticky);
         QTRY_VERIFY(m_ring->panel()->isVisible());
@@ -120,7 +95,7 @@ private slots:
         QTRY_VERIFY(m_ring->state().selecting.selection.has_value());
         m_user.click(1);
         QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
-        QTRY_COMPARE_WITH_TIMEOUT(frontmostPID(), pidOf(target), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(frontmostPID(), m_apps->pidOf(target), 5000);
     }
 
     // Held: down, out over beta's icon until its windows fan out, onto a chip, up: that window comes forward
