@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <functional>
+
 FanOutLoads::Runner FanOutLoads::standardRunner()
 {
     return [](std::function<void()> background, std::function<void()> main, bool urgent) {
@@ -34,58 +36,44 @@ FanOutLoads::FolderCache &FanOutLoads::folders()
     return cache;
 }
 
+template <typename Compute, typename Settle, typename Apply>
+void FanOutLoads::start(Counter counter, bool urgent, Compute compute, Settle settle, Apply apply)
+{
+    using Result = std::invoke_result_t<Compute>;
+    const int generation = (this->*counter)();
+    auto result = std::make_shared<Result>();
+    std::weak_ptr<FanOutLoads *> self = m_self;
+    m_runner([compute = std::move(compute), result] { *result = compute(); },
+             [self, counter, generation, result, settle = std::move(settle), apply = std::move(apply)] {
+                 auto settled = settle(std::move(*result));
+                 const auto alive = self.lock();
+                 if (!alive || ((*alive)->*counter)() != generation || !(*alive)->m_isOpen())
+                     return;
+                 apply(std::move(settled));
+             },
+             urgent);
+}
+
 void FanOutLoads::loadWindows(const QList<qint32> &pids, bool trusted, std::function<void(WindowLoad)> apply)
 {
-    const int generation = ++m_session;
-    auto result = std::make_shared<WindowLoad>();
-    std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.windows, pids, trusted, result] {
-                 if (source)
-                     *result = source(pids, trusted);
-             },
-             [self, generation, result, apply = std::move(apply)] {
-                 const auto alive = self.lock();
-                 if (!alive || (*alive)->m_session != generation || !(*alive)->m_isOpen())
-                     return;
-                 apply(std::move(*result));
-             },
-             true);
+    ++m_session;
+    start(&FanOutLoads::session, true,
+          [source = m_sources.windows, pids, trusted] { return source ? source(pids, trusted) : WindowLoad(); },
+          std::identity(), std::move(apply));
 }
 
 void FanOutLoads::loadBadges(std::function<void(QHash<QString, QString>)> apply)
 {
-    const int generation = m_session;
-    auto result = std::make_shared<QHash<QString, QString>>();
-    std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.badges, result] {
-                 if (source)
-                     *result = source();
-             },
-             [self, generation, result, apply = std::move(apply)] {
-                 const auto alive = self.lock();
-                 if (!alive || (*alive)->m_session != generation || !(*alive)->m_isOpen())
-                     return;
-                 apply(std::move(*result));
-             },
-             true);
+    start(&FanOutLoads::session, true, [source = m_sources.badges] { return source ? source() : QHash<QString, QString>(); },
+          std::identity(), std::move(apply));
 }
 
 void FanOutLoads::loadDesktopApps(std::function<void(QHash<qint64, QList<qint32>>)> apply)
 {
-    const int generation = ++m_desktopsLoad;
-    auto result = std::make_shared<QHash<qint64, QList<qint32>>>();
-    std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.appsBySpace, result] {
-                 if (source)
-                     *result = source();
-             },
-             [self, generation, result, apply = std::move(apply)] {
-                 const auto alive = self.lock();
-                 if (!alive || (*alive)->m_desktopsLoad != generation || !(*alive)->m_isOpen())
-                     return;
-                 apply(std::move(*result));
-             },
-             false);
+    ++m_desktopsLoad;
+    start(&FanOutLoads::desktopsLoad, false,
+          [source = m_sources.appsBySpace] { return source ? source() : QHash<qint64, QList<qint32>>(); },
+          std::identity(), std::move(apply));
 }
 
 void FanOutLoads::loadFolder(const QUrl &folder, std::function<void(bool same)> arrived)
@@ -93,22 +81,16 @@ void FanOutLoads::loadFolder(const QUrl &folder, std::function<void(bool same)> 
     if (m_foldersLoading.contains(folder))
         return;
     m_foldersLoading.insert(folder);
-    const int generation = m_session;
-    auto result = std::make_shared<QList<QUrl>>();
-    std::weak_ptr<FanOutLoads *> self = m_self;
-    m_runner([source = m_sources.recentItems, folder, result] {
-                 if (source)
-                     *result = source(folder, FanOuts::folderLimit);
-             },
-             [self, generation, folder, result, arrived = std::move(arrived)] {
-                 QHash<QUrl, QList<QUrl>> &cache = folders().items;
-                 const auto cached = cache.constFind(folder);
-                 const bool same = cached != cache.constEnd() && *cached == *result;
-                 cache.insert(folder, *result);
-                 const auto alive = self.lock();
-                 if (!alive || (*alive)->m_session != generation || !(*alive)->m_isOpen())
-                     return;
-                 arrived(same);
-             },
-             false);
+    start(
+        &FanOutLoads::session, false,
+        [source = m_sources.recentItems, folder] { return source ? source(folder, FanOuts::folderLimit) : QList<QUrl>(); },
+        // The listing is cached even when it comes too late to be shown.
+        [folder](QList<QUrl> items) {
+            QHash<QUrl, QList<QUrl>> &cache = folders().items;
+            const auto cached = cache.constFind(folder);
+            const bool same = cached != cache.constEnd() && *cached == items;
+            cache.insert(folder, std::move(items));
+            return same;
+        },
+        std::move(arrived));
 }

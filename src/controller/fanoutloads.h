@@ -61,6 +61,14 @@ public:
     static FolderCache &folders();
 
 private:
+    // The one shape of every load: `compute` runs through the runner, `settle` turns its result into what
+    // `apply` takes on the main thread (every result, a late one too), and `apply` runs only while the
+    // controller lives, `counter` still reads what it read here and the ring is open.
+    using Counter = int (FanOutLoads::*)() const;
+    template <typename Compute, typename Settle, typename Apply>
+    void start(Counter counter, bool urgent, Compute compute, Settle settle, Apply apply);
+    int desktopsLoad() const { return m_desktopsLoad; }
+
     Sources m_sources;
     std::function<bool()> m_isOpen;
     Runner m_runner;
