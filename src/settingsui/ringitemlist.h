@@ -1,18 +1,14 @@
 #pragma once
 
 #include "ring/ringitem.h"
+#include "settingsui/editablerows.h"
 
-#include <QWidget>
-
-#include <functional>
 #include <vector>
-
-class RowList;
 
 // The editable list of ring items: each row shows the item's icon, its name, a line saying what it is
 // (when that differs from the name), "Edit…" on a collection and a remove button; rows are dragged to
-// reorder. It edits nothing itself: the owner gets the edits and shows the stored list again.
-class RingItemList final : public QWidget {
+// reorder.
+class RingItemList final : public EditableRows {
     Q_OBJECT
 public:
     explicit RingItemList(QWidget *parent = nullptr);
@@ -23,16 +19,13 @@ public:
 
     void setItems(const std::vector<RingItem> &items);
     const std::vector<RingItem> &items() const { return m_items; }
-    RowList *rows() const { return m_rows; }
 
 signals:
     void editRequested(const RingItem &item);
     void removeRequested(const RingItem &item);
-    void moveRequested(const QList<int> &from, int to);
 
 private:
     QWidget *row(const RingItem &item);
 
     std::vector<RingItem> m_items;
-    RowList *m_rows = nullptr;
 };
