@@ -1,8 +1,7 @@
 #include "platform/gnomedockfavorites.h"
 
 #include "platform/gvarianttext.h"
-
-#include <QElapsedTimer>
+#include "platform/monotonicclock.h"
 
 #include <algorithm>
 
@@ -10,14 +9,10 @@ namespace platform {
 
 namespace {
 
+// Never 0, which means "not yet".
 qint64 monotonicMs()
 {
-    static const QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.elapsed() + 1; // never 0, which means "not yet"
+    return monotonic::milliseconds() + 1;
 }
 
 } // namespace

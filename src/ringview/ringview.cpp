@@ -1,5 +1,6 @@
 #include "ringview/ringview.h"
 
+#include "platform/monotonicclock.h"
 #include "ringview/canvas/paintercanvas.h"
 #include "ringview/chips/chipdrawing.h"
 #include "ringview/chips/chiphittest.h"
@@ -7,7 +8,6 @@
 #include "ringview/ringrender.h"
 
 #include <QColorSpace>
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <cmath>
@@ -18,16 +18,6 @@ namespace {
 
 // Premultiplied ARGB, four bytes a pixel.
 constexpr qint64 bytesPerPixel = 4;
-
-double monotonicSeconds()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1e9;
-}
 
 geo::Rect grown(const geo::Rect &r, double by)
 {
@@ -45,7 +35,7 @@ geo::Rect integral(const geo::Rect &r)
 
 } // namespace
 
-RingView::RingView(QWidget *parent, Clock clock) : QWidget(parent), m_clock(clock ? std::move(clock) : monotonicSeconds)
+RingView::RingView(QWidget *parent, Clock clock) : QWidget(parent), m_clock(clock ? std::move(clock) : platform::monotonic::seconds)
 {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,32 +1,18 @@
 #include "system/desktopswitcher.h"
 
 #include "platform/keyboardstate.h"
+#include "platform/monotonicclock.h"
 #include "platform/registry.h"
 #include "platform/windowserver.h"
 #include "system/logging.h"
 #include "system/windowsource.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
-
-namespace {
-
-qint64 monotonicMs()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.elapsed();
-}
-
-} // namespace
 
 DesktopSwitcher::DesktopSwitcher(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     if (!m_services.nowMs)
-        m_services.nowMs = monotonicMs;
+        m_services.nowMs = platform::monotonic::milliseconds;
     if (!m_services.schedule)
         m_services.schedule = [this](int ms, std::function<void()> then) {
             QTimer::singleShot(ms, this, std::move(then));

@@ -2,6 +2,7 @@
 
 #include "platform/permissions.h"
 #include "platform/idletime.h"
+#include "platform/monotonicclock.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "platform/windowcapture.h"
@@ -12,23 +13,12 @@
 #include "system/thumbnailcodec.h"
 #include "system/windowsource.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-qint64 monotonicNs()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.nsecsElapsed();
-}
 
 // "probeFreshFor": a number of seconds, read directly with no registered default.
 std::optional<double> storedFreshFor()
@@ -49,7 +39,7 @@ ThumbnailCache::ThumbnailCache(Services services, QObject *parent) : QObject(par
 {
     Services &s = m_services;
     if (!s.nowNs)
-        s.nowNs = monotonicNs;
+        s.nowNs = platform::monotonic::nanoseconds;
     if (!s.previewSize)
         s.previewSize = Settings::previewSize;
     if (!s.freshFor)
