@@ -24,9 +24,7 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
     : FormPage(parent), m_state(state), m_model(state, std::move(icons))
 {
     FormSection *show = addSection();
-    m_appSet = new QComboBox;
-    for (AppSet set : allCases<AppSet>())
-        m_appSet->addItem(title(set), toRaw(set));
+    m_appSet = picker(allCases<AppSet>());
     show->addLabelled(L(QStringLiteral("Show")), m_appSet);
     m_appSetNote = note(QString(), show);
     show->add(m_appSetNote);
@@ -128,10 +126,7 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
 void AppsPage::refresh()
 {
     const AppSet set = SettingsFields::enumValue<AppSet>(QLatin1String(Settings::appSetKey));
-    {
-        const QSignalBlocker block(m_appSet);
-        m_appSet->setCurrentIndex(m_appSet->findData(toRaw(set)));
-    }
+    selectData(m_appSet, toRaw(set));
     m_appSetNote->setText(detail(set));
     m_pinnedSection->setVisible(set == AppSet::pinnedAndOpen);
     m_pinned->setPaths(m_state.pinned());

@@ -61,6 +61,12 @@ QLabel *heading(const QString &text, double pointSize, QWidget *parent)
     return label;
 }
 
+void selectData(QComboBox *box, const QVariant &data)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(std::max(0, box->findData(data)));
+}
+
 FormSection::FormSection(const QString &header, QWidget *parent) : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);

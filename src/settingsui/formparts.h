@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QString>
 
@@ -26,6 +27,18 @@ QLabel *secondaryText(const QString &text, QWidget *parent = nullptr);
 QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent);
 // A bold heading of the given point size.
 QLabel *heading(const QString &text, double pointSize, QWidget *parent = nullptr);
+
+// A drop-down of cases of a closed set: each case's title, with its raw value as the item's data.
+template <class E>
+QComboBox *picker(const QList<E> &cases)
+{
+    auto *box = new QComboBox;
+    for (E value : cases)
+        box->addItem(title(value), toRaw(value));
+    return box;
+}
+// Shows the item with `data` (the first one when no item has it) without signalling a change.
+void selectData(QComboBox *box, const QVariant &data);
 
 // One section of a grouped form: an optional header above a rounded plate that holds the rows.
 class FormSection final : public QWidget {

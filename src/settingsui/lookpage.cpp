@@ -14,21 +14,6 @@
 
 namespace {
 
-template <class E>
-QComboBox *picker(const QList<E> &cases)
-{
-    auto *box = new QComboBox;
-    for (E value : cases)
-        box->addItem(title(value), toRaw(value));
-    return box;
-}
-
-void select(QComboBox *box, const QString &raw)
-{
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(std::max(0, box->findData(raw)));
-}
-
 RingStyle storedStyle()
 {
     return SettingsFields::enumValue<RingStyle>(QLatin1String(Settings::ringStyleKey));
@@ -101,16 +86,16 @@ void LookPage::refresh()
         return;
     const RingStyle style = storedStyle();
     // A stored look this system cannot draw shows as the look the ring draws in its place.
-    select(m_style, toRaw(isAvailable(style) ? style : RingStyle::glass));
+    selectData(m_style, toRaw(isAvailable(style) ? style : RingStyle::glass));
     m_styleNote->setText(detail(isAvailable(style) ? style : RingStyle::glass));
     const RingIconSize size = SettingsFields::enumValue<RingIconSize>(QLatin1String(Settings::iconSizeKey));
-    select(m_size, toRaw(size));
+    selectData(m_size, toRaw(size));
 
     const bool choice = hasBackgroundChoice(style);
     m_backgroundRow->setVisible(choice);
     m_backgroundNote->setVisible(choice);
     const RingBackground background = SettingsFields::enumValue<RingBackground>(LookRules::backgroundKey(style));
-    select(m_background, toRaw(background));
+    selectData(m_background, toRaw(background));
     m_backgroundNote->setText(LookRules::backgroundNote(background));
 
     RingPreview look;

@@ -54,10 +54,8 @@ SetUpStep::SetUpStep(SettingsServices services, QWidget *parent) : QWidget(paren
     card->addWidget(divider(this));
 
     auto *form = new QFormLayout;
-    m_appSet = new QComboBox(this);
-    for (AppSet set : allCases<AppSet>())
-        m_appSet->addItem(title(set), toRaw(set));
-    m_appSet->setCurrentIndex(m_appSet->findData(toRaw(SettingsFields::enumValue<AppSet>(QLatin1String(Settings::appSetKey)))));
+    m_appSet = picker(allCases<AppSet>());
+    selectData(m_appSet, toRaw(SettingsFields::enumValue<AppSet>(QLatin1String(Settings::appSetKey))));
     form->addRow(L(QStringLiteral("Apps on the ring")), m_appSet);
     card->addLayout(form);
     connect(m_appSet, &QComboBox::activated, this, [this](int index) {

@@ -40,14 +40,12 @@ ShortcutPage::ShortcutPage(SettingsState &state, QWidget *parent)
     FormSection *mouse = addSection(L(QStringLiteral("Mouse")));
     m_mouse = new QCheckBox(L(QStringLiteral("A mouse button opens the ring")), mouse);
     mouse->add(m_mouse);
-    m_button = new QComboBox;
-    for (MouseButton button : allCases<MouseButton>())
-        m_button->addItem(title(button), toRaw(button));
+    m_button = picker(allCases<MouseButton>());
     m_buttonRow = mouse->addLabelled(L(QStringLiteral("Button")), m_button);
     m_mouseNote = note(QString(), mouse);
     mouse->add(m_mouseNote);
     m_mouse->setChecked(SettingsFields::boolValue(QLatin1String(Settings::middleClickKey)));
-    m_button->setCurrentIndex(m_button->findData(toRaw(SettingsFields::enumValue<MouseButton>(QLatin1String(Settings::mouseButtonKey)))));
+    selectData(m_button, toRaw(SettingsFields::enumValue<MouseButton>(QLatin1String(Settings::mouseButtonKey))));
     connect(m_mouse, &QCheckBox::toggled, this, [this](bool on) {
         SettingsFields::write(QLatin1String(Settings::middleClickKey), on);
         refresh();
@@ -67,10 +65,8 @@ ShortcutPage::ShortcutPage(SettingsState &state, QWidget *parent)
                   tap));
 
     FormSection *pick = addSection();
-    m_pick = new QComboBox;
-    for (CurrentAppPick value : allCases<CurrentAppPick>())
-        m_pick->addItem(title(value), toRaw(value));
-    m_pick->setCurrentIndex(m_pick->findData(toRaw(SettingsFields::enumValue<CurrentAppPick>(QLatin1String(Settings::currentAppPickKey)))));
+    m_pick = picker(allCases<CurrentAppPick>());
+    selectData(m_pick, toRaw(SettingsFields::enumValue<CurrentAppPick>(QLatin1String(Settings::currentAppPickKey))));
     pick->addLabelled(L(QStringLiteral("Picking the app you're in")), m_pick);
     m_pickNote = note(QString(), pick);
     pick->add(m_pickNote);

@@ -15,9 +15,7 @@
 WindowsPage::WindowsPage(SettingsState &state, QWidget *parent) : FormPage(parent), m_state(state)
 {
     FormSection *layout = addSection();
-    m_layout = new QComboBox;
-    for (WindowLayout value : allCases<WindowLayout>())
-        m_layout->addItem(title(value), toRaw(value));
+    m_layout = picker(allCases<WindowLayout>());
     layout->addLabelled(L(QStringLiteral("Show windows as")), m_layout);
     m_layoutNote = note(QString(), layout);
     layout->add(m_layoutNote);
@@ -58,10 +56,7 @@ WindowsPage::WindowsPage(SettingsState &state, QWidget *parent) : FormPage(paren
 void WindowsPage::refresh()
 {
     const WindowLayout layout = SettingsFields::enumValue<WindowLayout>(QLatin1String(Settings::windowLayoutKey));
-    {
-        const QSignalBlocker block(m_layout);
-        m_layout->setCurrentIndex(m_layout->findData(toRaw(layout)));
-    }
+    selectData(m_layout, toRaw(layout));
     m_layoutNote->setText(detail(layout));
     const WindowsRules::Rows rows = WindowsRules::rows(layout, m_thumbnails->isChecked());
     m_accessibility->setVisible(rows.accessibilityRow);
