@@ -33,7 +33,10 @@ QHBoxLayout *EditableRows::newRow(QWidget *row, const QIcon &icon, const QString
     picture->setPixmap(icon.pixmap(QSize(20, 20)));
     picture->setFixedSize(20, 20);
     layout->addWidget(picture);
-    layout->addWidget(new QLabel(name, row));
+    // Names come from the user and from files: shown as they are, never read as markup.
+    auto *label = new QLabel(name, row);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     if (!detail.isEmpty())
         layout->addWidget(secondaryText(detail, row));
     layout->addStretch();

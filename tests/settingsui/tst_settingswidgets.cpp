@@ -11,6 +11,7 @@
 #include "settingsui/onboardingflow.h"
 #include "settingsui/onboardingwindow.h"
 #include "settingsui/previewsizeslider.h"
+#include "settingsui/ringitemlist.h"
 #include "settingsui/settingsandguide.h"
 #include "settingsui/settingsfields.h"
 #include "settingsui/settingsstate.h"
@@ -23,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
@@ -187,6 +189,18 @@ private slots:
         WindowNotices::center().postOpenSettings(42);
         QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::general);
         windows.closeSettings();
+    }
+
+    // A name is shown as it is, never read as markup (it may come from a file's name).
+    void rowNamesArePlainText()
+    {
+        SettingsFixture fixture;
+        RingItemList list;
+        list.setItems({RingItem::collection(QStringLiteral("<img src=\"/etc/x.png\"><b>Work</b>"))});
+        const QList<QLabel *> labels = list.findChildren<QLabel *>();
+        const auto name = std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text().contains("<b>"); });
+        QVERIFY(name != labels.end());
+        QCOMPARE((*name)->textFormat(), Qt::PlainText);
     }
 
     void picturesOfEveryPage()
