@@ -234,22 +234,29 @@ private Q_SLOTS:
 
     void quitEndsAFetchThatWaitsOnASilentServer()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Under the sanitizers the helper has been seen not to end at all; until that is understood this
-        // case runs only in the normal build, where it holds.
-        QSKIP("the helper does not end under the sanitizers: open");
-#endif
         LoopbackServer server;
         server.route("/", {200, {}, {}, Body::silent});
         QProcess app;
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        // In a sanitizer build the leak check runs after main() has returned and names what it finds from the
+        // debug information of every library: seconds of work, and an exit code of 1. (Qt's network thread
+        // keeps a few objects whose deferred deletion cannot run once the application object is being
+        // destroyed.) The suites run with that check off, and so does the helper, however the test itself was
+        // started: this case times the quit, not the leak report.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizer.isEmpty())
+            sanitizer += QLatin1Char(':');
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QLatin1String("detect_leaks=0"));
+        app.setProcessEnvironment(environment);
         app.start(QStringLiteral(ICONFETCH_HELPER), {server.url("/").toString()});
         QVERIFY(app.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths().size(), 1, 15000);
         app.closeWriteChannel();
         // The fetch's own limits would keep it for eight seconds and more.
-        QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 4000);
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), 0);
+        const bool ended = QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 4000);
+        QVERIFY2(ended, app.readAll().constData());
+        QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, app.readAll().constData());
     }
 
     void nothingUsableGivesNothing()
