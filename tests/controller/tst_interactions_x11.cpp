@@ -259,8 +259,9 @@ private slots:
         screenshot(QStringLiteral("filedrop"));
         m_user.button(1, false);
         m_user.sync();
+        // The source ends its drag as soon as it has sent the drop; the ring takes it a moment later.
         QTRY_VERIFY(heard("ended 2")); // Qt::MoveAction
-        QVERIFY(QFile::exists(inbox + QStringLiteral("/Report.txt")));
+        QTRY_VERIFY(QFile::exists(inbox + QStringLiteral("/Report.txt")));
         QVERIFY(!QFile::exists(file));
         QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
     }
