@@ -2,6 +2,7 @@
 // search and Return to open, a right-click menu on a running app, and a file dragged in from another
 // program.
 #include "temphome.h"
+#include "testapps.h"
 #include "testrunner.h"
 #include "x11user.h"
 
@@ -37,31 +38,10 @@ class InteractionsX11Test final : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<TempHome> m_home;
-    std::vector<std::unique_ptr<QProcess>> m_apps;
+    std::unique_ptr<TestApps> m_apps;
     std::unique_ptr<RingController> m_ring;
     std::optional<platform::ScopedService<platform::InputGrab>> m_grab;
     X11User m_user;
-
-    void startApp(const QString &name, const QStringList &titles)
-    {
-        const QString path = m_dir.filePath(name);
-        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), path));
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-        auto p = std::make_unique<QProcess>();
-        p->start(path, titles);
-        QVERIFY(p->waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += p->readAllStandardOutput()).contains("ready"), 15000);
-        m_apps.push_back(std::move(p));
-    }
-
-    qint32 pidOf(const QString &name) const
-    {
-        for (const auto &p : m_apps)
-            if (p->program().endsWith(u'/' + name))
-                return qint32(p->processId());
-        return 0;
-    }
 
     std::optional<int> slotOf(const QString &name) const
     {
@@ -109,8 +89,9 @@ private slots:
         // The grab's watchdog closes a ring whose main thread stalls for a second, which a busy test machine
         // can do to a ring that is fine; these cases are about keys, menus and drops.
         m_grab.emplace(std::make_unique<platform::x11::X11InputGrab>(std::chrono::seconds(10)));
-        startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
-        startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
+        m_apps = std::make_unique<TestApps>();
+        QVERIFY(m_apps->start(QStringLiteral("alpha"), {QStringLiteral("Alpha one")}));
+        QVERIFY(m_apps->start(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")}));
         m_ring = makeRingController(nullptr);
     }
 
@@ -118,10 +99,7 @@ private slots:
     {
         m_ring.reset();
         m_grab.reset();
-        for (auto &p : m_apps) {
-            p->kill();
-            p->waitForFinished();
-        }
+        m_apps.reset();
         m_home.reset();
     }
 
@@ -152,7 +130,7 @@ private slots:
         m_user.type(m_user.keycode(0xff0d)); // XK_Return
         QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
         QTRY_COMPARE_WITH_TIMEOUT(platform::service<platform::Workspace>().frontmostApplication().value_or(platform::RunningApp{}).pid,
-                                  pidOf(QStringLiteral("beta")), 5000);
+                                  m_apps->pidOf(QStringLiteral("beta")), 5000);
     }
 
     // A right click on a running app opens its menu, which lists its windows.
