@@ -173,7 +173,7 @@ void X11InputGrab::stalled(std::uint64_t generation)
             return;
     }
     qCWarning(lcX11) << "the main thread stalled for" << m_stallLimit.count()
-                     << "ms while holding the keyboard and pointer; the ring was taken off the screen";
+                     << "ms while holding the keyboard and pointer; its windows were taken off the screen";
     // The server has already ended the grab with its window; release() makes our state agree.
     release();
     if (onStall)
