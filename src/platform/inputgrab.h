@@ -22,7 +22,8 @@ public:
 
     virtual ~InputGrab() = default;
     // Grabs keyboard and pointer for `window` (a native window id). Clicks on our own windows still reach
-    // them. False when another program holds either device; then nothing is held.
+    // them. False when another program holds either device; then nothing is held. Asked again while held, it
+    // takes them anew: a pop-up menu of ours takes them over while it is up and lets them go when it closes.
     [[nodiscard]] virtual bool grab(quintptr window) = 0;
     // Releases what is held; harmless when nothing is.
     virtual void release() = 0;

@@ -190,9 +190,12 @@ void RingPanel::orderFrontRegardless()
 bool RingPanel::makeKey()
 {
     ringView()->setFocus(Qt::OtherFocusReason);
+    // Taken anew also while held: a pop-up menu shown over the ring held them since, and has let them go.
     platform::InputGrab *grab = &platform::service<platform::InputGrab>();
-    if (!grab->isHeld() && !grab->grab(winId()))
+    if (!grab->grab(winId())) {
+        releaseInput();
         return false;
+    }
     QPointer<RingPanel> self(this);
     grab->onStall = [self] {
         if (!self)

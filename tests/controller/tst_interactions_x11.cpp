@@ -1,6 +1,8 @@
 // What a person does on the open ring, on a real X server under openbox with the real services: typing to
-// search and Return to open, and a right-click menu on a running app.
+// search and Return to open, a right-click menu on a running app, and a file dragged in from another
+// program.
 #include "temphome.h"
+#include "testapps.h"
 #include "testrunner.h"
 #include "x11user.h"
 
@@ -11,11 +13,14 @@
 #include "platform/registry.h"
 #include "platform/screengeometry.h"
 #include "platform/workspace.h"
+#include "platform/x11/x11inputgrab.h"
+#include "ring/pinnedapps.h"
 #include "ring/settings.h"
 #include "ringview/ringview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -25,6 +30,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class InteractionsX11Test final : public QObject {
@@ -32,30 +38,10 @@ class InteractionsX11Test final : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<TempHome> m_home;
-    std::vector<std::unique_ptr<QProcess>> m_apps;
+    std::unique_ptr<TestApps> m_apps;
     std::unique_ptr<RingController> m_ring;
+    std::optional<platform::ScopedService<platform::InputGrab>> m_grab;
     X11User m_user;
-
-    void startApp(const QString &name, const QStringList &titles)
-    {
-        const QString path = m_dir.filePath(name);
-        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), path));
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-        auto p = std::make_unique<QProcess>();
-        p->start(path, titles);
-        QVERIFY(p->waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += p->readAllStandardOutput()).contains("ready"), 15000);
-        m_apps.push_back(std::move(p));
-    }
-
-    qint32 pidOf(const QString &name) const
-    {
-        for (const auto &p : m_apps)
-            if (p->program().endsWith(u'/' + name))
-                return qint32(p->processId());
-        return 0;
-    }
 
     std::optional<int> slotOf(const QString &name) const
     {
@@ -100,19 +86,28 @@ private slots:
         // aims at the ring; these cases are about keys and menus, not the glide.
         platform::Preferences::standard().set(QString::fromLatin1(Settings::movePointerKey), false);
         installPlatformServices();
-        startApp(QStringLiteral("alpha"), {QStringLiteral("Alpha one")});
-        startApp(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")});
+        // The grab's watchdog closes a ring whose main thread stalls for a second, which a busy test machine
+        // can do to a ring that is fine; these cases are about keys, menus and drops.
+        m_grab.emplace(std::make_unique<platform::x11::X11InputGrab>(std::chrono::seconds(10)));
+        m_apps = std::make_unique<TestApps>();
+        QVERIFY(m_apps->start(QStringLiteral("alpha"), {QStringLiteral("Alpha one")}));
+        QVERIFY(m_apps->start(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")}));
         m_ring = makeRingController(nullptr);
     }
 
     void cleanupTestCase()
     {
         m_ring.reset();
-        for (auto &p : m_apps) {
-            p->kill();
-            p->waitForFinished();
-        }
+        m_grab.reset();
+        m_apps.reset();
         m_home.reset();
+    }
+
+    void cleanup()
+    {
+        // A case that failed half-way leaves no ring over the next one.
+        if (m_ring && m_ring->demoIsOpen())
+            m_ring->openSticky();
     }
 
     // Two letters of an app's name dim the others and select it; Return opens it.
@@ -135,7 +130,7 @@ private slots:
         m_user.type(m_user.keycode(0xff0d)); // XK_Return
         QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
         QTRY_COMPARE_WITH_TIMEOUT(platform::service<platform::Workspace>().frontmostApplication().value_or(platform::RunningApp{}).pid,
-                                  pidOf(QStringLiteral("beta")), 5000);
+                                  m_apps->pidOf(QStringLiteral("beta")), 5000);
     }
 
     // A right click on a running app opens its menu, which lists its windows.
@@ -181,12 +176,72 @@ private slots:
         QTRY_VERIFY(!m_ring->demoMenuOpen());
         // Dismissed: the ring stays open and sticky.
         QCOMPARE(m_ring->state().mode, RingMode::sticky);
+        // The ring has the keyboard again: Escape closes it.
+        QTRY_VERIFY(!m_user.canGrabKeyboard());
         m_user.type(m_user.keycode(0xff1b)); // XK_Escape
-        QEXPECT_FAIL("", "after a dismissed pop-up menu the ring's keys do not reach it yet", Continue);
         QTRY_COMPARE_WITH_TIMEOUT(m_ring->state().mode, RingMode::hidden, 2000);
-        if (m_ring->state().mode != RingMode::hidden)
-            m_ring->openSticky(); // closes the open ring
-        QCOMPARE(m_ring->state().mode, RingMode::hidden);
+    }
+
+    // A file that another program drags (as a file manager does) is dropped on a folder slot of the open
+    // ring: it moves into that folder and the ring closes.
+    void fileDraggedInLandsInTheFolderSlot()
+    {
+        const QString inbox = m_dir.filePath(QStringLiteral("Inbox"));
+        const QString file = m_dir.filePath(QStringLiteral("Report.txt"));
+        QVERIFY(QDir().mkpath(inbox));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("quarterly");
+        out.close();
+        auto &prefs = platform::Preferences::standard();
+        prefs.set(QString::fromLatin1(Settings::appSetKey), QStringLiteral("pinnedAndOpen"));
+        PinnedApps::setPaths({inbox});
+        const auto restore = qScopeGuard([&] { prefs.remove(QString::fromLatin1(Settings::appSetKey)); });
+
+        QProcess source;
+        source.start(QStringLiteral(ONDREL_DRAGSOURCE), {file});
+        QVERIFY(source.waitForStarted());
+        const auto cleanup = qScopeGuard([&] {
+            source.kill();
+            source.waitForFinished();
+        });
+        QByteArray said;
+        const auto heard = [&](const QByteArray &line) { return (said += source.readAllStandardOutput()).contains(line); };
+        QTRY_VERIFY_WITH_TIMEOUT(heard("ready"), 15000);
+        const xcb_window_t window = said.mid(said.indexOf("ready ") + 6).trimmed().toUInt();
+        QTRY_VERIFY(m_user.isViewable(window));
+        // Press on the source's window and pull: its drag begins, then the ring opens under the pointer.
+        const QPoint start = m_user.position(window) + QPoint(150, 100);
+        m_user.moveTo(start.x(), start.y());
+        m_user.button(1, true);
+        for (int step = 1; step <= 4 && !heard("dragging"); ++step) {
+            m_user.moveTo(start.x() + 8 * step, start.y() + 8 * step);
+            m_user.sync();
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(heard("dragging"));
+        m_ring->openSticky();
+        QVERIFY(m_ring->demoIsOpen());
+        QVERIFY(slotOf(QStringLiteral("Inbox")));
+        // Aim at the folder until it is selected and the source hears that a drop there moves the file.
+        int wiggle = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            const auto slot = slotOf(QStringLiteral("Inbox"));
+            const auto &selection = m_ring->state().selecting.selection;
+            if (slot && selection && *selection == RingSelection::slot(*slot) && heard("action 2"))
+                return true;
+            if (const auto icon = m_ring->demoItemPoint(QStringLiteral("Inbox")))
+                moveTo(*icon + geo::Point(0, (++wiggle % 2) * 2));
+            return false;
+        }()), 10000);
+        screenshot(QStringLiteral("filedrop"));
+        m_user.button(1, false);
+        m_user.sync();
+        // The source ends its drag as soon as it has sent the drop; the ring takes it a moment later.
+        QTRY_VERIFY(heard("ended 2")); // Qt::MoveAction
+        QTRY_VERIFY(QFile::exists(inbox + QStringLiteral("/Report.txt")));
+        QVERIFY(!QFile::exists(file));
+        QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
     }
 };
 

@@ -15,8 +15,10 @@ public:
 
     [[nodiscard]] bool grab(quintptr grabWindow) override
     {
-        if (!available)
+        if (!available) {
+            held = false;
             return false;
+        }
         held = true;
         window = grabWindow;
         return true;

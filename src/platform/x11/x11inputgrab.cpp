@@ -73,6 +73,9 @@ bool X11InputGrab::grab(quintptr window)
         if (pointerHeld)
             xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
         xcb_flush(c);
+        // A grab held before is gone as well: the watchdog has nothing left to guard.
+        disarm();
+        m_held = false;
         return false;
     }
     m_held = true;
@@ -93,13 +96,16 @@ bool X11InputGrab::grab(quintptr window)
     return true;
 }
 
+void X11InputGrab::disarm()
+{
+    std::lock_guard lock(m_mutex);
+    m_armed = false;
+    m_window = XCB_WINDOW_NONE;
+}
+
 void X11InputGrab::release()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_armed = false;
-        m_window = XCB_WINDOW_NONE;
-    }
+    disarm();
     if (!m_held)
         return;
     m_held = false;
@@ -166,6 +172,8 @@ void X11InputGrab::stalled(std::uint64_t generation)
         if (generation != m_generation || m_armed)
             return;
     }
+    qCWarning(lcX11) << "the main thread stalled for" << m_stallLimit.count()
+                     << "ms while holding the keyboard and pointer; its windows were taken off the screen";
     // The server has already ended the grab with its window; release() makes our state agree.
     release();
     if (onStall)

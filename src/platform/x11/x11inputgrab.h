@@ -34,6 +34,7 @@ public:
 
 private:
     void watch();
+    void disarm();
     void stalled(std::uint64_t generation);
     bool openOwnConnection();
 
