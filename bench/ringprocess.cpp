@@ -11,6 +11,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -164,11 +166,16 @@ int main(int argc, char **argv)
         gone.start();
         waitFor(gone, [&] { return !has(x, *tray, "ondrel", false); });
     }
-    std::printf("start → tray icon embedded: median %.1f ms over %zu starts\n", median(toTray), toTray.size());
-    std::printf("resident at rest, 3 s after start: %.1f MB\n", rest);
+    if (starts > 0) {
+        std::printf("start → tray icon embedded: median %.1f ms over %zu starts\n", median(toTray), toTray.size());
+        std::printf("resident at rest, 3 s after start: %.1f MB\n", rest);
+    }
 
-    // Hot key → ring panel mapped, over 50 openings; the ring is left by Esc each time.
+    // Hot key → ring panel mapped, over 50 openings; the ring is left by Esc each time. The map is seen as a
+    // second client sees it: a MapNotify on the root for a window of ours, so the measuring neither polls
+    // nor loads the X server while the ring process works.
     QProcess ring;
+    ring.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its warnings show beside the figures
     ring.start(ondrel, {});
     QElapsedTimer started;
     started.start();
@@ -176,17 +183,35 @@ int main(int argc, char **argv)
     QThread::sleep(2);
     const xcb_keycode_t control = keycode(x, 0xffe3), alt = keycode(x, 0xffe9), space = keycode(x, 0x20),
                         escape = keycode(x, 0xff1b);
-    auto viewable = [&] {
-        // The ring's panel: a mapped window of ours outside the tray.
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(x.c, xcb_query_tree(x.c, x.root), nullptr);
-        bool found = false;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            const xcb_window_t w = xcb_query_tree_children(tree)[i];
-            if (w != *tray)
-                found = has(x, w, "ondrel", true);
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x.c);
+    xcb_window_t panel = 0;
+    // Waits for the root's child event `type` about a window of ours; the milliseconds since `since`, or −1.
+    auto awaitMap = [&](const QElapsedTimer &since, uint8_t type, int limitMs) -> double {
+        while (since.elapsed() < limitMs) {
+            xcb_generic_event_t *event = xcb_poll_for_event(x.c);
+            if (!event) {
+                pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
+                ::poll(&fd, 1, int(limitMs - since.elapsed()));
+                continue;
+            }
+            const double ms = double(since.nsecsElapsed()) / 1e6;
+            const uint8_t kind = event->response_type & 0x7f;
+            xcb_window_t w = 0;
+            if (kind == XCB_MAP_NOTIFY)
+                w = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            else if (kind == XCB_UNMAP_NOTIFY)
+                w = reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
+            free(event);
+            if (kind != type || !w)
+                continue;
+            if (panel ? w == panel : wmClass(x, w).contains("ondrel")) {
+                panel = w;
+                return ms;
+            }
         }
-        free(tree);
-        return found;
+        return -1;
     };
     std::vector<double> toPanel;
     double first = -1, afterFirst = -1;
@@ -196,7 +221,7 @@ int main(int argc, char **argv)
         QElapsedTimer pressed;
         pressed.start();
         key(x, space, true);
-        const double ms = waitFor(pressed, viewable, 5000);
+        const double ms = awaitMap(pressed, XCB_MAP_NOTIFY, 5000);
         if (i == 0)
             first = ms;
         else if (ms >= 0)
@@ -209,7 +234,7 @@ int main(int argc, char **argv)
         key(x, escape, false);
         QElapsedTimer closing;
         closing.start();
-        waitFor(closing, [&] { return !viewable(); }, 5000);
+        awaitMap(closing, XCB_UNMAP_NOTIFY, 5000);
         if (i == 0) {
             QThread::sleep(1); // the first trim after the close
             afterFirst = residentMB(ring.processId());
@@ -217,8 +242,8 @@ int main(int argc, char **argv)
     }
     QThread::sleep(17); // the whole trim chain
     const double afterAll = residentMB(ring.processId());
-    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms over %zu openings\n", first, median(toPanel),
-                toPanel.size());
+    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms over %zu openings (%zu not seen)\n", first,
+                median(toPanel), toPanel.size(), 49 - toPanel.size());
     std::printf("resident after the first opening %.1f MB, after 50 openings and the trim chain %.1f MB\n", afterFirst,
                 afterAll);
     ring.terminate();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the ring process from outside on a private desktop (Xvfb, openbox, trayer, a session bus) with
-# a fresh home: start → tray icon, memory at rest. Run by hand after a build: bench/ringprocess.sh [starts]
+# a fresh home: start → tray icon, memory at rest, hot key → ring on screen. Run by hand after a build:
+# bench/ringprocess.sh [starts] (0 skips the start-up figures); ONDREL names another executable (a wrapper
+# that runs it under a profiler, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -44,4 +46,4 @@ for n in $(seq 1 11); do
   app_pids+=($!)
 done
 sleep 2
-QT_QPA_PLATFORM=xcb dbus-run-session -- "$root/build/bench/ondrel_ringprocess_bench" "$root/build/src/ondrel" "${1:-10}"
+QT_QPA_PLATFORM=xcb dbus-run-session -- "$root/build/bench/ondrel_ringprocess_bench" "${ONDREL:-$root/build/src/ondrel}" "${1:-10}"

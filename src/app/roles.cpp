@@ -8,6 +8,7 @@
 #include "app/windowscopy.h"
 #include "controller/ringcontroller.h"
 #include "platform/childprocess.h"
+#include "platform/memoryusage.h"
 #include "platform/processbus.h"
 #include "platform/registry.h"
 #include "system/thumbnailcache.h"
@@ -70,6 +71,9 @@ RingHooks ringHooks(RingController &ring)
 
 int runRingProcess(const QStringList &arguments)
 {
+    // The ring draws and drops screen-sized pictures at every opening; they must not stay resident.
+    if (!platform::memory::keepLargeBlocksApart())
+        qCWarning(lcApp) << "the allocator keeps large blocks in its heaps; memory may grow with each opening";
     QApplication::setQuitOnLastWindowClosed(false);
     installProcessBus();
     platform::ProcessBus &bus = platform::service<platform::ProcessBus>();

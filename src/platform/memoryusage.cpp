@@ -43,4 +43,10 @@ void relieve()
     malloc_trim(0);
 }
 
+bool keepLargeBlocksApart(int bytes)
+{
+    // Setting the bound fixes it: glibc no longer slides it up after a large block is freed.
+    return mallopt(M_MMAP_THRESHOLD, bytes) == 1;
+}
+
 } // namespace platform::memory

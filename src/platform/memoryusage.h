@@ -19,5 +19,10 @@ Footprint footprint();
 Footprint parseStatus(const QByteArray &status);
 // Asks the allocator to return its free memory to the system (malloc_trim).
 void relieve();
+// Gives every block of `bytes` or more its own mapping, returned to the system when it is freed. A
+// long-lived process that makes and drops large pictures otherwise lets the allocator raise that bound to
+// their size and carve them from its heaps, where they stay resident once freed (glibc's sliding
+// mmap threshold). False when the allocator refused.
+bool keepLargeBlocksApart(int bytes = 128 * 1024);
 
 } // namespace platform::memory

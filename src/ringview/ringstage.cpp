@@ -45,6 +45,8 @@ void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
     if (!blurs || !m_shape) {
         m_blurVisible = false;
         m_blurPicture = {};
+        m_blurSource = {};
+        m_blurPending = false;
         update();
         return;
     }
@@ -54,8 +56,9 @@ void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
     m_blurFrame = {c.x - r, c.y - r, 2 * r, 2 * r};
     m_blurVisible = true;
 
-    // The part of the desktop under the blur's square, blurred.
-    QImage blurred;
+    // The part of the desktop under the blur's square; it is blurred when the backdrop is first drawn, after
+    // the panel is on screen, since an opening starts with the backdrop faded out.
+    m_blurSource = {};
     if (!m_desktop.isNull() && !m_desktopArea.isEmpty()) {
         const double sx = m_desktop.width() / m_desktopArea.width();
         const double sy = m_desktop.height() / m_desktopArea.height();
@@ -74,12 +77,23 @@ void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
                                 part.width() * sx, part.height() * sy);
             p.drawImage(target, m_desktop, QRectF(source));
             p.end();
-            blurred = backdrop::frost(square);
+            m_blurSource = std::move(square);
         }
     }
-    const double scale = devicePixelRatioF();
-    m_blurPicture = backdrop::compose(*m_shape, blurred, view.dark, scale);
+    m_blurDark = view.dark;
+    m_blurPicture = {};
+    m_blurPending = true;
     update();
+}
+
+const QImage &RingStage::blurPicture()
+{
+    if (m_blurPending && m_shape) {
+        m_blurPending = false;
+        m_blurPicture = backdrop::compose(*m_shape, backdrop::frost(m_blurSource), m_blurDark, devicePixelRatioF());
+        m_blurSource = {};
+    }
+    return m_blurPicture;
 }
 
 void RingStage::setBackdropAlpha(double alpha)
@@ -94,6 +108,8 @@ void RingStage::setBackdropAlpha(double alpha)
 void RingStage::clearBackdrop()
 {
     m_blurPicture = {};
+    m_blurSource = {};
+    m_blurPending = false;
     m_alpha = 0;
     update();
 }
@@ -109,7 +125,7 @@ void RingStage::paintEvent(QPaintEvent *event)
     p.setClipRegion(event->region());
     if (m_opaque)
         p.drawImage(toWidget(m_desktopArea), m_desktop);
-    if (m_blurVisible && !m_blurPicture.isNull() && m_alpha > 0) {
+    if (m_blurVisible && m_alpha > 0 && !blurPicture().isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(std::clamp(m_alpha, 0.0, 1.0));
         p.drawImage(toWidget(m_blurFrame), m_blurPicture);

@@ -43,7 +43,7 @@ public:
     geo::Rect blurFrame() const { return m_blurFrame; }
     double blurAlpha() const { return m_alpha; }
     std::optional<backdrop::Shape> blurShape() const { return m_shape; }
-    bool hasBlurPicture() const { return !m_blurPicture.isNull(); }
+    bool hasBlurPicture() { return !blurPicture().isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,6 +51,8 @@ protected:
 
 private:
     QRectF toWidget(const geo::Rect &rect) const;
+    // The blurred backdrop, made from the source at its first use.
+    const QImage &blurPicture();
 
     RingView *m_ringView = nullptr;
     QImage m_desktop;
@@ -60,5 +62,8 @@ private:
     geo::Rect m_blurFrame;
     std::optional<backdrop::Shape> m_shape;
     QImage m_blurPicture;
+    QImage m_blurSource;     // the desktop under the blur's square, until it is blurred
+    bool m_blurDark = false;
+    bool m_blurPending = false;
     double m_alpha = 0;
 };
