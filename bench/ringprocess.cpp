@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 
@@ -125,6 +126,25 @@ double residentMB(qint64 pid)
     return -1;
 }
 
+// The screen as it is now, as a PNG at `path` (to look at the open ring).
+void saveScreen(X &x, const QString &path)
+{
+    QThread::msleep(500); // the ring's opening animation ends
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data;
+    xcb_get_image_reply_t *r = xcb_get_image_reply(
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root, 0, 0, screen->width_in_pixels,
+                           screen->height_in_pixels, ~0u),
+        nullptr);
+    if (r && r->depth == 24
+        && xcb_get_image_data_length(r) >= int(screen->width_in_pixels) * screen->height_in_pixels * 4) {
+        const QImage image(xcb_get_image_data(r), screen->width_in_pixels, screen->height_in_pixels,
+                           QImage::Format_RGB32);
+        if (!image.save(path))
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    }
+    free(r);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,6 +152,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString ondrel = app.arguments().value(1);
     const int starts = app.arguments().value(2, QStringLiteral("10")).toInt();
+    const QString shot = qEnvironmentVariable("RINGPROCESS_SHOT");
     X x;
     x.c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x.c)) {
@@ -230,6 +251,8 @@ int main(int argc, char **argv)
         key(x, alt, false);
         key(x, control, false);
         QThread::msleep(100);
+        if (i == 1 && !shot.isEmpty())
+            saveScreen(x, shot);
         key(x, escape, true);
         key(x, escape, false);
         QElapsedTimer closing;

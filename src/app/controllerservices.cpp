@@ -47,6 +47,11 @@ std::optional<platform::RunningApp> runningApp(const std::function<bool(const pl
     return std::nullopt;
 }
 
+AppSource::Contents ringContents()
+{
+    return workspace() ? AppSource::ringContents(Settings::appSet(), Settings::showPlaces()) : AppSource::Contents();
+}
+
 QList<geo::Rect> screenFrames()
 {
     QList<geo::Rect> frames;
@@ -132,9 +137,7 @@ RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache>
         auto *screens = platform::serviceIfInstalled<platform::Screens>();
         return screens ? screens->all() : QList<platform::ScreenInfo>();
     };
-    s.contents = [] {
-        return workspace() ? AppSource::ringContents(Settings::appSet(), Settings::showPlaces()) : AppSource::Contents();
-    };
+    s.contents = ringContents;
     s.draggedFiles = [] {
         auto *drag = platform::serviceIfInstalled<platform::FileDrag>();
         return drag ? drag->draggedFiles() : QList<QUrl>();
@@ -244,4 +247,10 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, Q
         };
     }
     return controller;
+}
+
+void prepareFirstOpening(RingController &ring)
+{
+    (void)ring.panel()->winId();
+    (void)ringContents();
 }

@@ -12,3 +12,8 @@ class ThumbnailCache;
 // and the thumbnail cache. The platform services must be installed first. `thumbnails`: the process's
 // cache (none shows no window pictures); the controller made last receives its update calls.
 std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, QObject *parent = nullptr);
+
+// Does ahead what the first opening would otherwise do cold, on a controller from makeRingController: the
+// panel's native window, and one reading of the ring's contents (the icon theme's index, the desktop
+// entries, the window list). Nothing is shown.
+void prepareFirstOpening(RingController &ring);

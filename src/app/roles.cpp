@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -69,6 +70,9 @@ RingHooks ringHooks(RingController &ring)
 
 } // namespace
 
+// How long after start-up the ring prepares its first opening.
+constexpr int prepareDelayMs = 500;
+
 int runRingProcess(const QStringList &arguments)
 {
     // The ring draws and drops screen-sized pictures at every opening; they must not stay resident.
@@ -96,6 +100,8 @@ int runRingProcess(const QStringList &arguments)
     auto delegate = std::make_unique<AppDelegate>(std::move(environment));
     bus.serveRequests(name, [d = delegate.get()](const QStringList &forwarded) { d->openUrls(forwarded); });
     delegate->start(arguments);
+    // Once the tray icon is up, so that the start-up does not wait for it.
+    QTimer::singleShot(prepareDelayMs, ring.get(), [r = ring.get()] { prepareFirstOpening(*r); });
     QApplication::exec();
     delegate->terminate();
     const std::optional<QStringList> restart = delegate->restartArguments();

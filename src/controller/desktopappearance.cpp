@@ -33,7 +33,7 @@ bool DesktopAppearance::reduceMotion()
 
 void DesktopAppearance::refresh()
 {
-    if (!m_settings || m_asking)
+    if (!m_settings || m_asking || (m_answered.isValid() && m_answered.elapsed() < freshForMs))
         return;
     m_asking = true;
     // Asking starts child processes; not while the ring is busy appearing.
@@ -42,6 +42,13 @@ void DesktopAppearance::refresh()
         if (!alive.expired())
             ask();
     });
+}
+
+void DesktopAppearance::answered(int &pending)
+{
+    m_asking = --pending > 0;
+    if (!m_asking)
+        m_answered.start();
 }
 
 void DesktopAppearance::ask()
@@ -62,7 +69,7 @@ void DesktopAppearance::ask()
                               m_dark = false;
                           else
                               m_dark.reset();
-                          m_asking = --*pending > 0;
+                          answered(*pending);
                       });
     m_settings->fetch(QString::fromLatin1(schema), QStringLiteral("enable-animations"),
                       [this, alive, pending](std::optional<QString> value) {
@@ -70,6 +77,6 @@ void DesktopAppearance::ask()
                               return;
                           const std::optional<bool> animations = value ? platform::gvarianttext::toBool(*value) : std::nullopt;
                           m_reduceMotion = animations == false;
-                          m_asking = --*pending > 0;
+                          answered(*pending);
                       });
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -102,25 +103,42 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
     QPointer<RingPanel> self(this);
     const int generation = m_captureGeneration;
     const QImage squarePicture = picture.value_or(QImage());
+    m_afterPaint = nullptr;
     QTimer::singleShot(0, this, [self, generation, screen, local, squarePicture] {
-        if (!self || self->m_captureGeneration != generation || self->isHiding())
+        if (!self)
             return;
-        QImage whole = platform::service<platform::ScreenCapture>().capture(screen.frame).value_or(QImage());
-        if (whole.isNull())
+        // Taking the whole screen holds the main thread for a while: not before the ring's first frame.
+        if (self->isVisible() && !self->m_painted) {
+            self->m_afterPaint = [self, generation, screen, local, squarePicture] {
+                if (self)
+                    self->captureWholeScreen(generation, screen, local, squarePicture);
+            };
             return;
-        // The screen now shows the ring in its square: the picture taken before it appeared goes there.
-        if (!squarePicture.isNull()) {
-            whole = whole.convertToFormat(QImage::Format_RGB32);
-            const double sx = whole.width() / screen.frame.width();
-            const double sy = whole.height() / screen.frame.height();
-            QPainter p(&whole);
-            p.drawImage(QRectF(local.minX() * sx, (screen.frame.height() - local.maxY()) * sy, local.width() * sx,
-                               local.height() * sy),
-                        squarePicture);
         }
-        self->m_stage->setDesktop(whole, {0, 0, screen.frame.width(), screen.frame.height()}, true);
-        self->clearMask();
+        self->captureWholeScreen(generation, screen, local, squarePicture);
     });
+}
+
+void RingPanel::captureWholeScreen(int generation, const platform::ScreenInfo &screen, const geo::Rect &local,
+                                   const QImage &square)
+{
+    if (m_captureGeneration != generation || isHiding())
+        return;
+    QImage whole = platform::service<platform::ScreenCapture>().capture(screen.frame).value_or(QImage());
+    if (whole.isNull())
+        return;
+    // The screen now shows the ring in its square: the picture taken before it appeared goes there.
+    if (!square.isNull()) {
+        whole = whole.convertToFormat(QImage::Format_RGB32);
+        const double sx = whole.width() / screen.frame.width();
+        const double sy = whole.height() / screen.frame.height();
+        QPainter p(&whole);
+        p.drawImage(QRectF(local.minX() * sx, (screen.frame.height() - local.maxY()) * sy, local.width() * sx,
+                           local.height() * sy),
+                    square);
+    }
+    m_stage->setDesktop(whole, {0, 0, screen.frame.width(), screen.frame.height()}, true);
+    clearMask();
 }
 
 void RingPanel::configure(const RingLayout &layout, const platform::ScreenInfo &screen, geo::Point center, LookRef look,
@@ -183,6 +201,8 @@ void RingPanel::orderFrontRegardless()
     m_timer->cancel();
     ringView()->setSuspended(false);
     ringView()->update();
+    if (!isVisible())
+        m_painted = false;
     show();
     raise();
 }
@@ -230,6 +250,15 @@ void RingPanel::keyPressEvent(QKeyEvent *event)
     m_forwardingKey = true;
     QCoreApplication::sendEvent(ringView(), event);
     m_forwardingKey = false;
+}
+
+void RingPanel::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    m_painted = true;
+    // Runs once this frame is on screen.
+    if (m_afterPaint)
+        QTimer::singleShot(0, this, std::exchange(m_afterPaint, nullptr));
 }
 
 void RingPanel::hideEvent(QHideEvent *event)

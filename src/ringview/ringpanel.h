@@ -80,10 +80,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void releaseInput();
     void captureDesktop(const platform::ScreenInfo &screen, const RingLayout &layout, geo::Point center);
+    // Paints the whole screen behind the ring of the capture `generation`, `square` where the ring is.
+    void captureWholeScreen(int generation, const platform::ScreenInfo &screen, const geo::Rect &local,
+                            const QImage &square);
 
     RingStage *m_stage = nullptr;
     std::unique_ptr<PanelTimer> m_timer;
@@ -93,4 +97,6 @@ private:
     bool m_translucent = true;
     bool m_forwardingKey = false;
     int m_captureGeneration = 0; // a later capture voids the pending rest of an earlier one
+    bool m_painted = false;      // since the panel was last put on screen
+    std::function<void()> m_afterPaint; // the whole screen's capture, waiting for the ring's first frame
 };
