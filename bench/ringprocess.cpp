@@ -141,6 +141,8 @@ void saveScreen(X &x, const QString &path)
                            QImage::Format_RGB32);
         if (!image.save(path))
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    } else {
+        std::fprintf(stderr, "no picture of the screen\n");
     }
     free(r);
 }
