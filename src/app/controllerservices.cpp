@@ -235,6 +235,9 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, Q
     auto controller = std::make_unique<RingController>(services(parts, thumbnails), makeMainLoopTimer, nullptr, parent);
     parts->setParent(controller.get());
     QPointer<RingController> ring(controller.get());
+    // A glide still waiting for its window when the ring opens again would carry the pointer across the
+    // new ring: the user has moved on.
+    QObject::connect(controller.get(), &RingController::opened, parts, [parts](bool) { parts->glide->cancel(); });
     if (auto *exits = platform::serviceIfInstalled<platform::ProcessExits>())
         QObject::connect(exits, &platform::ProcessExits::ended, controller.get(), [ring](qint32 pid) {
             if (ring)
