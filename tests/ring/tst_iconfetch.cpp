@@ -253,8 +253,14 @@ private Q_SLOTS:
         QVERIFY(app.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths().size(), 1, 15000);
         app.closeWriteChannel();
-        // The fetch's own limits would keep it for eight seconds and more.
-        const bool ended = QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 4000);
+        // The fetch's own limits would keep it for eight seconds and more. A sanitizer build on a busy machine
+        // takes longer over its own exit, still well short of them.
+#ifdef __SANITIZE_ADDRESS__
+        constexpr int bound = 7000;
+#else
+        constexpr int bound = 4000;
+#endif
+        const bool ended = QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, bound);
         QVERIFY2(ended, app.readAll().constData());
         QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, app.readAll().constData());
     }
