@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace Roles {
 
@@ -68,6 +69,24 @@ RingHooks ringHooks(RingController &ring)
     return hooks;
 }
 
+// Takes the role's bus name. When another process holds it, that one is handed the arguments and this start
+// ends: the exit code (0 when they were taken, 1 with `refused` on standard error when not). None: go on,
+// with the name, or without a session bus (logged).
+std::optional<int> claimOrHandOver(platform::ProcessBus &bus, const QString &name, const QStringList &arguments,
+                                   const char *refused)
+{
+    if (bus.claim(name))
+        return std::nullopt;
+    if (bus.hasOwner(name).value_or(false)) {
+        if (bus.forward(name, arguments.mid(1)))
+            return 0;
+        std::fputs(refused, stderr);
+        return 1;
+    }
+    qCWarning(lcApp) << "cannot own" << name << "(no session bus?): running without the single-instance check";
+    return std::nullopt;
+}
+
 } // namespace
 
 // How long after start-up the ring prepares its first opening.
@@ -82,16 +101,9 @@ int runRingProcess(const QStringList &arguments)
     installProcessBus();
     platform::ProcessBus &bus = platform::service<platform::ProcessBus>();
     const QString name = QString::fromLatin1(platform::ProcessBus::ringName);
-    if (!bus.claim(name)) {
-        if (bus.hasOwner(name).value_or(false)) {
-            // The desktop starts us with an address to hand over; the running ring process acts on it.
-            if (bus.forward(name, arguments.mid(1)))
-                return 0;
-            std::fputs("Ondrel is running but did not take the request\n", stderr);
-            return 1;
-        }
-        qCWarning(lcApp) << "no session bus: running without the single-instance check and the bridge";
-    }
+    // The desktop starts us with an address to hand over; a running ring process acts on it.
+    if (const auto ended = claimOrHandOver(bus, name, arguments, "Ondrel is running but did not take the request\n"))
+        return *ended;
     installPlatformServices();
     auto thumbnails = std::make_unique<ThumbnailCache>();
     std::unique_ptr<RingController> ring = makeRingController(thumbnails.get());
@@ -121,16 +133,9 @@ int runWindowsCopy(const QStringList &arguments)
     installProcessBus();
     platform::ProcessBus &bus = platform::service<platform::ProcessBus>();
     const QString name = QString::fromLatin1(platform::ProcessBus::windowsName);
-    if (!bus.claim(name)) {
-        if (bus.hasOwner(name).value_or(false)) {
-            // A windows copy runs already: it shows what was asked for, in its own windows.
-            if (bus.forward(name, arguments.mid(1)))
-                return 0;
-            std::fputs("Ondrel's windows are open but did not take the request\n", stderr);
-            return 1;
-        }
-        qCWarning(lcApp) << "windows copy: cannot own its bus name; the ring process will not find it";
-    }
+    // A windows copy that runs already shows what was asked for, in its own windows.
+    if (const auto ended = claimOrHandOver(bus, name, arguments, "Ondrel's windows are open but did not take the request\n"))
+        return *ended;
     installPlatformServices();
     WindowsCopy copy(makeSettingsWindows());
     bus.serveRequests(name, [&copy](const QStringList &forwarded) { copy.handOver(forwarded); });
