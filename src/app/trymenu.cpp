@@ -25,7 +25,8 @@ void start(const RingHooks &ring, const QString &app, const QString &item, const
                 chosen->action();
             else
                 qCWarning(lcApp).noquote() << "Ondrel try-menu: no" << item << "in the menu";
-            dismiss();
+            if (dismiss)
+                dismiss();
         });
     });
     after(2000ms, [ring, app, after] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/keycodes.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,16 +26,16 @@ struct RingKey {
 // the fanned-out chips.
 namespace RingKeys {
 
-inline constexpr int returnKey = 36;
-inline constexpr int keypadEnter = 76;
+inline constexpr int returnKey = platform::keycodes::returnKey;
+inline constexpr int keypadEnter = platform::keycodes::keypadEnter;
 inline constexpr int comma = 43;
-inline constexpr int tab = 48;
-inline constexpr int deleteKey = 51;
-inline constexpr int escape = 53;
-inline constexpr int left = 123;
-inline constexpr int right = 124;
-inline constexpr int down = 125;
-inline constexpr int up = 126;
+inline constexpr int tab = platform::keycodes::tab;
+inline constexpr int deleteKey = platform::keycodes::deleteKey;
+inline constexpr int escape = platform::keycodes::escape;
+inline constexpr int left = platform::keycodes::leftArrow;
+inline constexpr int right = platform::keycodes::rightArrow;
+inline constexpr int down = platform::keycodes::downArrow;
+inline constexpr int up = platform::keycodes::upArrow;
 
 // The key of a Qt key event: the virtual key code of its X keycode through the keyboard map (a synthetic
 // event without one: of its Qt key or its text), and the key's plain-level text.

@@ -10,6 +10,18 @@
 // (the Linux input code + 8). The keyboard map (keyboardmap.h) goes through this table both ways.
 namespace platform::keycodes {
 
+// The codes of the keys the program itself acts on.
+inline constexpr int returnKey = 36;
+inline constexpr int tab = 48;
+inline constexpr int space = 49;
+inline constexpr int deleteKey = 51;
+inline constexpr int escape = 53;
+inline constexpr int keypadEnter = 76;
+inline constexpr int leftArrow = 123;
+inline constexpr int rightArrow = 124;
+inline constexpr int downArrow = 125;
+inline constexpr int upArrow = 126;
+
 // The keysym a virtual key code stands for; none for a code without a key here.
 std::optional<quint32> keysym(int virtualKeyCode);
 // The virtual key code of a keysym; letters count in either case and the keypad's digits with Num Lock on

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/keycodes.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <QtGlobal>
@@ -42,8 +44,8 @@ inline constexpr int moveLeftHotKey = 79;
 inline constexpr int moveRightHotKey = 81;
 // The standard keys of the moves: the left and right arrows with Control (0x40000) and the
 // secondary-function flag that arrow keys carry (0x800000).
-inline constexpr int leftArrowKey = 123;
-inline constexpr int rightArrowKey = 124;
+inline constexpr int leftArrowKey = platform::keycodes::leftArrow;
+inline constexpr int rightArrowKey = platform::keycodes::rightArrow;
 inline constexpr quint64 arrowFlags = 0x840000;
 // A key code meaning "no key assigned".
 inline constexpr int noKey = 65535;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/keycodes.h"
 #include "triggers/shortcut.h"
 
 #include <QObject>
@@ -42,7 +43,7 @@ public:
     void modifiersChanged(platform::ModifierFlags flags);
 
     // The virtual key code of Esc, which ends a recording without storing anything.
-    static constexpr int escapeKeyCode = 53;
+    static constexpr int escapeKeyCode = platform::keycodes::escape;
 
     // The texts the recorder shows.
     static QString invalidInputText();
