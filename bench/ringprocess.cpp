@@ -203,9 +203,14 @@ int main(int argc, char **argv)
     QElapsedTimer started;
     started.start();
     waitFor(started, [&] { return has(x, *tray, "ondrel", false); });
-    QThread::sleep(2);
     const xcb_keycode_t control = keycode(x, 0xffe3), alt = keycode(x, 0xffe9), space = keycode(x, 0x20),
                         escape = keycode(x, 0xff1b);
+    // The first key typed through XTest switches the server's core keyboard to the XTest device, and every
+    // client then builds its keyboard map anew (Qt takes 15–20 ms for it). A person's keyboard does not switch:
+    // one Control tap before the measuring does it, so the first opening measures the ring process alone.
+    key(x, control, true);
+    key(x, control, false);
+    QThread::sleep(2);
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x.c);
@@ -238,6 +243,7 @@ int main(int argc, char **argv)
     };
     std::vector<double> toPanel;
     double first = -1, afterFirst = -1;
+    int notClosed = 0;
     for (int i = 0; i < 50; ++i) {
         key(x, control, true);
         key(x, alt, true);
@@ -259,7 +265,11 @@ int main(int argc, char **argv)
         key(x, escape, false);
         QElapsedTimer closing;
         closing.start();
-        awaitMap(closing, XCB_UNMAP_NOTIFY, 5000);
+        if (awaitMap(closing, XCB_UNMAP_NOTIFY, 5000) < 0)
+            ++notClosed;
+        // The next press comes a while after the ring went, as a person's would, not within the millisecond
+        // in which the process puts the panel away.
+        QThread::msleep(150);
         if (i == 0) {
             QThread::sleep(1); // the first trim after the close
             afterFirst = residentMB(ring.processId());
@@ -267,8 +277,8 @@ int main(int argc, char **argv)
     }
     QThread::sleep(17); // the whole trim chain
     const double afterAll = residentMB(ring.processId());
-    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms over %zu openings (%zu not seen)\n", first,
-                median(toPanel), toPanel.size(), 49 - toPanel.size());
+    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms over %zu openings (%zu not seen, %d not closed by Esc)\n",
+                first, median(toPanel), toPanel.size(), 49 - toPanel.size(), notClosed);
     std::printf("resident after the first opening %.1f MB, after 50 openings and the trim chain %.1f MB\n", afterFirst,
                 afterAll);
     ring.terminate();

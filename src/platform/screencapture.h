@@ -18,6 +18,10 @@ public:
     // Whether a compositing manager runs, so that our windows can be translucent; without one, the parts of a
     // window we leave clear show black, and the ring's panel paints the captured screen instead.
     virtual bool compositing() = 0;
+    // Readies our own `window`, not on screen yet, so that once it is mapped the window system leaves the
+    // screen under it as it was until the window paints: without a compositor the screen there can then be
+    // captured right after the window appears. False when it cannot be readied so.
+    virtual bool keepsScreenUntilPainted(quintptr window) = 0;
 };
 
 } // namespace platform

@@ -85,13 +85,14 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
     if (isVisible() && !isHiding())
         return;
     ++m_captureGeneration;
+    m_pendingSquare.reset();
     // Only the square the backdrop can cover: the larger of the disc and the veil.
     const double r = std::max(layout.outerRadius(), layout.radius + 0.75 * layout.iconSize) + 2;
     const geo::Rect square = geo::Rect(center.x - r, center.y - r, 2 * r, 2 * r).intersected(screen.frame);
-    const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
     const geo::Rect local = square.offsetBy(-screen.frame.minX(), -screen.frame.minY());
-    m_stage->setDesktop(picture.value_or(QImage()), local, !m_translucent);
     if (m_translucent) {
+        const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
+        m_stage->setDesktop(picture.value_or(QImage()), local, false);
         clearMask();
         return;
     }
@@ -100,6 +101,19 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
     // once the ring is up and shows it whole.
     setMask(QRect(int(std::floor(local.minX())), int(std::floor(screen.frame.height() - local.maxY())),
                   int(std::ceil(local.width())), int(std::ceil(local.height()))));
+    // A panel that leaves the screen under it as it was until it paints lets even the square wait until the
+    // panel is up: the capture is then off the path from the trigger to the ring on screen.
+    if (!isVisible() && capture->keepsScreenUntilPainted(winId())) {
+        m_pendingSquare = PendingSquare{screen, square, local};
+        return;
+    }
+    captureSquare(screen, square, local);
+}
+
+void RingPanel::captureSquare(const platform::ScreenInfo &screen, const geo::Rect &square, const geo::Rect &local)
+{
+    const auto picture = square.isEmpty() ? std::nullopt : platform::service<platform::ScreenCapture>().capture(square);
+    m_stage->setDesktop(picture.value_or(QImage()), local, true);
     QPointer<RingPanel> self(this);
     const int generation = m_captureGeneration;
     const QImage squarePicture = picture.value_or(QImage());
@@ -254,6 +268,12 @@ void RingPanel::keyPressEvent(QKeyEvent *event)
 
 void RingPanel::paintEvent(QPaintEvent *event)
 {
+    // The first frame, before anything of it is drawn (the panel paints before its children): what is on the
+    // screen under the panel is still what was there before it came up.
+    if (m_pendingSquare) {
+        const PendingSquare pending = *std::exchange(m_pendingSquare, std::nullopt);
+        captureSquare(pending.screen, pending.square, pending.local);
+    }
     QWidget::paintEvent(event);
     m_painted = true;
     // Runs once this frame is on screen.
@@ -265,5 +285,6 @@ void RingPanel::hideEvent(QHideEvent *event)
 {
     // However the window goes away, it must not keep the keyboard and the pointer.
     releaseInput();
+    m_pendingSquare.reset();
     QWidget::hideEvent(event);
 }

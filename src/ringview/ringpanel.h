@@ -85,6 +85,9 @@ protected:
 private:
     void releaseInput();
     void captureDesktop(const platform::ScreenInfo &screen, const RingLayout &layout, geo::Point center);
+    // Without a compositor: the ring's square of the screen (`square` in system geometry, `local` in the
+    // panel's), then the rest of the screen once the ring has drawn.
+    void captureSquare(const platform::ScreenInfo &screen, const geo::Rect &square, const geo::Rect &local);
     // Paints the whole screen behind the ring of the capture `generation`, `square` where the ring is.
     void captureWholeScreen(int generation, const platform::ScreenInfo &screen, const geo::Rect &local,
                             const QImage &square);
@@ -99,4 +102,11 @@ private:
     int m_captureGeneration = 0; // a later capture voids the pending rest of an earlier one
     bool m_painted = false;      // since the panel was last put on screen
     std::function<void()> m_afterPaint; // the whole screen's capture, waiting for the ring's first frame
+    // The square to capture at the panel's first paint, before anything of it is drawn (see captureDesktop).
+    struct PendingSquare {
+        platform::ScreenInfo screen;
+        geo::Rect square;
+        geo::Rect local;
+    };
+    std::optional<PendingSquare> m_pendingSquare;
 };

@@ -27,6 +27,9 @@ void RingStage::setDesktop(const QImage &picture, const geo::Rect &area, bool op
     m_desktop = picture;
     m_desktopArea = area;
     m_opaque = opaque && !picture.isNull();
+    // A backdrop set before the desktop was taken blurs it now.
+    if (m_blurVisible && !m_blurOfDesktop)
+        takeBlurSource();
     update();
 }
 
@@ -47,6 +50,7 @@ void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
         m_blurPicture = {};
         m_blurSource = {};
         m_blurPending = false;
+        m_blurOfDesktop = false;
         update();
         return;
     }
@@ -56,8 +60,15 @@ void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
     m_blurFrame = {c.x - r, c.y - r, 2 * r, 2 * r};
     m_blurVisible = true;
 
-    // The part of the desktop under the blur's square; it is blurred when the backdrop is first drawn, after
-    // the panel is on screen, since an opening starts with the backdrop faded out.
+    m_blurDark = view.dark;
+    takeBlurSource();
+    update();
+}
+
+// The part of the desktop under the blur's square; it is blurred when the backdrop is first drawn, after
+// the panel is on screen, since an opening starts with the backdrop faded out.
+void RingStage::takeBlurSource()
+{
     m_blurSource = {};
     if (!m_desktop.isNull() && !m_desktopArea.isEmpty()) {
         const double sx = m_desktop.width() / m_desktopArea.width();
@@ -80,10 +91,9 @@ void RingStage::setBackdrop(const LookBackdrop &look, bool blurs)
             m_blurSource = std::move(square);
         }
     }
-    m_blurDark = view.dark;
+    m_blurOfDesktop = !m_blurSource.isNull();
     m_blurPicture = {};
     m_blurPending = true;
-    update();
 }
 
 const QImage &RingStage::blurPicture()
@@ -107,6 +117,7 @@ void RingStage::setBackdropAlpha(double alpha)
 
 void RingStage::clearBackdrop()
 {
+    m_blurOfDesktop = false;
     m_blurPicture = {};
     m_blurSource = {};
     m_blurPending = false;

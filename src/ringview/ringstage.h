@@ -53,6 +53,7 @@ private:
     QRectF toWidget(const geo::Rect &rect) const;
     // The blurred backdrop, made from the source at its first use.
     const QImage &blurPicture();
+    void takeBlurSource();
 
     RingView *m_ringView = nullptr;
     QImage m_desktop;
@@ -65,5 +66,6 @@ private:
     QImage m_blurSource;     // the desktop under the blur's square, until it is blurred
     bool m_blurDark = false;
     bool m_blurPending = false;
+    bool m_blurOfDesktop = false; // the blur is of a desktop picture, not of nothing
     double m_alpha = 0;
 };

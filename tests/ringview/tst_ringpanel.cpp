@@ -69,14 +69,25 @@ private slots:
     }
 
     // Without a compositor the panel first shows only the ring's square (shaped to it), then captures the
-    // whole screen and paints it behind the ring.
+    // whole screen and paints it behind the ring. The square is taken before the panel is up, or, when the
+    // panel leaves the screen under it alone until it paints, right after it is up.
+    void withoutCompositorPaintsTheCapture_data()
+    {
+        QTest::addColumn<bool>("keepsScreen");
+        QTest::newRow("square before the panel is up") << false;
+        QTest::newRow("square once the panel is up") << true;
+    }
     void withoutCompositorPaintsTheCapture()
     {
+        QFETCH(bool, keepsScreen);
         m_capture->composited = false;
+        m_capture->keepsScreen = keepsScreen;
         RingPanel panel{std::make_unique<FakeTimer>()};
         panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::veil), true);
         QVERIFY(!panel.isTranslucent());
-        QCOMPARE(m_capture->captured.size(), 1);
+        QCOMPARE(m_capture->captured.size(), keepsScreen ? 0 : 1);
+        panel.orderFrontRegardless();
+        QTRY_COMPARE(m_capture->captured.size(), 1);
         QVERIFY(m_capture->captured.first().width() < 300);
         QVERIFY(!panel.mask().isEmpty());
         QVERIFY(panel.mask().boundingRect().width() < 300);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 using platform::ScopedService;
 using platform::WindowServer;
@@ -181,11 +182,50 @@ private slots:
         QVERIFY(eventually([&] { (void)clients.activate(m_ids.value("One")); },
                            [&] { return clients.activeWindow() == m_ids.value("One"); }));
         QVERIFY(changed.count() > 0 || changed.wait(5000));
+        // What it read is kept until the window says otherwise: the state changes reach the same object.
+        const auto minimized = [&](quint32 id) {
+            for (const platform::ClientWindow &w : clients.windows())
+                if (w.id == id)
+                    return w.minimized;
+            return false;
+        };
+        QVERIFY(!minimized(m_ids.value("One")));
         QVERIFY(clients.iconify(m_ids.value("One")));
         QTRY_VERIFY_WITH_TIMEOUT(info("One").isMinimized, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(minimized(m_ids.value("One")), 10000);
         QVERIFY(!clients.activate(0x7ffffff0)); // no such window
         QVERIFY(clients.activate(m_ids.value("One")));
         QTRY_VERIFY_WITH_TIMEOUT(!info("One").isMinimized, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!minimized(m_ids.value("One")), 10000);
+    }
+
+    // Watching the listed windows for their changes adds to what this connection asked of them: a window of
+    // our own keeps every event Qt selected for it.
+    void watchingKeepsOurOwnWindowsEvents()
+    {
+        x11::Connection *c = x11::Connection::get();
+        const auto mask = [&](quint32 id) {
+            x11::Reply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c->xcb(), xcb_get_window_attributes(c->xcb(), id), nullptr));
+            return a ? quint32(a->your_event_mask) : 0u;
+        };
+        QWidget own;
+        own.setWindowTitle(QStringLiteral("own"));
+        own.resize(200, 100);
+        own.show();
+        const auto id = quint32(own.winId());
+        platform::X11ClientWindows clients;
+        const auto listed = [&] {
+            const std::vector<platform::ClientWindow> all = clients.windows();
+            return std::any_of(all.cbegin(), all.cend(), [&](const platform::ClientWindow &w) { return w.id == id; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+        const quint32 watching = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        const quint32 qtMask = mask(id) & ~watching;
+        QVERIFY(qtMask & XCB_EVENT_MASK_EXPOSURE);
+        QCOMPARE(mask(id), qtMask | watching);
+        own.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
     }
 
     void desktopsListAsTilesWithTheAppsWindows()

@@ -10,6 +10,7 @@ namespace platform {
 class FakeScreenCapture final : public ScreenCapture {
 public:
     bool composited = true;
+    bool keepsScreen = true;
     QList<geo::Rect> captured;
 
     std::optional<QImage> capture(const geo::Rect &rect) override
@@ -20,6 +21,7 @@ public:
         return image;
     }
     bool compositing() override { return composited; }
+    bool keepsScreenUntilPainted(quintptr) override { return keepsScreen; }
 };
 
 } // namespace platform

@@ -3,11 +3,21 @@
 #include "platform/workspace.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <xcb/xcb.h>
 
 namespace platform {
 
 // The client windows under the Linux workspace, over EWMH on Qt's X11 connection. It watches the root
 // window's _NET_ACTIVE_WINDOW and signals its changes.
+//
+// What it reads is kept until the server says it changed: the root's window lists and active window, and each
+// listed window's facts until one of the properties they come from changes (every listed window is watched for
+// property changes, Qt's own event mask on a window kept). Opening the ring asks several times and then needs
+// no round trip at all. Main thread only.
 class X11ClientWindows final : public ClientWindows, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -24,6 +34,17 @@ public:
 
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    // Reads the listed windows not known yet, after asking for their property changes.
+    void learn(const QList<xcb_window_t> &ids) const;
+    bool describesClient(xcb_atom_t atom) const;
+
+    bool m_caching = false; // only with the event filter installed: without it nothing would say what changed
+    mutable std::optional<QList<xcb_window_t>> m_list;
+    mutable std::optional<std::vector<quint32>> m_stacking;
+    mutable std::optional<std::optional<quint32>> m_active;
+    mutable QHash<xcb_window_t, ClientWindow> m_known;
+    mutable QSet<xcb_window_t> m_gone; // listed, but already gone when read
+    mutable QSet<xcb_window_t> m_watched; // asked for their property changes
 };
 
 } // namespace platform

@@ -79,19 +79,34 @@ bool X11ScreenCapture::compositing()
     if (!connection)
         return false;
     xcb_connection_t *c = connection->xcb();
-    int screen = 0;
-    const xcb_setup_t *setup = xcb_get_setup(c);
-    for (auto it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it), ++screen) {
-        if (it.data->root == connection->root())
-            break;
+    if (m_compositorSelection == XCB_ATOM_NONE) {
+        int screen = 0;
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        for (auto it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it), ++screen) {
+            if (it.data->root == connection->root())
+                break;
+        }
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+        Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr));
+        // An atom nobody interned yet cannot name an owned selection; asked again next time.
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            return false;
+        m_compositorSelection = atom->atom;
     }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr));
-    // An atom nobody interned yet cannot name an owned selection.
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_compositorSelection), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool X11ScreenCapture::keepsScreenUntilPainted(quintptr window)
+{
+    Connection *connection = Connection::get();
+    if (!connection || !window)
+        return false;
+    const quint32 none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(connection->xcb(), xcb_window_t(window), XCB_CW_BACK_PIXMAP, &none);
+    return true;
 }
 
 } // namespace platform::x11

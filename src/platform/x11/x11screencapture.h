@@ -12,6 +12,11 @@ class X11ScreenCapture final : public ScreenCapture {
 public:
     std::optional<QImage> capture(const geo::Rect &rect) override;
     bool compositing() override;
+    // A background of none: the server paints nothing of its own when the window is mapped or exposed.
+    bool keepsScreenUntilPainted(quintptr window) override;
+
+private:
+    xcb_atom_t m_compositorSelection = XCB_ATOM_NONE; // _NET_WM_CM_S<n>, once someone interned it
 };
 
 // The pixels of a drawable of depth 24 or 32 in 32-bit pixels, which is every true-colour display we
