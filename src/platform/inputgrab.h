@@ -25,6 +25,10 @@ public:
     // them. False when another program holds either device; then nothing is held. Asked again while held, it
     // takes them anew: a pop-up menu of ours takes them over while it is up and lets them go when it closes.
     [[nodiscard]] virtual bool grab(quintptr window) = 0;
+    // Puts our `window`, which the toolkit is about to show, on the screen at once and asks for both devices
+    // right behind it without waiting for the answer: keys typed the moment the window appears already reach
+    // it, not the window that had them. grab(window) then confirms the devices, or learns they are taken.
+    virtual void mapAndAsk(quintptr window) = 0;
     // Releases what is held; harmless when nothing is.
     virtual void release() = 0;
     virtual bool isHeld() const = 0;

@@ -215,8 +215,12 @@ void RingPanel::orderFrontRegardless()
     m_timer->cancel();
     ringView()->setSuspended(false);
     ringView()->update();
-    if (!isVisible())
+    if (!isVisible()) {
         m_painted = false;
+        // The ring is made key right after it comes up: the devices are asked for together with the map, so
+        // that a key typed the moment the ring appears does not go to the app behind it.
+        platform::service<platform::InputGrab>().mapAndAsk(winId());
+    }
     show();
     raise();
 }

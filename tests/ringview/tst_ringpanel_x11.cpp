@@ -93,6 +93,8 @@ private slots:
         panel.setBlurAlpha(1);
         panel.orderFrontRegardless();
         QTRY_VERIFY(m_user.isViewable(xcb_window_t(panel.winId())));
+        // The devices are asked for with the map itself: held before the panel is made key.
+        QVERIFY(!m_user.canGrabKeyboard());
         QVERIFY(panel.makeKey());
         QVERIFY(!m_user.canGrabKeyboard());
 

@@ -54,13 +54,8 @@ bool X11InputGrab::grab(quintptr window)
     xcb_connection_t *c = connection->xcb();
     const auto w = xcb_window_t(window);
 
-    // Keys go to the grab window whatever has the focus (owner_events off). Pointer events over our own
-    // windows (the panel, the click shields) still go to those windows (owner_events on); everything
-    // else is reported to the grab window.
-    auto keyboardCookie = xcb_grab_keyboard(c, 0, w, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    const uint16_t pointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    auto pointerCookie = xcb_grab_pointer(c, 1, w, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                          XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME);
+    m_asked = false;
+    const auto [keyboardCookie, pointerCookie] = requestGrabs(c, w);
     Reply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(c, keyboardCookie, nullptr));
     Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(c, pointerCookie, nullptr));
     const bool keyboardHeld = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
@@ -96,6 +91,35 @@ bool X11InputGrab::grab(quintptr window)
     return true;
 }
 
+std::pair<xcb_grab_keyboard_cookie_t, xcb_grab_pointer_cookie_t> X11InputGrab::requestGrabs(xcb_connection_t *c, xcb_window_t w)
+{
+    // Keys go to the grab window whatever has the focus (owner_events off). Pointer events over our own
+    // windows (the panel, the click shields) still go to those windows (owner_events on); everything
+    // else is reported to the grab window.
+    const auto keyboard = xcb_grab_keyboard(c, 0, w, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const uint16_t pointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    const auto pointer = xcb_grab_pointer(c, 1, w, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                          XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME);
+    return {keyboard, pointer};
+}
+
+void X11InputGrab::mapAndAsk(quintptr window)
+{
+    Connection *connection = Connection::get();
+    if (!connection || !window)
+        return;
+    xcb_connection_t *c = connection->xcb();
+    // The server handles one client's requests in order: the grabs take effect as soon as the window is
+    // viewable, without the round trip the toolkit's own showing waits for. The answers are not read here;
+    // grab() asks again and reads its own.
+    xcb_map_window(c, xcb_window_t(window));
+    const auto [keyboard, pointer] = requestGrabs(c, xcb_window_t(window));
+    xcb_discard_reply(c, keyboard.sequence);
+    xcb_discard_reply(c, pointer.sequence);
+    xcb_flush(c);
+    m_asked = true;
+}
+
 void X11InputGrab::disarm()
 {
     std::lock_guard lock(m_mutex);
@@ -106,9 +130,11 @@ void X11InputGrab::disarm()
 void X11InputGrab::release()
 {
     disarm();
-    if (!m_held)
+    // Grabs only asked for may be held as well.
+    if (!m_held && !m_asked)
         return;
     m_held = false;
+    m_asked = false;
     // At exit Qt's connection may be gone already; the server drops our grabs with it.
     if (!qGuiApp)
         return;

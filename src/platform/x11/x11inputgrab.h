@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -26,6 +27,7 @@ public:
     ~X11InputGrab() override;
 
     [[nodiscard]] bool grab(quintptr window) override;
+    void mapAndAsk(quintptr window) override;
     void release() override;
     bool isHeld() const override { return m_held; }
     void tick() override;
@@ -37,9 +39,12 @@ private:
     void disarm();
     void stalled(std::uint64_t generation);
     bool openOwnConnection();
+    // Sends the keyboard and pointer grab requests for `w` on Qt's connection.
+    static std::pair<xcb_grab_keyboard_cookie_t, xcb_grab_pointer_cookie_t> requestGrabs(xcb_connection_t *c, xcb_window_t w);
 
     const std::chrono::milliseconds m_stallLimit;
     bool m_held = false;
+    bool m_asked = false; // grabs asked for by mapAndAsk and not yet confirmed by grab()
     QObject m_mainThread; // receives the watchdog's report on the main thread
 
     std::mutex m_mutex;
