@@ -88,7 +88,14 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
     m_pendingSquare.reset();
     // Only the square the backdrop can cover: the larger of the disc and the veil.
     const double r = std::max(layout.outerRadius(), layout.radius + 0.75 * layout.iconSize) + 2;
-    const geo::Rect square = geo::Rect(center.x - r, center.y - r, 2 * r, 2 * r).intersected(screen.frame);
+    // On whole pixels: the picture, where it is drawn and the shape below then cover the same pixels, and no
+    // edge of the shape is left half painted.
+    const geo::Rect wanted = geo::Rect(center.x - r, center.y - r, 2 * r, 2 * r).intersected(screen.frame);
+    const double left = std::floor(wanted.minX()), bottom = std::floor(wanted.minY());
+    const geo::Rect square = wanted.isEmpty() ? wanted
+                                              : geo::Rect(left, bottom, std::ceil(wanted.maxX()) - left,
+                                                          std::ceil(wanted.maxY()) - bottom)
+                                                    .intersected(screen.frame);
     const geo::Rect local = square.offsetBy(-screen.frame.minX(), -screen.frame.minY());
     if (m_translucent) {
         const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
