@@ -4,6 +4,7 @@
 #include "../ringview/x11user.h"
 #include "platform/preferences.h"
 #include "temphome.h"
+#include "testapps.h"
 #include "testrunner.h"
 #include "triggers/shortcut.h"
 
@@ -180,8 +181,7 @@ class RingProcessX11Test final : public QObject {
     std::unique_ptr<QProcess> m_tray;
     X11User m_user;
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_app;
+    TestApps m_apps;
 
     int ourViewable() { return int(ourWindows(m_user, m_user.root(), true).size()); }
 
@@ -253,10 +253,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_app) {
-            m_app->kill();
-            m_app->waitForFinished();
-        }
         if (m_tray) {
             m_tray->kill();
             m_tray->waitForFinished();
@@ -326,14 +322,7 @@ private slots:
     // directions in turn until one lands on it.
     void holdFlickAndRelease()
     {
-        const QString alpha = m_dir.filePath(QStringLiteral("alpha"));
-        QVERIFY(QFile::copy(QStringLiteral(ONDREL_TESTWINDOWS), alpha));
-        QFile::setPermissions(alpha, QFile::permissions(alpha) | QFileDevice::ExeOwner);
-        m_app = std::make_unique<QProcess>();
-        m_app->start(alpha, {QStringLiteral("Alpha one")});
-        QVERIFY(m_app->waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += m_app->readAllStandardOutput()).contains("ready"), 15000);
+        QVERIFY(m_apps.start(QStringLiteral("alpha"), {QStringLiteral("Alpha one")}));
 
         const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
         bool switched = false;

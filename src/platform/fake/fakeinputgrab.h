@@ -12,7 +12,6 @@ public:
     bool held = false;
     quintptr window = 0; // the window of the last grab
     int ticks = 0;
-    QList<quintptr> asked; // the windows of mapAndAsk, in order
 
     [[nodiscard]] bool grab(quintptr grabWindow) override
     {
@@ -24,7 +23,7 @@ public:
         window = grabWindow;
         return true;
     }
-    void mapAndAsk(quintptr askWindow) override { asked.append(askWindow); }
+    void mapAndAsk(quintptr) override {}
     void release() override { held = false; }
     bool isHeld() const override { return held; }
     void tick() override { ++ticks; }

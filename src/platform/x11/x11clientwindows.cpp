@@ -32,7 +32,6 @@ X11ClientWindows::X11ClientWindows()
     if (Connection *c = Connection::get()) {
         c->watchRootProperties();
         QCoreApplication::instance()->installNativeEventFilter(this);
-        m_caching = true;
     }
 }
 
@@ -47,12 +46,6 @@ std::vector<ClientWindow> X11ClientWindows::windows() const
     Connection *c = Connection::get();
     if (!c)
         return {};
-    if (!m_caching) {
-        std::vector<ClientWindow> result;
-        for (const x11::WindowFacts &f : x11::readWindows(*c, x11::rootWindowList(*c, Atom::NET_CLIENT_LIST)))
-            result.push_back(clientWindow(f));
-        return result;
-    }
     if (!m_list) {
         m_list = x11::rootWindowList(*c, Atom::NET_CLIENT_LIST);
         // Windows no longer listed are forgotten; their ids may come back as other windows.
@@ -114,13 +107,11 @@ std::vector<quint32> X11ClientWindows::stackingOrder() const
     Connection *c = Connection::get();
     if (!c)
         return {};
-    if (m_caching && m_stacking)
-        return *m_stacking;
-    const QList<xcb_window_t> ids = x11::rootWindowList(*c, Atom::NET_CLIENT_LIST_STACKING);
-    std::vector<quint32> order(ids.begin(), ids.end());
-    if (m_caching)
-        m_stacking = order;
-    return order;
+    if (!m_stacking) {
+        const QList<xcb_window_t> ids = x11::rootWindowList(*c, Atom::NET_CLIENT_LIST_STACKING);
+        m_stacking = std::vector<quint32>(ids.begin(), ids.end());
+    }
+    return *m_stacking;
 }
 
 std::optional<quint32> X11ClientWindows::activeWindow() const
@@ -128,12 +119,9 @@ std::optional<quint32> X11ClientWindows::activeWindow() const
     Connection *c = Connection::get();
     if (!c)
         return std::nullopt;
-    if (m_caching && m_active)
-        return *m_active;
-    const std::optional<quint32> active = x11::activeWindow(*c);
-    if (m_caching)
-        m_active = active;
-    return active;
+    if (!m_active)
+        m_active = x11::activeWindow(*c);
+    return *m_active;
 }
 
 bool X11ClientWindows::activate(quint32 window)

@@ -38,7 +38,6 @@ private:
     void learn(const QList<xcb_window_t> &ids) const;
     bool describesClient(xcb_atom_t atom) const;
 
-    bool m_caching = false; // only with the event filter installed: without it nothing would say what changed
     mutable std::optional<QList<xcb_window_t>> m_list;
     mutable std::optional<std::vector<quint32>> m_stacking;
     mutable std::optional<std::optional<quint32>> m_active;
