@@ -64,7 +64,8 @@ struct Scene {
 
     Scene()
     {
-        RingControllerServices s;
+        RingControllerInputs in = RingControllerInputs::inert();
+        RingControllerServices &s = in.world;
         s.now = [this] { return clock; };
         s.mouseLocation = [this] { return mouse; };
         s.screens = [] {
@@ -92,7 +93,7 @@ struct Scene {
             }
             return load;
         };
-        ring = std::make_unique<RingController>(s);
+        ring = std::make_unique<RingController>(std::move(in));
     }
 
     geo::Point towards(int slot, double distance) const

@@ -119,7 +119,7 @@ void BM_ThumbnailCacheRequestToUpdate(benchmark::State &state)
     s.previewSize = [] { return 640.0; };
     ThumbnailCache cache(s);
     bool updated = false;
-    cache.onUpdate = [&] { updated = true; };
+    QObject::connect(&cache, &ThumbnailCache::updated, [&] { updated = true; });
     double mainThreadMs = 0;
     for (auto _ : state) {
         updated = false;

@@ -2,10 +2,16 @@
 // host and a session bus running): start → tray icon embedded, the memory held at rest, and, once the ring
 // is wired, hot key pressed (XTest) → ring panel mapped as a second client sees it. Run by
 // bench/ringprocess.sh, which sets up a private desktop; prints medians in milliseconds and megabytes.
+// RINGPROCESS_FLOOD=n has a stranger on the session bus send n bridge signals a second all the while (the
+// ring process must ignore them): the ring process's processor use at rest is printed, and the openings are
+// measured under the flood.
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 
@@ -13,10 +19,14 @@
 #include <xcb/xtest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,6 +136,100 @@ double residentMB(qint64 pid)
     return -1;
 }
 
+// Where the resident memory lies, from /proc/<pid>/smaps: every mapping's resident size summed by kind, so
+// that every megabyte is accounted for.
+void printBreakdown(qint64 pid, const char *when)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QMap<QString, double> kb;
+    QString kind;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            const QString path = fields.size() >= 6 ? QString::fromUtf8(fields.mid(5).join(' ')) : QString();
+            if (path.isEmpty())
+                kind = QStringLiteral("anonymous (malloc arenas, big blocks, thread stacks)");
+            else if (path == QLatin1String("[heap]"))
+                kind = QStringLiteral("heap");
+            else if (path.startsWith(QLatin1String("/SYSV")))
+                kind = QStringLiteral("shared with the X server (SysV)");
+            else if (path.startsWith(QLatin1String("/memfd:")) || path.startsWith(QLatin1String("/dev/shm")))
+                kind = QStringLiteral("shared memory files");
+            else if (path.contains(QLatin1String(".so")))
+                kind = QStringLiteral("code and data of libraries");
+            else if (path.contains(QLatin1String("fonts")) || path.endsWith(QLatin1String(".ttf")) || path.endsWith(QLatin1String(".otf")))
+                kind = QStringLiteral("fonts");
+            else if (path.startsWith(QLatin1Char('[')))
+                kind = path;
+            else
+                kind = QStringLiteral("other files (") + path.section(QLatin1Char('/'), -1) + QLatin1Char(')');
+        } else if (line.startsWith("Rss:") && !kind.isEmpty()) {
+            kb[kind] += fields.value(1).toDouble();
+        }
+    }
+    double total = 0;
+    for (double v : std::as_const(kb))
+        total += v;
+    std::printf("resident %s: %.1f MB\n", when, total / 1024);
+    for (auto it = kb.cbegin(); it != kb.cend(); ++it)
+        if (it.value() >= 100)
+            std::printf("  %6.1f MB  %s\n", it.value() / 1024, qPrintable(it.key()));
+}
+
+// The processor time the process has used, in seconds.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name (which may hold spaces) in parentheses: utime and stime are 14 and 15.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A stranger on the session bus sending `perSecond` bridge signals a second, until stopped: settingsChanged,
+// which the ring process listens for.
+class Flood {
+public:
+    explicit Flood(int perSecond)
+    {
+        if (perSecond <= 0)
+            return;
+        m_thread = std::thread([this, perSecond] {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("flood"));
+            QElapsedTimer clock;
+            clock.start();
+            qint64 sent = 0;
+            while (!m_stop) {
+                for (const qint64 due = clock.elapsed() * perSecond / 1000; sent < due; ++sent) {
+                    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/app/ondrel/Ondrel/bridge"),
+                                                                     QStringLiteral("app.ondrel.Ondrel.bridge"),
+                                                                     QStringLiteral("settingsChanged"));
+                    signal << QVariantMap();
+                    bus.send(signal);
+                }
+                QThread::usleep(500);
+            }
+        });
+    }
+    ~Flood()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        QDBusConnection::disconnectFromBus(QStringLiteral("flood"));
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 // The screen as it is now, as a PNG at `path` (to look at the open ring).
 void saveScreen(X &x, const QString &path)
 {
@@ -203,6 +307,15 @@ int main(int argc, char **argv)
     QElapsedTimer started;
     started.start();
     waitFor(started, [&] { return has(x, *tray, "ondrel", false); });
+    const int floodRate = qEnvironmentVariableIntValue("RINGPROCESS_FLOOD");
+    Flood flood(floodRate);
+    if (floodRate > 0) {
+        QThread::sleep(1);
+        const double before = cpuSeconds(ring.processId());
+        QThread::sleep(5);
+        std::printf("processor use at rest under %d foreign bridge signals a second: %.1f %%\n", floodRate,
+                    (cpuSeconds(ring.processId()) - before) / 5 * 100);
+    }
     const xcb_keycode_t control = keycode(x, 0xffe3), alt = keycode(x, 0xffe9), space = keycode(x, 0x20),
                         escape = keycode(x, 0xff1b);
     // The first key typed through XTest switches the server's core keyboard to the XTest device, and every
@@ -211,6 +324,7 @@ int main(int argc, char **argv)
     key(x, control, true);
     key(x, control, false);
     QThread::sleep(2);
+    printBreakdown(ring.processId(), "at rest, before the first opening");
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x.c);
@@ -277,10 +391,57 @@ int main(int argc, char **argv)
     }
     QThread::sleep(17); // the whole trim chain
     const double afterAll = residentMB(ring.processId());
-    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms over %zu openings (%zu not seen, %d not closed by Esc)\n",
-                first, median(toPanel), toPanel.size(), 49 - toPanel.size(), notClosed);
+    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms, worst %.2f ms over %zu openings (%zu not seen, %d "
+                "not closed by Esc)\n",
+                first, median(toPanel), toPanel.empty() ? -1.0 : *std::max_element(toPanel.begin(), toPanel.end()),
+                toPanel.size(), 49 - toPanel.size(), notClosed);
     std::printf("resident after the first opening %.1f MB, after 50 openings and the trim chain %.1f MB\n", afterFirst,
                 afterAll);
+    printBreakdown(ring.processId(), "after 50 openings and the trim chain");
+
+    // RINGPROCESS_TAPS=n: n taps of the shortcut (held 80 ms as the server times it), each of which must
+    // leave the ring open, and n double taps (80 ms taps 100 ms apart), each of which must close it; run it
+    // beside a load of busy processes to see how the ring decides when its events come late.
+    if (const int taps = qEnvironmentVariableIntValue("RINGPROCESS_TAPS"); taps > 0) {
+        const auto tap = [&](uint32_t pauseMs) {
+            // XTest's time field delays the event on the server: a tap of exactly that length, however busy.
+            for (const auto &[code, down, delay] : {std::tuple{control, true, pauseMs}, std::tuple{alt, true, 0u},
+                                                    std::tuple{space, true, 0u}, std::tuple{space, false, 80u},
+                                                    std::tuple{alt, false, 0u}, std::tuple{control, false, 0u}})
+                xcb_test_fake_input(x.c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, delay, XCB_NONE, 0, 0, 0);
+            xcb_flush(x.c);
+        };
+        // The ring panel that the openings above saw mapped.
+        const auto open = [&] {
+            xcb_get_window_attributes_reply_t *a =
+                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, panel), nullptr);
+            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(a);
+            return mapped;
+        };
+        int stayed = 0, switched = 0;
+        for (int i = 0; i < taps; ++i) {
+            tap(0);
+            QThread::msleep(700);
+            stayed += open();
+            key(x, escape, true);
+            key(x, escape, false);
+            QThread::msleep(300);
+        }
+        for (int i = 0; i < taps; ++i) {
+            tap(0);
+            tap(100);
+            QThread::msleep(900);
+            switched += !open();
+            if (open()) {
+                key(x, escape, true);
+                key(x, escape, false);
+            }
+            QThread::msleep(300);
+        }
+        std::printf("taps that kept the ring open: %d of %d; double taps that closed it: %d of %d\n", stayed, taps,
+                    switched, taps);
+    }
     ring.terminate();
     ring.waitForFinished(10000);
     xcb_disconnect(x.c);

@@ -6,6 +6,7 @@
 #include "app/statusmenu.h"
 #include "app/trymenu.h"
 #include "app/windowslauncher.h"
+#include "controller/ringcontroller.h"
 #include "platform/preferences.h"
 #include "platform/processbus.h"
 #include "platform/registry.h"
@@ -15,6 +16,7 @@
 #include "triggers/shortcutconflicts.h"
 #include "triggers/shortcutnotifications.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace std::chrono_literals;
@@ -29,25 +31,40 @@ QString dockOwner()
 
 } // namespace
 
-AppDelegate::AppDelegate(Environment environment, QObject *parent) : QObject(parent), m_env(std::move(environment))
+AppDelegate::AppDelegate(RingController &ring, Environment environment, QObject *parent)
+    : QObject(parent), m_ring(ring), m_env(std::move(environment))
 {
     m_windows = std::make_unique<WindowsLauncher>(
         WindowsLauncher::Environment{m_env.startWindowsCopy, m_env.activateProcess});
     TriggerInstaller::Environment triggers;
-    triggers.down = [this] { m_env.ring.triggerDown(); };
-    triggers.up = [this] { m_env.ring.triggerUp(); };
     triggers.isTrusted = m_env.isTrusted;
-    triggers.every = m_env.every;
+    triggers.timers = m_env.timers;
     triggers.later = [this](std::function<void()> action) { m_env.after(0ms, std::move(action)); };
-    triggers.rejected = [](const QString &label) {
-        ShortcutNotifications::center().postRejected(label);
-        Bridge::send(Bridge::Message::shortcutRejected, {{QStringLiteral("label"), label}});
-    };
-    triggers.installedChanged = [this] {
+    m_triggers = std::make_unique<TriggerInstaller>(std::move(triggers));
+    // 0 is no time: the ring then goes by when it handles the trigger.
+    const auto eventTime = [](quint32 time) { return time ? std::optional<quint32>(time) : std::nullopt; };
+    connect(m_triggers.get(), &TriggerInstaller::triggerDown, &m_ring,
+            [this, eventTime](quint32 time) { m_ring.triggerDown(eventTime(time)); });
+    connect(m_triggers.get(), &TriggerInstaller::triggerUp, &m_ring,
+            [this, eventTime](quint32 time) { m_ring.triggerUp(eventTime(time)); });
+    connect(m_triggers.get(), &TriggerInstaller::keyboardTriggerChanged, this, [this] {
         if (m_menu)
             m_menu->refreshHints();
-    };
-    m_triggers = std::make_unique<TriggerInstaller>(std::move(triggers));
+        if (const std::optional<ShortcutRejection> rejection = rejectionInForce()) {
+            ShortcutNotifications::center().postRejected(*rejection);
+            Bridge::send(Bridge::Message::shortcutRejected, Bridge::rejectionPayload(*rejection));
+        }
+    });
+}
+
+std::optional<ShortcutRejection> AppDelegate::rejectionInForce() const
+{
+    // Told only while a fallback runs in place of the stored choice; when nothing could be installed at all
+    // the log line says so.
+    const TriggerInstaller::KeyboardTrigger &k = m_triggers->keyboardTrigger();
+    if (!k.requested || !k.refusal || !k.installed)
+        return std::nullopt;
+    return ShortcutRejection{k.requested->label, *k.refusal, k.installed};
 }
 
 AppDelegate::~AppDelegate()
@@ -62,10 +79,10 @@ void AppDelegate::start(const QStringList &arguments)
     m_env.noteMenuBarLanguage();
     m_env.startRecentApps();
     m_env.startThumbnails();
-    m_env.ring.setOnOpenSettings([this] { m_windows->showSettings(SettingsTab::general); });
+    connect(&m_ring, &RingController::settingsRequested, this, [this] { m_windows->showSettings(SettingsTab::general); });
 
     StatusMenu::Actions actions;
-    actions.showRing = [this] { m_env.after(0ms, [this] { m_env.ring.openSticky(); }); };
+    actions.showRing = [this] { m_env.after(0ms, [this] { m_ring.openSticky(); }); };
     actions.showSettings = [this] { m_windows->showSettings(SettingsTab::general); };
     actions.showWelcome = [this] { m_windows->showWelcome(0); };
     actions.showAbout = [this] { m_windows->showAbout(); };
@@ -98,7 +115,14 @@ void AppDelegate::start(const QStringList &arguments)
     // The windows copy ended: a recording it had under way is over.
     if (auto *bus = platform::serviceIfInstalled<platform::ProcessBus>()) {
         bus->watch(QString::fromLatin1(platform::ProcessBus::windowsName), [this](bool owned) {
-            if (owned || !m_triggers->isRecording())
+            // A windows copy that just appeared learns which shortcut is in force (it listens before it claims
+            // its name).
+            if (owned) {
+                if (const std::optional<ShortcutRejection> rejection = rejectionInForce())
+                    Bridge::send(Bridge::Message::shortcutRejected, Bridge::rejectionPayload(*rejection));
+                return;
+            }
+            if (!m_triggers->isRecording())
                 return;
             Bridge::syncPreferences();
             m_triggers->setRecording(false);
@@ -108,11 +132,11 @@ void AppDelegate::start(const QStringList &arguments)
         m_restart = Bridge::restartArguments(payload);
         m_env.quit();
     });
-    m_env.ring.setOnOpened([this](bool sticky) {
+    connect(&m_ring, &RingController::opened, this, [this](bool sticky) {
         if (m_windows->isOpen())
             Bridge::send(Bridge::Message::ringOpened, {{QStringLiteral("sticky"), sticky}});
     });
-    m_env.ring.setOnPicked([this] {
+    connect(&m_ring, &RingController::picked, this, [this] {
         if (m_windows->isOpen())
             Bridge::send(Bridge::Message::ringPicked);
     });
@@ -140,10 +164,8 @@ void AppDelegate::applyDockHiding()
 
 void AppDelegate::handleStartOptions(const QStringList &arguments)
 {
-    if (const auto i = CommandLine::find(arguments, QStringLiteral("--record-demo")); i && *i + 1 < arguments.size())
-        qCWarning(lcApp) << "--record-demo: the demo recorder is not part of this build";
     if (CommandLine::has(arguments, QStringLiteral("--demo")))
-        m_env.after(500ms, [this] { m_env.ring.openSticky(); });
+        m_env.after(500ms, [this] { m_ring.openSticky(); });
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--onboarding"))) {
         const std::optional<qint64> step =
             *i + 1 < arguments.size() ? CommandLine::wholeNumber(arguments[*i + 1]) : std::optional<qint64>(0);
@@ -151,10 +173,19 @@ void AppDelegate::handleStartOptions(const QStringList &arguments)
     } else if (!OnboardingFlow::isDone()) {
         m_windows->showWelcome(std::nullopt);
     }
-    if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-action")); i && *i + 2 < arguments.size())
-        qCWarning(lcApp) << "--try-action: drop actions are not part of this build";
+    // "--try-action action path…": a second later, the files go to the action as if dropped on it.
+    if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-action")); i && *i + 2 < arguments.size()) {
+        const QString action = arguments[*i + 1];
+        QList<QUrl> files;
+        for (qsizetype k = *i + 2; k < arguments.size(); ++k)
+            files.append(QUrl::fromLocalFile(QFileInfo(arguments[k]).absoluteFilePath()));
+        m_env.after(1s, [this, action, files] {
+            if (!m_env.runDropAction(action, files))
+                qCWarning(lcApp) << "--try-action: no drop action named" << action;
+        });
+    }
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--try-menu")); i && *i + 2 < arguments.size())
-        TryMenu::start(m_env.ring, arguments[*i + 1], arguments[*i + 2], m_env.after, m_env.dismissMenu);
+        TryMenu::start(m_ring, arguments[*i + 1], arguments[*i + 2], m_env.after, m_env.dismissMenu);
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--settings")))
         m_windows->showSettings(settingsTabNamed(arguments.value(*i + 1)));
 }
@@ -164,7 +195,7 @@ void AppDelegate::openUrls(const QStringList &arguments)
     for (const QString &argument : arguments) {
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && url.scheme() == QLatin1String("ondrel") && url.host() == QLatin1String("ring"))
-            m_env.ring.openSticky();
+            m_ring.openSticky();
     }
 }
 

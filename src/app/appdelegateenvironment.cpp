@@ -20,16 +20,17 @@
 #include <QTimer>
 #include <QWidget>
 
-AppDelegate::Environment AppDelegate::standardEnvironment(RingHooks ring)
+AppDelegate::Environment AppDelegate::standardEnvironment()
 {
     Environment env;
-    env.ring = std::move(ring);
     env.migrate = [] { Migration::run(); };
     env.registerDefaults = [] { Settings::registerDefaults(); };
     env.noteMenuBarLanguage = [] { AppLanguage::noteMenuBarLanguage(); };
     env.startRecentApps = [] { RecentApps::shared().start(); };
     // The thumbnail cache belongs to the ring process's owner of the ring, which sets this.
     env.startThumbnails = [] {};
+    // The drop actions' runner belongs to the ring process's owner of the ring, which sets this.
+    env.runDropAction = [](const QString &, const QList<QUrl> &) { return false; };
     env.showTray = [](StatusMenu &menu) { return menu.showInTray(); };
     env.startDisplayP3 = [] { DisplayP3Windows::start(); };
     env.fillMissingIcons = [] { RingItems::fillMissingIcons(); };
@@ -41,13 +42,7 @@ AppDelegate::Environment AppDelegate::standardEnvironment(RingHooks ring)
         return termination;
     };
     env.isTrusted = [] { return WindowSource::isTrusted(); };
-    env.every = [](std::chrono::milliseconds interval, std::function<void()> tick) -> std::unique_ptr<QObject> {
-        auto timer = std::make_unique<QTimer>();
-        timer->setInterval(interval);
-        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), std::move(tick));
-        timer->start();
-        return timer;
-    };
+    env.timers = platform::makeMainLoopTimer;
     env.after = [](std::chrono::milliseconds delay, std::function<void()> action) {
         QTimer::singleShot(delay, qApp, std::move(action));
     };

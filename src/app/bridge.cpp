@@ -52,6 +52,43 @@ std::optional<QStringList> textList(const QVariantMap &payload, const QString &k
     return list;
 }
 
+namespace {
+
+std::optional<qint64> integer(const QVariantMap &payload, const QString &key)
+{
+    const QVariant value = payload.value(key);
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+} // namespace
+
+QVariantMap rejectionPayload(const ShortcutRejection &rejection)
+{
+    QVariantMap payload{{QStringLiteral("label"), rejection.label}, {QStringLiteral("reason"), toRaw(rejection.reason)}};
+    if (const std::optional<Shortcut> &installed = rejection.installed) {
+        payload.insert(QStringLiteral("installedKeyCode"), installed->keyCode);
+        payload.insert(QStringLiteral("installedModifiers"), installed->modifiers);
+        payload.insert(QStringLiteral("installedLabel"), installed->label);
+    }
+    return payload;
+}
+
+ShortcutRejection rejection(const QVariantMap &payload)
+{
+    ShortcutRejection r;
+    r.label = text(payload, QStringLiteral("label")).value_or(QString());
+    r.reason = fromRaw<platform::HotKeyRefusal>(text(payload, QStringLiteral("reason")).value_or(QString()))
+                   .value_or(platform::HotKeyRefusal::taken);
+    const std::optional<qint64> keyCode = integer(payload, QStringLiteral("installedKeyCode"));
+    const std::optional<qint64> modifiers = integer(payload, QStringLiteral("installedModifiers"));
+    const std::optional<QString> label = text(payload, QStringLiteral("installedLabel"));
+    if (keyCode && modifiers && label)
+        r.installed = Shortcut{*keyCode, *modifiers, *label};
+    return r;
+}
+
 QStringList restartArguments(const QVariantMap &payload)
 {
     const QStringList arguments = textList(payload, QStringLiteral("arguments")).value_or(QStringList());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ring/rawvalue.h"
+#include "triggers/shortcutnotifications.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,8 @@ namespace Bridge {
 enum class Message {
     settingsChanged,   // windows copy → ring: re-read the preferences; no payload
     recordingShortcut, // windows copy → ring: "on" (Bool)
-    shortcutRejected,  // ring → windows copy: "label" (String)
+    shortcutRejected,  // ring → windows copy: "label" (String), "reason" (String), the installed shortcut
+                       // as "installedKeyCode", "installedModifiers" (integers), "installedLabel" (String)
     ringOpened,        // ring → windows copy: "sticky" (Bool)
     ringPicked,        // ring → windows copy: no payload
     showSettings,      // ring → windows copy: "arg" (String), a Settings page
@@ -35,6 +37,10 @@ void on(Message message, std::function<void(const QVariantMap &payload)> handler
 bool flag(const QVariantMap &payload, const QString &key);
 std::optional<QString> text(const QVariantMap &payload, const QString &key);
 std::optional<QStringList> textList(const QVariantMap &payload, const QString &key);
+// The payload of shortcutRejected, and the rejection read back from one (absent keys: the label empty, the
+// reason taken, nothing installed).
+QVariantMap rejectionPayload(const ShortcutRejection &rejection);
+ShortcutRejection rejection(const QVariantMap &payload);
 // The arguments a restart may carry: none, or "--settings" and a page; anything else restarts with none.
 QStringList restartArguments(const QVariantMap &payload);
 

@@ -1,6 +1,11 @@
 #include "app/controllerservices.h"
 
+#include "app/dropservices.h"
 #include "app/logging.h"
+#include "drop/availability.h"
+#include "drop/promised.h"
+#include "platform/imagedatapromises.h"
+#include "app/ringinteractions.h"
 #include "controller/desktopappearance.h"
 #include "controller/memorylog.h"
 #include "controller/pointermove.h"
@@ -21,7 +26,9 @@
 #include "ring/ringitems.h"
 #include "ring/settings.h"
 #include "ringview/looks/lookfactory.h"
+#include "ringview/ringpanel.h"
 #include "system/desktopswitcher.h"
+#include "system/dockmenu.h"
 #include "system/thumbnailcache.h"
 #include "system/windowsource.h"
 
@@ -117,7 +124,45 @@ PointerMove::Services glideServices(ControllerParts *parts)
     return s;
 }
 
-RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache> thumbnails)
+// The files of a drag in progress; a drag of a picture's data counts as one promised file.
+QList<QUrl> draggedFiles()
+{
+    auto *drag = platform::serviceIfInstalled<platform::FileDrag>();
+    if (!drag)
+        return {};
+    const QList<QUrl> files = drag->draggedFiles();
+    if (!files.isEmpty())
+        return files;
+    if (const std::optional<QString> picture = platform::ImageDataPromises::pictureType(drag->draggedTypes()))
+        return Promised::placeholders(QStringList{*picture == QLatin1String("application/x-qt-image") ? QStringLiteral("image/png") : *picture});
+    return {};
+}
+
+// The slots of the drop-action groups while files are dragged over the ring, and the actions each fans out.
+void fillActionGroups(RingControllerServices &s, bool offered)
+{
+    if (!offered) {
+        s.actionGroups = [](const QList<QUrl> &, bool) { return QList<RingApp>{}; };
+        s.actionChips = [](DropActionGroup, const QList<QUrl> &) { return QList<WindowChip>{}; };
+        return;
+    }
+    s.actionGroups = [](const QList<QUrl> &files, bool dark) {
+        QList<RingApp> entries;
+        for (const DropAction::Group group : Availability::groups(files))
+            entries << RingApp::actions(group, DropAction::groupIcon(group, dark, files));
+        return entries;
+    };
+    s.actionChips = [](DropActionGroup group, const QList<QUrl> &files) {
+        QList<WindowChip> chips;
+        for (const DropAction action : Availability::actions(group, files))
+            chips << WindowChip(WindowChip::Action{action.rawValue(), action.title(), [action](bool dark) {
+                return QIcon(QPixmap::fromImage(action.icon(dark, 256)));
+            }});
+        return chips;
+    };
+}
+
+RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache> thumbnails, bool drops)
 {
     RingControllerServices s;
     s.now = [parts] { return parts->now(); };
@@ -138,10 +183,7 @@ RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache>
         return screens ? screens->all() : QList<platform::ScreenInfo>();
     };
     s.contents = ringContents;
-    s.draggedFiles = [] {
-        auto *drag = platform::serviceIfInstalled<platform::FileDrag>();
-        return drag ? drag->draggedFiles() : QList<QUrl>();
-    };
+    s.draggedFiles = draggedFiles;
     s.iconScale = [] { return scale(Settings::iconSize()); };
     s.look = [](bool dark) { return LookRef(Settings::currentLook(dark)); };
     s.isDark = [parts] { return parts->appearance.isDark(); };
@@ -202,6 +244,13 @@ RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache>
         parts->switcher.go(tile, shown);
     };
     s.requestAccess = [] { WindowSource::requestAccess(); };
+    s.haptic = RingInputs::notOnLinux<decltype(s.haptic)>();
+    s.appMenu = [parts](const RingApp &app, const std::optional<QList<WindowInfo>> &windows) {
+        DockMenu::Services menu;
+        menu.glideToWindow = [parts](const WindowInfo &w) { parts->glide->toWindow(w); };
+        return DockMenu::build(app, windows, menu);
+    };
+    fillActionGroups(s, drops);
     s.glideToWindow = [parts](const WindowInfo &w) { parts->glide->toWindow(w); };
     s.glideToApp = [parts](qint32 pid, bool launching) { parts->glide->toApp(pid, launching); };
     s.runningPID = [](const QString &bundleID) -> std::optional<qint32> {
@@ -227,28 +276,43 @@ RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache>
 
 } // namespace
 
-std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, QObject *parent)
+std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, DropServices *drops, QObject *parent)
 {
     // The parts become the controller's child; the closures reach them through this pointer.
     auto *parts = new ControllerParts(nullptr);
     parts->glide = std::make_unique<PointerMove>(glideServices(parts));
-    auto controller = std::make_unique<RingController>(services(parts, thumbnails), makeMainLoopTimer, nullptr, parent);
+    RingControllerInputs inputs;
+    inputs.world = services(parts, thumbnails, drops != nullptr);
+    inputs.interactions = standardInteractions([parts](const WindowInfo &w) { parts->glide->toWindow(w); });
+    if (drops) {
+        // A drop on an action runs it; its note stands where the files were let go.
+        inputs.interactions.drops.runAction = [drops = QPointer<DropServices>(drops)](const QString &action, const QList<QUrl> &files) {
+            auto *screens = platform::serviceIfInstalled<platform::Screens>();
+            const geo::Point at = screens ? screens->pointer().value_or(geo::Point()) : geo::Point();
+            if (drops)
+                drops->run(action, files, at);
+        };
+    }
+    inputs.interactions.requestThumbnails = [cache = QPointer<ThumbnailCache>(thumbnails)](const QList<quint32> &windows,
+                                                                                          bool urgent) {
+        if (cache)
+            cache->request(windows, urgent);
+    };
+    inputs.interactions.pruneThumbnails = [cache = QPointer<ThumbnailCache>(thumbnails)](const QSet<quint32> &keeping) {
+        if (cache)
+            cache->prune(keeping);
+    };
+    inputs.timers = platform::makeMainLoopTimer;
+    inputs.panel = std::make_unique<RingPanel>();
+    auto controller = std::make_unique<RingController>(std::move(inputs), parent);
     parts->setParent(controller.get());
-    QPointer<RingController> ring(controller.get());
     // A glide still waiting for its window when the ring opens again would carry the pointer across the
     // new ring: the user has moved on.
     QObject::connect(controller.get(), &RingController::opened, parts, [parts](bool) { parts->glide->cancel(); });
     if (auto *exits = platform::serviceIfInstalled<platform::ProcessExits>())
-        QObject::connect(exits, &platform::ProcessExits::ended, controller.get(), [ring](qint32 pid) {
-            if (ring)
-                ring->appTerminated(pid);
-        });
-    if (thumbnails) {
-        thumbnails->onUpdate = [ring] {
-            if (ring)
-                ring->thumbnailsChanged();
-        };
-    }
+        QObject::connect(exits, &platform::ProcessExits::ended, controller.get(), &RingController::appTerminated);
+    if (thumbnails)
+        QObject::connect(thumbnails, &ThumbnailCache::updated, controller.get(), &RingController::thumbnailsChanged);
     return controller;
 }
 

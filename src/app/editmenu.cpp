@@ -1,63 +1,80 @@
 #include "app/editmenu.h"
 
-#include "ring/brand.h"
 #include "ring/localization.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QMenu>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
-
-#include <memory>
 
 namespace EditMenu {
 
 namespace {
 
-std::unique_ptr<QMenu> g_main;
-
-// Hands the command to the widget with the keyboard focus, the way the first responder gets it.
-void toFocus(const char *slot)
+// Sends an editing action to the focus widget when it has that slot.
+void send(const char *action)
 {
-    if (QWidget *focus = QApplication::focusWidget())
-        QMetaObject::invokeMethod(focus, slot);
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    const QByteArray signature = QByteArray(action) + "()";
+    if (focus->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(focus, action);
 }
+
+class Installer final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow() || window->property("ondrelEditMenu").toBool())
+            return false;
+        window->setProperty("ondrelEditMenu", true);
+        for (const Item &item : items()) {
+            if (!item.action)
+                continue;
+            auto *action = new QAction(L(item.title), window);
+            action->setShortcut(item.key);
+            action->setShortcutContext(Qt::WindowShortcut);
+            const char *slot = item.action;
+            QObject::connect(action, &QAction::triggered, action, [slot] { send(slot); });
+            window->addAction(action);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
-void install()
+const QList<Item> &items()
 {
-    g_main = std::make_unique<QMenu>();
-    g_main->addAction(Brand::name());
-    QMenu *edit = g_main->addMenu(L(QStringLiteral("Edit")));
-    struct Row {
-        const char *title;
-        const char *slot;
-        QKeySequence key;
+    static const QList<Item> menu{
+        {QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"},
+        {QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"},
+        {QString(), QKeySequence(), nullptr},
+        {QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut"},
+        {QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy"},
+        {QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste"},
+        {QStringLiteral("Delete"), QKeySequence(), "del"},
+        {QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll"},
     };
-    const Row rows[] = {
-        {"Undo", "undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {"Redo", "redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        {nullptr, nullptr, {}},
-        {"Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {"Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {"Delete", "del", {}},
-        {"Select All", "selectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
-    };
-    for (const Row &row : rows) {
-        if (!row.title) {
-            edit->addSeparator();
-            continue;
-        }
-        QAction *action = edit->addAction(L(QString::fromLatin1(row.title)));
-        action->setShortcut(row.key);
-        QObject::connect(action, &QAction::triggered, action, [slot = row.slot] { toFocus(slot); });
-    }
+    return menu;
 }
 
-QMenu *mainMenu()
+void install()
 {
-    return g_main.get();
+    static QPointer<Installer> installed;
+    if (installed || !qApp)
+        return;
+    installed = new Installer(qApp);
+    qApp->installEventFilter(installed);
 }
 
 } // namespace EditMenu

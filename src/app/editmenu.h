@@ -1,16 +1,26 @@
 #pragma once
 
-class QMenu;
+#include <QKeySequence>
+#include <QList>
+#include <QString>
 
-// The program's main menu: the product's name and an Edit menu with Undo, Redo, Cut, Copy, Paste, Delete
-// and Select All. Linux has no menu bar for an application without windows; the text widgets of our windows
-// carry these commands with Ctrl in place of Command themselves, and this menu gives the commands to any
-// window that shows a menu bar.
+// The main menu's Edit commands for the windows of a process: Undo, Redo, Cut, Copy, Paste, Delete and
+// Select All, each sending the standard editing action to the widget with the keyboard focus. A desktop
+// without a global menu bar shows no menu: the commands come with their keys on every window of the
+// process, and text fields keep their own handling of the same keys.
 namespace EditMenu {
 
-// Builds the menu and makes it the process's main menu, replacing a previous one.
+struct Item {
+    QString title;       // not localised; install() passes it through L()
+    QKeySequence key;    // empty: no key
+    const char *action;  // the slot of a text widget ("undo", "copy", "del"…); null for a separator
+};
+
+// The menu in order, a separator after Redo.
+const QList<Item> &items();
+
+// Adds the commands to every window of this process as it is first shown. Call once, after the
+// application object exists.
 void install();
-// The installed main menu; null before install().
-QMenu *mainMenu();
 
 } // namespace EditMenu

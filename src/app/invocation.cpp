@@ -48,12 +48,55 @@ std::optional<QList<double>> stills(const QStringList &args)
     return times;
 }
 
+const QStringList &knownOptions()
+{
+    static const QStringList options{
+        // roles and start options
+        QStringLiteral("--drop-action"), QStringLiteral("--window"), QStringLiteral("--windows"),
+        QStringLiteral("--record-demo"), QStringLiteral("--demo"), QStringLiteral("--onboarding"),
+        QStringLiteral("--try-action"), QStringLiteral("--try-menu"), QStringLiteral("--settings"),
+        QStringLiteral("--help"), QStringLiteral("--version"),
+        // tools and their flags
+        QStringLiteral("--snapshot"), QStringLiteral("--desktops-probe"), QStringLiteral("--app-command"),
+        QStringLiteral("--tile-images"), QStringLiteral("--menu-probe"), QStringLiteral("--dock-badges"),
+        QStringLiteral("--launch-video"), QStringLiteral("--stills"), QStringLiteral("--portrait"),
+        QStringLiteral("--wallpapers"), QStringLiteral("--cover"), QStringLiteral("--light"),
+        QStringLiteral("--ring-on"), QStringLiteral("--dark"), QStringLiteral("--style"), QStringLiteral("--scale"),
+        QStringLiteral("--share-image"), QStringLiteral("--docs-shots"), QStringLiteral("--memory-probe"),
+        QStringLiteral("--list-windows"), QStringLiteral("--edit-demo"), QStringLiteral("--launch"),
+        QStringLiteral("--demo-check"), QStringLiteral("--scene"), QStringLiteral("--only"),
+    };
+    return options;
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: ondrel [ondrel://ring]\n"
+        "       ondrel --windows settings [page] | welcome [step] | about\n"
+        "       ondrel --snapshot output.png [slot] [desktops] [column|arc]\n"
+        "       ondrel --ring-on picture output.png x y [--dark] [--style look] [--scale number]\n"
+        "       ondrel --list-windows | --desktops-probe output | --dock-badges output | --menu-probe output\n"
+        "       ondrel --memory-probe report [openings]\n"
+        "       ondrel --docs-shots folder | --share-image output | --cover output [--light]\n"
+        "       ondrel --launch-video output [--stills times] [--portrait] | --wallpapers folder\n"
+        "       ondrel --help | --version\n"
+        "\n"
+        "With no arguments Ondrel starts in the background: hold the shortcut (Ctrl+Alt+Space unless you chose\n"
+        "another) and a ring of your apps opens around the pointer.\n"
+        "Start options: --settings [page], --onboarding, --demo, --try-action action, --try-menu.\n");
+}
+
 Invocation classify(const QStringList &args, const std::function<bool(const QString &path)> &picture)
 {
     if (const auto i = find(args, QStringLiteral("--drop-action")))
         return at(Mode::dropAction, *i, args);
     if (const auto i = find(args, QStringLiteral("--window")))
         return at(Mode::editor, *i, args);
+    if (const auto i = find(args, QStringLiteral("--help")))
+        return at(Mode::help, *i, args);
+    if (const auto i = find(args, QStringLiteral("--version")))
+        return at(Mode::version, *i, args);
 
     if (auto s = snapshot(args)) {
         Invocation v = at(Mode::snapshot, *find(args, QStringLiteral("--snapshot")), args);
@@ -126,6 +169,15 @@ Invocation classify(const QStringList &args, const std::function<bool(const QStr
     }
     if (const auto i = withValues(args, "--demo-check", 1))
         return at(Mode::demoCheck, *i, args);
+
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a.size() > 1 && a.startsWith(QLatin1Char('-')) && !knownOptions().contains(a)) {
+            Invocation bad = at(Mode::badOption, i, args);
+            bad.path = a;
+            return bad;
+        }
+    }
 
     Invocation normal;
     normal.recordDemo = has(args, QStringLiteral("--record-demo"));

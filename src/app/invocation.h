@@ -30,6 +30,9 @@ enum class Mode {
     listWindows,   // "--list-windows"
     editDemo,      // "--edit-demo" take output
     demoCheck,     // "--demo-check" output
+    help,          // "--help": the usage on standard output
+    version,       // "--version": the version on standard output
+    badOption,     // an option no row knows: the usage on standard error
     windowsCopy,   // "--windows": the copy that shows Settings, the welcome guide and About
     ringProcess,   // everything else
 };
@@ -37,7 +40,7 @@ enum class Mode {
 struct Invocation {
     Mode mode = Mode::ringProcess;
     qsizetype index = -1;  // position of the mode's option in the arguments; −1 for the two normal starts
-    QString path;          // the first value: output, folder or picture
+    QString path;          // the first value: output, folder or picture; the unknown option of badOption
     QString second;        // the second value where a row has one: the title, the ring-on output, the output of
                            // "--edit-demo"
     QString third;         // "--app-command"'s output
@@ -61,6 +64,13 @@ std::optional<double> realNumber(const QString &text);
 std::optional<QList<double>> stills(const QStringList &args);
 
 // Decides the row. `picture` tells whether a file loads as a picture (row 12 needs it); empty: assume so.
+// "--help" and "--version" anywhere come before every row but the two children's; a normal start whose
+// arguments hold an option that nothing reads (an argument that begins with "-" and is none of ours) is
+// badOption, so that a mistyped option does not start the launcher.
 Invocation classify(const QStringList &args, const std::function<bool(const QString &path)> &picture = {});
+// The options and flags the command line knows, the roles' and the tools' alike.
+const QStringList &knownOptions();
+// The usage text, as "--help" prints it (ends with a line feed).
+QString usage();
 
 } // namespace CommandLine

@@ -1,15 +1,18 @@
+#include "app/about.h"
 #include "app/commandline.h"
-#include "app/editmenu.h"
 #include "app/invocation.h"
 #include "app/roles.h"
 #include "settingsui/onboardingflow.h"
 #include "app/toolmodes.h"
+#include "platform/displayreach.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
 #include "ring/brand.h"
 
 #include <QApplication>
 #include <QImageReader>
+
+#include <cstdio>
 
 // main only decides what this start is and hands over: the two children before any application object,
 // the one-shot tools, the windows copy, or the ring process.
@@ -22,8 +25,40 @@ int main(int argc, char **argv)
     platform::setProcessRole(CommandLine::role(raw));
 
     const Invocation early = CommandLine::classify(raw);
-    if (early.mode == Mode::dropAction || early.mode == Mode::editor)
+    switch (early.mode) {
+    case Mode::dropAction:
+    case Mode::editor:
         return ToolModes::run(early, raw);
+    case Mode::help:
+        std::fputs(qPrintable(CommandLine::usage()), stdout);
+        return 0;
+    case Mode::version:
+        std::printf("Ondrel %s\n", qPrintable(About::version()));
+        return 0;
+    case Mode::badOption:
+        std::fprintf(stderr, "ondrel: unknown option %s\n%s", qPrintable(early.path), qPrintable(CommandLine::usage()));
+        return 2;
+    default:
+        break;
+    }
+    // The demo's recorder and check show and drive windows; without a display they cannot start. The editor
+    // only draws, off screen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (early.mode == Mode::editDemo) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else if (early.mode == Mode::demoCheck || early.recordDemo) {
+            std::fputs("Ondrel needs an X display to record or check the demo (DISPLAY is not set).\n", stderr);
+            return 1;
+        }
+    }
+    if (const std::optional<QString> problem = platform::displayProblem()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*problem));
+        return 1;
+    }
+
+    // The documentation run photographs our own windows at two pixels per point, their pictures included.
+    if (early.mode == Mode::docsShots && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
 
     // Qt sees only the program's name: options of ours such as "--style" are not Qt's to take.
     int qtArgc = 1;
@@ -31,8 +66,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
     QApplication::setOrganizationDomain(QStringLiteral("ondrel.app"));
     QApplication::setDesktopFileName(QStringLiteral("app.ondrel.Ondrel"));
+    QApplication::setApplicationVersion(About::version());
     QApplication::setWindowIcon(Brand::menuBarImage());
-    EditMenu::install();
     const QStringList &args = raw;
 
     const Invocation invocation = CommandLine::classify(args, [](const QString &path) {

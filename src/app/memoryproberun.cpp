@@ -3,9 +3,11 @@
 #include "app/controllerservices.h"
 #include "app/reportfile.h"
 #include "controller/ringcontroller.h"
+#include "ringview/ringpanel.h"
 #include "platform/memoryusage.h"
 #include "platform/pointercontrol.h"
 #include "platform/preferences.h"
+#include "ring/settingskeys.h"
 #include "platform/registry.h"
 #include "ring/rawvalue.h"
 #include "ring/settings.h"
@@ -108,7 +110,7 @@ struct Probe {
                       .arg(RingView::largestBitmap / 1048576);
         pause(3000);
         note(QStringLiteral("3 s later (memory trimmed)"));
-        if (platform::Preferences::standard().boolValue(QStringLiteral("probeRest"))) {
+        if (platform::Preferences::standard().boolValue(QString::fromLatin1(Settings::probeRestKey))) {
             pause(17000);
             note(QStringLiteral("20 s later (at rest)"));
         }
@@ -118,7 +120,7 @@ struct Probe {
             windows << QString::fromLatin1(w->metaObject()->className()) + (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
         report << QStringLiteral("windows: ") + windows.join(QStringLiteral(", "));
         const bool written = ReportFile::write(output, report);
-        const qint64 hold = platform::Preferences::standard().integer(QStringLiteral("probeHold"));
+        const qint64 hold = platform::Preferences::standard().integer(QString::fromLatin1(Settings::probeHoldKey));
         if (hold > 0)
             pause(int(std::min<qint64>(hold, 3600) * 1000));
         QCoreApplication::exit(written ? 0 : 1);

@@ -3,6 +3,7 @@
 #include "app/reportfile.h"
 #include "platform/accessibility.h"
 #include "platform/preferences.h"
+#include "ring/settingskeys.h"
 #include "platform/registry.h"
 #include "platform/workspace.h"
 #include "ring/appsource.h"
@@ -238,7 +239,7 @@ int runAppCommand(qint32 pid, const QString &title, const QString &output)
     for (const AppCommand &command : commands)
         titles << command.title;
     QStringList lines{QStringLiteral("commands: ") + quotedList(titles)};
-    const qint64 staleAfter = platform::Preferences::standard().integer(QStringLiteral("staleAfter"));
+    const qint64 staleAfter = platform::Preferences::standard().integer(QString::fromLatin1(Settings::staleAfterKey));
     if (staleAfter > 0)
         pause(int(std::min<qint64>(staleAfter, 3600) * 1000));
     if (!match) {

@@ -4,6 +4,7 @@
 #include "app/invocation.h"
 #include "app/logging.h"
 #include "docs/docsshots.h"
+#include "docs/stageddesktop.h"
 #include "ring/settings.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringlayout.h"
@@ -25,9 +26,14 @@ bool render(const QImage &picture, double x, double y, const QStringList &argume
     if (const auto i = CommandLine::find(arguments, QStringLiteral("--scale")); i && *i + 1 < arguments.size())
         scale = CommandLine::realNumber(arguments[*i + 1]);
 
+    const StagedDesktop desktop;
     const DocsShots::Staged staged = DocsShots::stage(dark);
-    const QImage image = DocsShots::scene(staged, LookRef(makeLook(style, RingBackground::none, dark)), dark,
-                                          QSizeF(1200, 630), QPointF(x, y), picture, [&](RingView &view) {
+    DocsShots::SceneOptions options;
+    options.size = QSizeF(1200, 630);
+    options.center = QPointF(x, y);
+    options.wallpaper = picture;
+    const QImage image = DocsShots::scene(staged, LookRef(makeLook(style, RingBackground::none, dark)), dark, options,
+                                          [&](RingView &view) {
                                               if (scale)
                                                   view.setLayout(RingLayout(int(staged.apps.size()), *scale));
                                               view.setSelectedApp(1);

@@ -2,15 +2,20 @@
 
 #include "app/appdelegate.h"
 #include "app/controllerservices.h"
+#include "app/demorun.h"
+#include "app/dropservices.h"
 #include "app/logging.h"
 #include "app/services.h"
 #include "app/settingswindows.h"
 #include "app/windowscopy.h"
 #include "controller/ringcontroller.h"
+#include "drop/dropaction.h"
 #include "platform/childprocess.h"
 #include "platform/memoryusage.h"
 #include "platform/processbus.h"
 #include "platform/registry.h"
+#include "platform/screens.h"
+#include "system/dockhider.h"
 #include "system/thumbnailcache.h"
 
 #include <QApplication>
@@ -23,51 +28,6 @@
 namespace Roles {
 
 namespace {
-
-// The shell's hold on the one ring of the process.
-RingHooks ringHooks(RingController &ring)
-{
-    QPointer<RingController> r(&ring);
-    RingHooks hooks;
-    hooks.triggerDown = [r] {
-        if (r)
-            r->triggerDown();
-    };
-    hooks.triggerUp = [r] {
-        if (r)
-            r->triggerUp();
-    };
-    hooks.openSticky = [r] {
-        if (r)
-            r->openSticky();
-    };
-    hooks.setOnOpenSettings = [r](std::function<void()> openSettings) {
-        if (r)
-            r->onOpenSettings = std::move(openSettings);
-    };
-    hooks.setOnOpened = [r](std::function<void(bool)> opened) {
-        if (r)
-            QObject::connect(r, &RingController::opened, r, std::move(opened));
-    };
-    hooks.setOnPicked = [r](std::function<void()> picked) {
-        if (r)
-            QObject::connect(r, &RingController::picked, r, std::move(picked));
-    };
-    hooks.demoPoint = [r](const QString &name) { return r ? r->demoItemPoint(name) : std::nullopt; };
-    hooks.demoSetPointer = [r](std::optional<geo::Point> point) {
-        if (r)
-            r->demoSetPointer(point);
-    };
-    hooks.demoRightClick = [r] {
-        if (r)
-            r->demoRightClick();
-    };
-    hooks.demoWatchNextMenu = [r](std::function<void(const MenuModel &)> seen) {
-        if (r)
-            r->demoWatchNextMenu(std::move(seen));
-    };
-    return hooks;
-}
 
 // Takes the role's bus name. When another process holds it, that one is handed the arguments and this start
 // ends: the exit code (0 when they were taken, 1 with `refused` on standard error when not). None: go on,
@@ -106,19 +66,31 @@ int runRingProcess(const QStringList &arguments)
         return *ended;
     installPlatformServices();
     auto thumbnails = std::make_unique<ThumbnailCache>();
-    std::unique_ptr<RingController> ring = makeRingController(thumbnails.get());
-    AppDelegate::Environment environment = AppDelegate::standardEnvironment(ringHooks(*ring));
+    auto drops = std::make_unique<DropServices>();
+    std::unique_ptr<RingController> ring = makeRingController(thumbnails.get(), drops.get());
+    AppDelegate::Environment environment = AppDelegate::standardEnvironment();
     environment.startThumbnails = [cache = thumbnails.get()] { cache->startWatching(); };
-    auto delegate = std::make_unique<AppDelegate>(std::move(environment));
+    environment.runDropAction = [d = drops.get()](const QString &action, const QList<QUrl> &files) {
+        if (!DropAction::fromRaw(action))
+            return false;
+        auto *screens = platform::serviceIfInstalled<platform::Screens>();
+        d->run(action, files, screens ? screens->pointer().value_or(geo::Point()) : geo::Point());
+        return true;
+    };
+    auto delegate = std::make_unique<AppDelegate>(*ring, std::move(environment));
     bus.serveRequests(name, [d = delegate.get()](const QStringList &forwarded) { d->openUrls(forwarded); });
     delegate->start(arguments);
+    std::unique_ptr<QObject> demo = DemoRun::startIfAsked(arguments, *ring, delegate->statusMenu());
     // Once the tray icon is up, so that the start-up does not wait for it.
     QTimer::singleShot(prepareDelayMs, ring.get(), [r = ring.get()] { prepareFirstOpening(*r); });
     QApplication::exec();
+    demo.reset(); // puts a staged desktop back
     delegate->terminate();
+    DockHider::settle(); // the dock's settings put back, or given up on after a while
     const std::optional<QStringList> restart = delegate->restartArguments();
     delegate.reset(); // gives the triggers back before a new copy starts
     ring.reset();     // closes the ring and gives its grabs back
+    drops.reset();
     thumbnails.reset();
     if (restart) {
         bus.release(name);
@@ -133,6 +105,7 @@ int runWindowsCopy(const QStringList &arguments)
     installProcessBus();
     platform::ProcessBus &bus = platform::service<platform::ProcessBus>();
     const QString name = QString::fromLatin1(platform::ProcessBus::windowsName);
+    WindowsCopy::listenBeforeClaiming();
     // A windows copy that runs already shows what was asked for, in its own windows.
     if (const auto ended = claimOrHandOver(bus, name, arguments, "Ondrel's windows are open but did not take the request\n"))
         return *ended;

@@ -9,6 +9,8 @@
 #include "platform/displayoptions.h"
 #include "platform/gnomedockfavorites.h"
 #include "platform/gsettingstool.h"
+#include "platform/imagedatapromises.h"
+#include "platform/libreofficesuite.h"
 #include "platform/linuxworkspace.h"
 #include "platform/pidfdprocessexits.h"
 #include "platform/qtscreens.h"
@@ -32,6 +34,12 @@
 
 #include <memory>
 
+void installConversionServices()
+{
+    if (!platform::serviceIfInstalled<platform::OfficeSuite>())
+        platform::install<platform::OfficeSuite>(std::make_unique<platform::LibreOfficeSuite>());
+}
+
 void installProcessBus()
 {
     if (!platform::serviceIfInstalled<platform::ProcessBus>())
@@ -41,6 +49,7 @@ void installProcessBus()
 void installPlatformServices()
 {
     installProcessBus();
+    installConversionServices();
     platform::install<platform::WindowServer>(std::make_unique<platform::X11WindowServer>());
     platform::install<platform::DesktopServer>(std::make_unique<platform::X11DesktopServer>());
     auto clients = std::make_unique<platform::X11ClientWindows>();
@@ -58,6 +67,8 @@ void installPlatformServices()
     platform::install<platform::PointerControl>(std::make_unique<platform::x11::X11PointerControl>());
     platform::install<platform::ProcessExits>(std::make_unique<platform::PidfdProcessExits>());
     platform::install<platform::FileDrag>(std::make_unique<platform::x11::X11FileDrag>());
+    // Pictures dragged as data (from a browser or a viewer) arrive as promised files.
+    platform::install<platform::FilePromises>(std::make_unique<platform::ImageDataPromises>());
     platform::install<platform::LauncherEntries>(std::make_unique<platform::DBusLauncherEntries>());
     auto settings = std::make_unique<platform::GSettingsTool>();
     platform::DesktopSettings &desktopSettings = *settings;

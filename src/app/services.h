@@ -6,3 +6,6 @@ void installPlatformServices();
 // Installs the session-bus service alone (the ring process needs it before anything else, to find out
 // whether it is the first). Installing it twice keeps the first.
 void installProcessBus();
+// Installs the services that the conversions need and that run without a display (the office suite). The drop
+// action's child calls it alone; installPlatformServices() calls it too. Installing it twice keeps the first.
+void installConversionServices();

@@ -1,5 +1,6 @@
 #include "app/settingswindows.h"
 
+#include "app/about.h"
 #include "app/bridge.h"
 #include "settingsui/onboardingflow.h"
 #include "settingsui/settingsandguide.h"
@@ -38,5 +39,6 @@ std::unique_ptr<SettingsWindows> makeSettingsWindows()
 {
     SettingsServices services;
     services.restart = restartThroughTheRing;
+    services.versionLine = [] { return About::versionLine(About::version(), About::buildDate()); };
     return std::make_unique<WindowsCopySettings>(services);
 }

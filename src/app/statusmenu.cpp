@@ -73,7 +73,7 @@ void StatusMenu::refreshHints()
 {
     if (m_hints.size() != 2)
         return;
-    const QString label = shown().label;
+    const QString label = shown().name();
     m_hints[0]->setText(L(QStringLiteral("Hold %@, flick to an app, release"), label));
     m_hints[1]->setText(L(QStringLiteral("Tap %@ to keep the ring open"), label));
 }
@@ -88,7 +88,7 @@ void StatusMenu::refreshConflictItems()
 
     std::optional<QString> warning;
     if (const auto missing = m_shortcuts.unavailable ? m_shortcuts.unavailable() : std::nullopt)
-        warning = L(QStringLiteral("%@ is taken by another app."), missing->label);
+        warning = L(QStringLiteral("%@ is taken by another app."), missing->name());
     else if (m_shortcuts.conflict)
         warning = m_shortcuts.conflict(shown());
     if (!warning)
@@ -107,10 +107,10 @@ void StatusMenu::refreshConflictItems()
 
 bool StatusMenu::showInTray()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCWarning(lcApp) << "no system tray on this desktop: the shortcut and ondrel://ring still open the ring";
-        return false;
-    }
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!available)
+        qCWarning(lcApp) << "no system tray on this desktop yet: the shortcut and ondrel://ring open the ring";
+    // Shown either way: Qt watches for the tray host and docks the icon whenever one takes the tray.
     m_tray = new QSystemTrayIcon(Brand::menuBarImage());
     m_tray->setToolTip(Brand::name());
     m_tray->setContextMenu(m_menu.get());
@@ -121,5 +121,5 @@ bool StatusMenu::showInTray()
             m_menu->popup(QCursor::pos());
     });
     m_tray->show();
-    return true;
+    return available;
 }

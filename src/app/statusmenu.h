@@ -48,8 +48,9 @@ public:
     // Replaces the conflict rows at the top; called each time the menu opens.
     void refreshConflictItems();
 
-    // Shows the tray icon with this menu; false when the desktop has no tray (said once in the log). The
-    // other ways in (the triggers, the ondrel://ring address) work either way.
+    // Shows the tray icon with this menu. A tray host that starts later (as one started at login often
+    // does), or that goes away and comes back, takes the icon then. False when the desktop has no tray now
+    // (said once in the log); the other ways in (the triggers, the ondrel://ring address) work either way.
     bool showInTray();
     QSystemTrayIcon *trayIcon() const { return m_tray; }
 

@@ -1,10 +1,22 @@
 #include "app/toolmodes.h"
 
+#include "app/docswindows.h"
+#include "app/editmenu.h"
 #include "app/memoryprobe.h"
 #include "app/probes.h"
 #include "app/ringon.h"
 #include "app/services.h"
 #include "app/snapshot.h"
+#include "demo/demoeditor.h"
+#include "demo/settingscheck.h"
+#include "docs/docsshots.h"
+#include "docs/generatedwallpaper.h"
+#include "docs/launchvideo.h"
+#include "docs/stageddesktop.h"
+#include "drop/helper.h"
+#include "editors/editorchild.h"
+#include "ring/settings.h"
+#include "settingsui/settingswindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,41 +25,57 @@
 
 namespace ToolModes {
 
-namespace {
-
-int notInThisBuild(const char *what, int status)
-{
-    std::fprintf(stderr, "%s is not part of this build\n", what);
-    return status;
-}
-
-} // namespace
-
 int run(const Invocation &v, const QStringList &arguments)
 {
     switch (v.mode) {
     case Mode::dropAction:
-        // The drop-action child: with no drop actions built, every action name is unusable.
-        return notInThisBuild("--drop-action", 2);
+        // The office suite converts documents, presentations and spreadsheets.
+        installConversionServices();
+        return DropHelper::run(arguments);
     case Mode::editor:
-        return notInThisBuild("--window", 2);
+        return EditorChild::run(arguments, [] { EditMenu::install(); });
     case Mode::snapshot:
         installPlatformServices();
         return Snapshot::render(v.snapshot->path, v.snapshot->expanding, v.snapshot->desktops, v.snapshot->layout) ? 0 : 1;
-    case Mode::launchVideo:
-        return notInThisBuild("--launch-video", 1);
+    // The renderers draw a staged desktop; nothing of the real one is read.
+    case Mode::launchVideo: {
+        const StagedDesktop staged;
+        return LaunchVideo::render(v.path, v.portrait, v.stills) ? 0 : 1;
+    }
     case Mode::wallpapers:
-        return notInThisBuild("--wallpapers", 1);
-    case Mode::cover:
-        return notInThisBuild("--cover", 1);
-    case Mode::shareImage:
-        return notInThisBuild("--share-image", 1);
-    case Mode::docsShots:
-        return notInThisBuild("--docs-shots", 1);
-    case Mode::editDemo:
-        return notInThisBuild("--edit-demo", 1);
+        return Wallpaper::renderAll(v.path) ? 0 : 1;
+    case Mode::cover: {
+        const StagedDesktop staged;
+        return LaunchVideo::renderCover(v.path, !v.light) ? 0 : 1;
+    }
+    case Mode::shareImage: {
+        const StagedDesktop staged;
+        return DocsShots::renderShareImage(v.path) ? 0 : 1;
+    }
+    case Mode::docsShots: {
+        Settings::registerDefaults();
+        const StagedDesktop staged;
+        DocsWindows windows;
+        return DocsShots::run(v.path, windows) ? 0 : 1;
+    }
+    case Mode::editDemo: {
+        DemoEditor::Media media;
+        media.endCard = LaunchVideo::endCardImage;
+        media.out = [](const QString &text) {
+            std::fputs(text.toUtf8().constData(), stdout);
+            std::fflush(stdout);
+        };
+        return DemoEditor::edit(v.path, v.second, v.portrait, v.launch, media);
+    }
     case Mode::demoCheck:
-        return notInThisBuild("--demo-check", 1);
+        installPlatformServices();
+        Settings::registerDefaults();
+        {
+            SettingsWindow settings;
+            return SettingsCheck::run(v.path, [&settings](const QString &page) {
+                settings.show(settingsTabNamed(page));
+            });
+        }
     case Mode::ringOn:
         installPlatformServices();
         return RingOn::render(QImage(v.path), v.x, v.y, arguments, v.index) ? 0 : 1;
@@ -72,6 +100,9 @@ int run(const Invocation &v, const QStringList &arguments)
         installPlatformServices();
         MemoryProbe::start(v.cycles, v.path);
         return QApplication::exec();
+    case Mode::help:
+    case Mode::version:
+    case Mode::badOption:
     case Mode::windowsCopy:
     case Mode::ringProcess:
         break;

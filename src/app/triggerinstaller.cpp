@@ -9,11 +9,19 @@
 #include "triggers/modifiertap.h"
 #include "triggers/mousebuttontap.h"
 
-TriggerInstaller::TriggerInstaller(Environment environment) : m_env(std::move(environment)) {}
+TriggerInstaller::TriggerInstaller(Environment environment, QObject *parent)
+    : QObject(parent), m_env(std::move(environment))
+{
+}
 
 TriggerInstaller::~TriggerInstaller()
 {
     *m_alive = false;
+}
+
+std::optional<Shortcut> TriggerInstaller::unavailable() const
+{
+    return m_keyboard.installed ? std::nullopt : m_keyboard.requested;
 }
 
 void TriggerInstaller::setRecording(bool recording)
@@ -22,84 +30,86 @@ void TriggerInstaller::setRecording(bool recording)
     applyShortcut();
 }
 
+void TriggerInstaller::announce(KeyboardTrigger next)
+{
+    if (next == m_keyboard)
+        return;
+    m_keyboard = std::move(next);
+    emit keyboardTriggerChanged(m_keyboard);
+}
+
 void TriggerInstaller::applyShortcut()
 {
     if (m_recording) {
         m_hotKey.reset();
         stopModifierTap();
-        m_registered.reset();
+        // Nothing is announced: the hints keep naming the shortcut until the recording ends.
+        m_keyboard = {};
         return;
     }
     const Shortcut s = Shortcut::current();
-    if (m_registered == s && (!s.isModifierOnly() || m_modifierTap))
+    if (m_keyboard.installed == s && (!s.isModifierOnly() || m_modifierTap))
         return;
 
     m_hotKey.reset();
     stopModifierTap();
-    const std::optional<Shortcut> previous = m_registered;
-    m_registered.reset();
-    m_unavailable.reset();
+    const std::optional<Shortcut> previous = m_keyboard.installed;
+    KeyboardTrigger next{s, std::nullopt, std::nullopt};
 
+    platform::HotKeyRefusal refusal = platform::HotKeyRefusal::taken;
     if (s.isModifierOnly()) {
         startModifierTap(s);
-    } else if (auto hotKey = registerHotKey(s)) {
+        next.installed = s; // also while waiting, so that the hints name it
+    } else if (auto hotKey = registerHotKey(s, &refusal)) {
         m_hotKey = std::move(hotKey);
-        m_registered = s;
-        m_lastRejected.reset();
+        next.installed = s;
     } else {
-        // Taken: the shortcut that worked until now, else the standard one, for this run only.
+        // Refused: the shortcut that worked until now, else the standard one, for this run only.
+        next.refusal = refusal;
         const Shortcut fallback = previous && !previous->isModifierOnly() ? *previous : Shortcut::standard();
         std::unique_ptr<HotKey> fallbackKey = fallback == s ? nullptr : registerHotKey(fallback);
         if (!fallbackKey) {
-            m_unavailable = s;
-            qCWarning(lcApp).noquote() << "Ondrel:" << s.label << "is taken by another app";
+            qCWarning(lcApp).noquote() << "Ondrel:" << s.name() << "is taken by another app";
         } else {
             m_hotKey = std::move(fallbackKey);
-            m_registered = fallback;
-            // Told once per rejected shortcut, not again at every unrelated settings change.
-            if (m_lastRejected != s.label) {
-                m_lastRejected = s.label;
-                if (m_env.rejected)
-                    m_env.rejected(s.label);
-            }
+            next.installed = fallback;
         }
     }
-    if (m_env.installedChanged)
-        m_env.installedChanged();
+    announce(std::move(next));
 }
 
-std::unique_ptr<HotKey> TriggerInstaller::registerHotKey(const Shortcut &shortcut)
+std::unique_ptr<HotKey> TriggerInstaller::registerHotKey(const Shortcut &shortcut, platform::HotKeyRefusal *refusal)
 {
-    std::unique_ptr<HotKey> hotKey = HotKey::create(shortcut.keyCode, shortcut.modifiers);
+    std::unique_ptr<HotKey> hotKey = HotKey::create(shortcut.keyCode, shortcut.modifiers, refusal);
     if (!hotKey)
         return nullptr;
-    hotKey->onPress = m_env.down;
-    hotKey->onRelease = m_env.up;
+    hotKey->onPress = [this](quint32 time) { emit triggerDown(time); };
+    hotKey->onRelease = [this](quint32 time) { emit triggerUp(time); };
     return hotKey;
 }
 
 void TriggerInstaller::startModifierTap(const Shortcut &shortcut)
 {
-    m_registered = shortcut; // also while waiting, so that the hints name it
     if (m_env.isTrusted()) {
         if (auto tap = ModifierTap::create(shortcut.modifierFlags())) {
             // The tap decides inside its input handling: the ring is reached after that returns.
-            auto hop = [alive = std::weak_ptr<bool>(m_alive), later = m_env.later](std::function<void()> call) {
-                return [alive, later, call] {
-                    later([alive, call] {
+            auto hop = [this, alive = std::weak_ptr<bool>(m_alive), later = m_env.later](void (TriggerInstaller::*signal)(quint32)) {
+                return [this, alive, later, signal](quint32 time) {
+                    later([this, alive, signal, time] {
                         if (const auto a = alive.lock(); a && *a)
-                            call();
+                            emit(this->*signal)(time);
                     });
                 };
             };
-            tap->trigger().onDown = hop(m_env.down);
-            tap->trigger().onUp = hop(m_env.up);
+            tap->trigger().onDown = hop(&TriggerInstaller::triggerDown);
+            tap->trigger().onUp = hop(&TriggerInstaller::triggerUp);
             m_modifierTap = std::move(tap);
             return;
         }
         qCWarning(lcApp) << "the modifier-only shortcut cannot watch input now; retrying";
     }
-    m_modifierRetry = m_env.every(retryInterval, [this] {
+    m_modifierRetry = m_env.timers();
+    m_modifierRetry->start(int(retryInterval.count()), true, [this] {
         if (m_env.isTrusted())
             applyShortcut();
     });
@@ -136,8 +146,8 @@ void TriggerInstaller::applyMouseButton()
 
     if (m_env.isTrusted()) {
         if (auto tap = MouseButtonTap::create(button)) {
-            tap->onDown = m_env.down;
-            tap->onUp = m_env.up;
+            tap->onDown = [this](quint32 time) { emit triggerDown(time); };
+            tap->onUp = [this](quint32 time) { emit triggerUp(time); };
             m_buttonTap = std::move(tap);
             return;
         }
@@ -148,19 +158,20 @@ void TriggerInstaller::applyMouseButton()
         m_buttonWatch = taps->tap();
         const std::optional<int> displayButton = platform::displayButton(button);
         if (m_buttonWatch && displayButton) {
-            m_buttonWatch->onButton = [this, want = *displayButton](int pressed, bool down, quint32) {
+            m_buttonWatch->onButton = [this, want = *displayButton](int pressed, bool down, quint32 time) {
                 if (pressed != want)
                     return;
                 if (down)
-                    m_env.down();
+                    emit triggerDown(time);
                 else
-                    m_env.up();
+                    emit triggerUp(time);
             };
         } else {
             qCWarning(lcApp) << "mouse button" << button << "cannot be watched either";
         }
     }
-    m_tapRetry = m_env.every(retryInterval, [this] {
+    m_tapRetry = m_env.timers();
+    m_tapRetry->start(int(retryInterval.count()), true, [this] {
         if (m_env.isTrusted())
             applyMouseButton();
     });

@@ -1,6 +1,9 @@
 #include "app/trymenu.h"
 
 #include "app/logging.h"
+#include "controller/ringcontroller.h"
+
+#include <QPointer>
 
 using namespace std::chrono_literals;
 
@@ -14,12 +17,10 @@ const MenuItem *itemTitled(const MenuModel &menu, const QString &title)
     return nullptr;
 }
 
-void start(const RingHooks &ring, const QString &app, const QString &item, const After &after, const Dismiss &dismiss)
+void start(RingController &controller, const QString &app, const QString &item, const After &after, const Dismiss &dismiss)
 {
-    if (!ring.openSticky || !ring.demoPoint || !ring.demoSetPointer || !ring.demoRightClick || !ring.demoWatchNextMenu)
-        return;
     // The menu's own loop runs while it is up, so the timer fires inside it.
-    ring.demoWatchNextMenu([item, after, dismiss](const MenuModel &menu) {
+    controller.demoWatchNextMenu([item, after, dismiss](const MenuModel &menu) {
         after(400ms, [menu, item, dismiss] {
             if (const MenuItem *chosen = itemTitled(menu, item))
                 chosen->action();
@@ -29,18 +30,22 @@ void start(const RingHooks &ring, const QString &app, const QString &item, const
                 dismiss();
         });
     });
-    after(2000ms, [ring, app, after] {
-        ring.openSticky();
+    after(2000ms, [ring = QPointer<RingController>(&controller), app, after] {
+        if (!ring)
+            return;
+        ring->openSticky();
         after(600ms, [ring, app, after] {
-            const std::optional<geo::Point> point = ring.demoPoint(app);
+            const std::optional<geo::Point> point = ring ? ring->demoItemPoint(app) : std::nullopt;
             if (!point) {
                 qCWarning(lcApp).noquote() << QStringLiteral("Ondrel try-menu: no %1 on the ring").arg(app);
                 return;
             }
-            ring.demoSetPointer(point);
+            ring->demoSetPointer(point);
             after(500ms, [ring] {
-                ring.demoRightClick();
-                ring.demoSetPointer(std::nullopt);
+                if (!ring)
+                    return;
+                ring->demoRightClick();
+                ring->demoSetPointer(std::nullopt);
             });
         });
     });

@@ -45,16 +45,19 @@ WindowsCopy::WindowsCopy(std::unique_ptr<SettingsWindows> windows, QObject *pare
 
 WindowsCopy::~WindowsCopy() = default;
 
+void WindowsCopy::listenBeforeClaiming()
+{
+    Bridge::on(Bridge::Message::shortcutRejected, [](const QVariantMap &payload) {
+        ShortcutNotifications::center().postRejected(Bridge::rejection(payload));
+    });
+}
+
 bool WindowsCopy::start(const QStringList &arguments)
 {
     Settings::registerDefaults();
     connect(&platform::Preferences::standard(), &platform::Preferences::changed, this, [this] { m_changed.start(); });
     connect(&ShortcutNotifications::center(), &ShortcutNotifications::recording, this, [](bool on) {
         Bridge::send(Bridge::Message::recordingShortcut, {{QStringLiteral("on"), on}});
-    });
-    Bridge::on(Bridge::Message::shortcutRejected, [](const QVariantMap &payload) {
-        const auto label = Bridge::text(payload, QStringLiteral("label"));
-        ShortcutNotifications::center().postRejected(label ? QVariant(*label) : QVariant());
     });
     // The welcome guide's try-it step listens for these in this process.
     Bridge::on(Bridge::Message::ringOpened, [](const QVariantMap &payload) {

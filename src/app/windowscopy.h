@@ -35,6 +35,9 @@ public:
     // Whether this process is the windows copy (platform::processRole(), which main() sets).
     static bool isRunning();
 
+    // Listens for what the ring process tells a windows copy the moment it appears (the shortcut in force).
+    // Called before the copy claims its bus name, which is when the ring process tells it.
+    static void listenBeforeClaiming();
     // Registers the observers and bridge handlers and shows what the arguments ask for; false when they ask
     // for nothing (the copy then ends).
     bool start(const QStringList &arguments);

@@ -60,7 +60,7 @@ void addToCollection(MenuModel &model, const Items &items, const RingItem &item,
     if (!children.isEmpty())
         children << MenuItem::separator();
     children << items.staying(L(QStringLiteral("New Collection…")), [services, item, moving] {
-        services.startNaming(QString(), [services, item, moving](const QString &name) {
+        services.ring.startNaming(QString(), [services, item, moving](const QString &name) {
             RingItem collection = RingItem::collection(name);
             collection.members = std::vector<RingItem>{item};
             services.addItem(collection, std::nullopt);
@@ -112,7 +112,7 @@ MenuModel itemMenu(const RingItem &item, const Items &items, const Services &ser
         break;
     case RingItem::Kind::collection: {
         model << items.staying(L(QStringLiteral("Rename…")), [services, item] {
-            services.startNaming(item.name, [services, item](const QString &name) { services.renameItem(item, name); });
+            services.ring.startNaming(item.name, [services, item](const QString &name) { services.renameItem(item, name); });
         });
         model << MenuItem::separator() << remove(L(QStringLiteral("Remove Collection")));
         return model;
@@ -228,7 +228,7 @@ Menu middleMenu(const Services &services)
     const Items items(menu.choice);
     MenuModel &model = menu.model;
     model << items.staying(L(QStringLiteral("New Collection…")), [services] {
-        services.startNaming(QString(), [services](const QString &name) {
+        services.ring.startNaming(QString(), [services](const QString &name) {
             services.addItem(RingItem::collection(name), std::nullopt);
         });
     });
@@ -258,7 +258,7 @@ Menu middleMenu(const Services &services)
         model << items.staying(L(QStringLiteral("Add %@ from the Clipboard"), RingItems::defaultName(*url)),
                                [services, url] { services.addDropped(*url); });
     model << MenuItem::separator()
-          << items.closing(L(QStringLiteral("Edit in Settings…")), [services] { services.openSettings(); });
+          << items.closing(L(QStringLiteral("Edit in Settings…")), [services] { services.ring.openSettings(); });
     return menu;
 }
 
@@ -269,7 +269,7 @@ std::optional<Menu> slotMenu(const RingApp &slot, const Services &services)
     if (const RingItem *item = slot.item()) {
         menu.model = itemMenu(*item, items, services);
     } else if (slot.isApp()) {
-        menu.model = recorded(services.appMenu(slot), menu.choice);
+        menu.model = recorded(services.ring.appMenu(slot), menu.choice);
         if (slot.url)
             addToCollection(menu.model, items, RingItem::app(*slot.url), false, services);
     } else if (slot.isFolder() && slot.url) {
@@ -294,7 +294,7 @@ std::optional<Menu> chipMenu(const WindowChip &chip, const RingApp &slot, const 
     if (const auto *window = std::get_if<WindowInfo>(&chip.kind))
         menu.model = windowMenu(*window, slot, items, services, followUps);
     else if (const auto *app = std::get_if<RingApp>(&chip.kind))
-        menu.model = recorded(services.appMenu(*app), menu.choice);
+        menu.model = recorded(services.ring.appMenu(*app), menu.choice);
     else if (const auto *file = std::get_if<WindowChip::File>(&chip.kind))
         menu.model = fileMenu(file->url, items, services, followUps);
     else if (const auto *reveal = std::get_if<WindowChip::Reveal>(&chip.kind))
@@ -314,7 +314,7 @@ std::optional<Menu> memberMenu(const WindowChip &chip, const RingItem &collectio
         member = appMember(collection, *app);
         if (!member)
             return std::nullopt;
-        menu.model = recorded(services.appMenu(*app), menu.choice);
+        menu.model = recorded(services.ring.appMenu(*app), menu.choice);
     } else if (const auto *item = std::get_if<RingItem>(&chip.kind)) {
         member = *item;
         const bool shortcut = item->kind == RingItem::Kind::shortcut;

@@ -41,7 +41,8 @@ struct OpenWithApp {
     QString iconName; // the entry's theme icon, or empty
 };
 
-// What the menus read and do. Every field must be set.
+// What the menus read and do. Every field must be set: the world's by the owner (RingControllerInputs),
+// `ring` by the controller.
 struct Services {
     std::function<std::vector<RingItem>()> ringItems;
     std::function<QStringList()> shortcutNames;
@@ -49,8 +50,6 @@ struct Services {
     std::function<AppSet()> appSet;
     std::function<bool(const QUrl &)> pinnedShows;
     std::function<QList<OpenWithApp>(const QUrl &file)> appsForFile;
-    // The app's menu (its windows, commands and options), as the app menu builds it.
-    std::function<MenuModel(const RingApp &)> appMenu;
 
     std::function<void(const RingItem &, const std::optional<QString> &collection)> addItem;
     std::function<void(const RingItem &, const std::optional<QString> &collection)> removeItem;
@@ -67,12 +66,18 @@ struct Services {
     std::function<bool()> adoptPinned;
     std::function<void(const QUrl &)> pin;
     std::function<void(const QUrl &)> unpin;
-    std::function<void()> openSettings;
-    std::function<void(const QString &text, std::function<void(const QString &)> done)> startNaming;
 
     std::function<void(const WindowInfo &, const platform::RunningApp &)> raiseWindow; // and glide to it
     std::function<bool(const WindowInfo &)> minimize;
     std::function<bool(const WindowInfo &)> closeWindow;
+
+    // What only the ring itself answers; the controller sets these.
+    struct FromRing {
+        // The app's menu (its windows, commands and options), with the windows of this opening.
+        std::function<MenuModel(const RingApp &)> appMenu;
+        std::function<void()> openSettings;
+        std::function<void(const QString &text, std::function<void(const QString &)> done)> startNaming;
+    } ring;
 };
 
 // The follow-ups of chip menus, for the slot the chips fan out from.

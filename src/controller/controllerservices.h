@@ -7,9 +7,11 @@
 #include "platform/screens.h"
 #include "platform/workspace.h"
 #include "ring/appsource.h"
+#include "ring/menumodel.h"
 #include "ring/ringapp.h"
 #include "ring/ringitem.h"
 #include "ring/settingsenums.h"
+#include "ringview/chips/windowchip.h"
 #include "ringview/looks/ringlook.h"
 #include "system/desktops.h"
 #include "system/windowinfo.h"
@@ -22,9 +24,9 @@
 #include <functional>
 #include <optional>
 
-// Everything the ring controller asks of the world, one closure each. An empty closure is harmless: it
-// answers nothing (no apps, no windows, no screens, false) and does nothing, so a test fills only the
-// closures it checks. The application fills them all with the real services (app/controllerservices).
+// Everything the ring controller asks of the world, one closure each, part of RingControllerInputs. Every
+// closure is set: the application fills them all with the real services (app/controllerservices.cpp), and
+// tests start from RingControllerInputs::inert(), whose closures answer nothing and do nothing.
 struct RingControllerServices {
     using WindowLoad = RingFilling::WindowLoad;
 
@@ -39,6 +41,7 @@ struct RingControllerServices {
     std::function<AppSource::Contents()> contents;      // the apps and places, in ring order
     std::function<QList<QUrl>()> draggedFiles;          // files of a file drag in progress; empty otherwise
     std::function<QList<RingApp>(const QList<QUrl> &files, bool dark)> actionGroups; // one slot per drop-action group for the files
+    std::function<QList<WindowChip>(DropActionGroup, const QList<QUrl> &files)> actionChips; // the actions a group fans out
     std::function<double()> iconScale;                  // the icon scale setting (1 when empty)
     std::function<LookRef(bool dark)> look;             // the chosen look; empty leaves the view's look
     std::function<bool()> isDark;                       // the desktop's dark appearance (read once per opening)
@@ -70,6 +73,9 @@ struct RingControllerServices {
     std::function<void(const Desktops::Tile &, const std::optional<platform::ScreenInfo> &)> goToDesktop;
     std::function<void()> requestAccess;                // ask for window access
     std::function<void()> haptic;                       // the tick felt when the selection changes
+    // The app's menu of a slot: its windows (those of this opening when loaded, else none), commands and
+    // options.
+    std::function<MenuModel(const RingApp &, const std::optional<QList<WindowInfo>> &windows)> appMenu;
 
     // The pointer glide.
     std::function<void(const WindowInfo &)> glideToWindow;      // onto a raised window once it settles

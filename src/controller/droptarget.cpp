@@ -4,6 +4,7 @@
 #include "drop/promised.h"
 #include "platform/filemoves.h"
 #include "ring/localization.h"
+#include "ring/ringitems.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,8 +94,7 @@ void DropTarget::perform(const QList<QUrl> &urls, const Services &services) cons
         services.runShortcut(name, files);
         return;
     case Kind::addToRing:
-        for (const QUrl &each : urls)
-            services.addDropped(each, collection);
+        services.addDropped(urls, collection);
         return;
     case Kind::runAction:
         services.runAction(name, files);
@@ -151,6 +151,13 @@ Notice hoverNotice(const std::optional<DropTarget> &target, const std::optional<
     if (!target && under && under->kind == DropTarget::Kind::moveInto)
         return {L(QStringLiteral("Already in %@"), displayName(cleanPath(under->url)))};
     return {};
+}
+
+std::optional<QString> capNotice(qsizetype count)
+{
+    if (count <= RingItems::maxDroppedItems)
+        return std::nullopt;
+    return L(QStringLiteral("Only the first %@ items were added"), RingItems::maxDroppedItems);
 }
 
 bool isReceived(const QUrl &url)

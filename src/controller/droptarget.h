@@ -41,7 +41,7 @@ struct DropTarget {
         std::function<void(const QUrl &app, const QList<QUrl> &files)> openWith;
         std::function<void(const QUrl &file, const QUrl &folder)> place;
         std::function<void(const QString &shortcut, const QList<QUrl> &files)> runShortcut;
-        std::function<void(const QUrl &url, const std::optional<QString> &collection)> addDropped;
+        std::function<void(const QList<QUrl> &urls, const std::optional<QString> &collection)> addDropped;
         std::function<void(const QString &action, const QList<QUrl> &files)> runAction;
         std::function<bool(const QUrl &file)> trash; // false when the file could not go
         std::function<void()> beep;
@@ -71,6 +71,10 @@ struct Notice {
 };
 Notice hoverNotice(const std::optional<DropTarget> &target, const std::optional<DropTarget> &under,
                    const std::vector<RingItem> &items, const std::function<QString(const QString &path)> &displayName);
+
+// The notice after a drop of `count` items onto the ring: none when all were added, else that only the
+// first RingItems::maxDroppedItems were.
+std::optional<QString> capNotice(qsizetype count);
 
 // Whether a URL is a file received from a drag carrying promised files (it lies in that folder).
 bool isReceived(const QUrl &url);

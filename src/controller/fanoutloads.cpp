@@ -62,12 +62,6 @@ void FanOutLoads::loadWindows(const QList<qint32> &pids, bool trusted, std::func
           std::identity(), std::move(apply));
 }
 
-void FanOutLoads::loadBadges(std::function<void(QHash<QString, QString>)> apply)
-{
-    start(&FanOutLoads::session, true, [source = m_sources.badges] { return source ? source() : QHash<QString, QString>(); },
-          std::identity(), std::move(apply));
-}
-
 void FanOutLoads::loadDesktopApps(std::function<void(QHash<qint64, QList<qint32>>)> apply)
 {
     ++m_desktopsLoad;

@@ -11,15 +11,15 @@
 #include <memory>
 
 // The background loads that feed the fan-outs of the open ring: the windows and window counts of its apps,
-// the badges of the favourites bar, the apps on each Desktop, and a folder's newest items. Each runs off the
+// the apps on each Desktop, and a folder's newest items. Each runs off the
 // main thread and hands its result back to the main thread, where it is applied only while the opening
-// that asked is still the current one: the window, badge and folder loads carry the session number, which
+// that asked is still the current one: the window and folder loads carry the session number, which
 // every window load and every close raises; the Desktops load carries its own number. Results of an
 // opening that has gone are dropped; a folder's listing is still kept for the next time.
 class FanOutLoads final {
 public:
     // Runs `background` on a worker thread, then `main` on the main thread. `urgent`: the highest priority
-    // (windows and badges), else user-initiated (Desktops and folders).
+    // (windows), else user-initiated (Desktops and folders).
     using Runner = std::function<void(std::function<void()> background, std::function<void()> main, bool urgent)>;
     // The thread pool and the main thread's event loop.
     static Runner standardRunner();
@@ -31,7 +31,6 @@ public:
     // An empty source answers nothing.
     struct Sources {
         std::function<WindowLoad(const QList<qint32> &pids, bool trusted)> windows; // callable from any thread
-        std::function<QHash<QString, QString>()> badges;                             // callable from any thread
         std::function<QHash<qint64, QList<qint32>>()> appsBySpace;                  // callable from any thread
         std::function<QList<QUrl>(const QUrl &folder, int limit)> recentItems;       // callable from any thread
     };
@@ -47,8 +46,6 @@ public:
 
     // Raises the session, then lists windows; `apply` gets them while the session stands.
     void loadWindows(const QList<qint32> &pids, bool trusted, std::function<void(WindowLoad)> apply);
-    // Reads the badges under the present session.
-    void loadBadges(std::function<void(QHash<QString, QString>)> apply);
     void loadDesktopApps(std::function<void(QHash<qint64, QList<qint32>>)> apply);
     // Reads the folder once per opening. `arrived(same)` runs when the listing came back while the session
     // stands; `same` tells that it equals what was cached. The cache is updated in any case.

@@ -17,6 +17,21 @@ QList<WindowChip> appChips(const QList<RingApp> &apps)
     return chips;
 }
 
+// A folder's newest files and the folder itself, once its load has listed them; the load is asked for.
+Chips folderChips(const QUrl &folder, const Inputs &inputs)
+{
+    Chips result;
+    result.loadFolder = folder;
+    if (const std::optional<QList<QUrl>> items = inputs.folderItems(folder)) {
+        QList<WindowChip> chips;
+        for (const QUrl &item : *items)
+            chips << WindowChip(WindowChip::File{item});
+        chips << WindowChip(WindowChip::Reveal{folder});
+        result.chips = chips;
+    }
+    return result;
+}
+
 } // namespace
 
 Chips chipsFor(const RingApp &slot, const Inputs &inputs)
@@ -29,20 +44,8 @@ Chips chipsFor(const RingApp &slot, const Inputs &inputs)
             return {};
         return {WindowChip::chips(*pid, inputs.windows, inputs.counts, inputs.trusted), {}};
     }
-    if (slot.isFolder()) {
-        if (!slot.url)
-            return {};
-        Chips result;
-        result.loadFolder = *slot.url;
-        if (const std::optional<QList<QUrl>> items = inputs.folderItems(*slot.url)) {
-            QList<WindowChip> chips;
-            for (const QUrl &item : *items)
-                chips << WindowChip(WindowChip::File{item});
-            chips << WindowChip(WindowChip::Reveal{*slot.url});
-            result.chips = chips;
-        }
-        return result;
-    }
+    if (slot.isFolder())
+        return slot.url ? folderChips(*slot.url, inputs) : Chips{};
     if (const RingItem *item = slot.item()) {
         if (item->kind == RingItem::Kind::desktops)
             return {inputs.desktopChips(), {}};
@@ -56,6 +59,9 @@ Chips chipsFor(const RingApp &slot, const Inputs &inputs)
             }
             return {chips, {}};
         }
+        // A folder added as an item (dropped on the ring) fans out as the ring's folders do.
+        if (item->kind == RingItem::Kind::file && slot.url && QFileInfo(slot.url->toLocalFile()).isDir())
+            return folderChips(*slot.url, inputs);
         return {};
     }
     if (const std::optional<DropActionGroup> group = slot.actionGroup())

@@ -2,9 +2,7 @@
 
 #include "ring/filepaths.h"
 #include "ring/localization.h"
-#include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
-#include "ring/websiteicons.h"
 
 #include <cmath>
 #include <numbers>
@@ -416,32 +414,6 @@ Plan dropMember(const QList<RingApp> &apps, int slot, const QList<WindowChip> &c
         plan.member = title;
     }
     return plan;
-}
-
-Stores standardStores()
-{
-    return {
-        [] { return PinnedApps::adopt(); },
-        [](const Store &store) {
-            std::visit(
-                [](const auto &edit) {
-                    using T = std::decay_t<decltype(edit)>;
-                    if constexpr (std::is_same_v<T, ArrangePinned>)
-                        PinnedApps::arrange(edit.order, edit.moved);
-                    else if constexpr (std::is_same_v<T, ReorderPinned>)
-                        PinnedApps::reorder(edit.order, edit.moved);
-                    else if constexpr (std::is_same_v<T, UnpinApp>)
-                        PinnedApps::remove(edit.url);
-                    else if constexpr (std::is_same_v<T, MoveItem>)
-                        RingItems::move(edit.item, edit.from, edit.to, edit.before);
-                    else if constexpr (std::is_same_v<T, RemoveItem>)
-                        RingItems::remove(edit.item, edit.from, RingItems::websiteIcons());
-                    else if constexpr (std::is_same_v<T, ReorderItems>)
-                        RingItems::reorder(edit.ids);
-                },
-                store);
-        },
-    };
 }
 
 bool apply(const Plan &plan, const Stores &stores)

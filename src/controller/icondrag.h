@@ -104,7 +104,6 @@ struct Stores {
     std::function<bool()> adopt;
     std::function<void(const Store &)> write;
 };
-Stores standardStores();
 // Carries out the plan's stores in order; true when the app set switched to the user's own order.
 bool apply(const Plan &plan, const Stores &stores);
 

@@ -48,8 +48,8 @@ std::optional<geo::Rect> frontWindowFrame(const QList<platform::WindowServer::Wi
 
 } // namespace Glide
 
-PointerMove::PointerMove(Services services, TimerFactory timers)
-    : m_services(std::move(services)), m_timer(timers ? timers() : makeMainLoopTimer())
+PointerMove::PointerMove(Services services, platform::TimerFactory timers)
+    : m_services(std::move(services)), m_timer(timers ? timers() : platform::makeMainLoopTimer())
 {
 }
 

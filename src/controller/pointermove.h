@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/controllerstate.h"
-#include "controller/controllertimer.h"
+#include "platform/timer.h"
 #include "geo/point.h"
 #include "geo/rect.h"
 #include "platform/windowserver.h"
@@ -56,7 +56,7 @@ public:
         std::function<bool(geo::Point)> post;
     };
 
-    PointerMove(Services services, TimerFactory timers = makeMainLoopTimer);
+    PointerMove(Services services, platform::TimerFactory timers = platform::makeMainLoopTimer);
     ~PointerMove();
 
     void toWindow(const WindowInfo &window);
@@ -73,7 +73,7 @@ private:
     void step();
 
     Services m_services;
-    std::unique_ptr<ControllerTimer> m_timer;
+    std::unique_ptr<platform::Timer> m_timer;
     std::function<std::optional<geo::Rect>()> m_frame;
     Seconds m_deadline = 0;
     std::optional<geo::Rect> m_lastSeen;

@@ -15,7 +15,14 @@ OnRelease release(RingMode mode, bool leftButtonDown, bool hasSelection, Seconds
     return OnRelease::close;
 }
 
-OnPress press(RingMode mode, std::optional<Seconds> tappedAt, Seconds now)
+Seconds between(const Moment &from, const Moment &to)
+{
+    if (from.event && to.event)
+        return quint32(*to.event - *from.event) / 1000.0;
+    return to.handled - from.handled;
+}
+
+OnPress press(RingMode mode, std::optional<Seconds> sinceTap)
 {
     switch (mode) {
     case RingMode::hidden:
@@ -25,7 +32,7 @@ OnPress press(RingMode mode, std::optional<Seconds> tappedAt, Seconds now)
     case RingMode::sticky:
         break;
     }
-    if (tappedAt && now - *tappedAt < doubleTapWindow)
+    if (sinceTap && *sinceTap < doubleTapWindow)
         return OnPress::closeTap;
     return OnPress::close;
 }

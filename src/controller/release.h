@@ -21,6 +21,17 @@ enum class OnRelease {
 // The release of a held trigger.
 OnRelease release(RingMode mode, bool leftButtonDown, bool hasSelection, Seconds sinceOpen);
 
+// A moment of the trigger: when the controller handled it and, when the trigger said so, when its input
+// event happened (the display's clock, in milliseconds).
+struct Moment {
+    Seconds handled = longAgo;
+    std::optional<quint32> event;
+};
+// The seconds from one moment to a later one: by the input events' own times when both have one, since
+// their handling may come late on a busy machine; else by the controller's clock. The display's clock
+// wraps after 49 days; the difference is taken across the wrap.
+Seconds between(const Moment &from, const Moment &to);
+
 enum class OnPress {
     open,     // the ring is hidden
     ignore,   // a repeated press while held
@@ -28,7 +39,7 @@ enum class OnPress {
     closeTap, // a second press soon after a tap: close, then switch back when nothing was selected
 };
 
-// The press of the trigger.
-OnPress press(RingMode mode, std::optional<Seconds> tappedAt, Seconds now);
+// The press of the trigger; `sinceTap`: the seconds since the tap that made the ring sticky, none without.
+OnPress press(RingMode mode, std::optional<Seconds> sinceTap);
 
 } // namespace Release

@@ -1,58 +1,42 @@
 #include "controller/ringcontroller.h"
 
 #include "controller/logging.h"
-#include "controller/placement.h"
 #include "controller/release.h"
-#include "controller/slotbudget.h"
-#include "ringview/clickshield.h"
 #include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
-RingController::RingController(Services services, TimerFactory timers, std::unique_ptr<RingPanel> panel,
-                               QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_timers(timers ? std::move(timers) : TimerFactory(makeMainLoopTimer)),
-      m_panel(panel ? std::move(panel) : std::make_unique<RingPanel>()), m_tick(m_timers()), m_trim(m_timers()),
-      m_follow(m_timers()), m_load(m_timers())
+RingController::RingController(RingControllerInputs inputs, QObject *parent)
+    : QObject(parent), m_core(std::move(inputs)), m_tick(m_core.in.timers()), m_trim(m_core.in.timers()),
+      m_commits(m_core), m_fans(m_core), m_menus(m_core, *this, m_fans), m_keyboard(m_core, *this, m_fans, m_menus),
+      m_presses(m_core, *this, m_fans), m_drops(m_core, *this), m_opening(m_core, *this, m_fans), m_staging(m_core)
 {
-    RingView *v = view();
-    QPointer<RingController> self(this);
-    v->onClick = [self] {
-        if (!self || self->m_s.mode == RingMode::hidden)
-            return;
-        if (self->m_s.selecting.selection)
-            self->commit(*self->m_s.selecting.selection);
-        else
-            self->close();
-    };
-    v->onKey = [self](QKeyEvent *event) {
-        if (self)
-            self->keyPressed(event);
-    };
-    v->onRightClick = [self] {
-        if (self)
-            self->rightClicked();
-    };
-    v->setThumbnail([self](quint32 window) {
-        return self && self->m_services.thumbnail ? self->m_services.thumbnail(window) : QImage();
-    });
-    v->setSmallThumbnail([self](quint32 window) {
-        return self && self->m_services.smallThumbnail ? self->m_services.smallThumbnail(window) : QImage();
-    });
-    // The watchdog took the panel off a stalled main thread: close as Escape does.
-    m_panel->onForcedClose = [self] {
-        if (self && self->m_s.mode != RingMode::hidden)
-            self->close();
-    };
-    wireInteractions();
+    wire();
 }
 
 RingController::~RingController() = default;
 
-RingView *RingController::view() const
+// The one wiring: the view's input and the panel's watchdog reach the controller and its parts.
+void RingController::wire()
 {
-    return m_panel->ringView();
+    RingView *v = &m_core.view();
+    connect(v, &RingView::keyPressed, this, [this](QKeyEvent *event) { m_keyboard.keyPressed(event); });
+    connect(v, &RingView::rightClicked, this, [this] { m_menus.rightClicked(); });
+    connect(v, &RingView::pressed, this, [this] { m_presses.pressed(); });
+    connect(v, &RingView::released, this, [this] { m_presses.released(); });
+    connect(v, &RingView::fileDragMoved, this, [this](geo::Point point) { m_presses.fileDragMoved(point); });
+    connect(v, &RingView::dragEnded, this, [this] { m_drops.draggedChanged({}); });
+    // The view asks what a drop would do; these live as long as the view, which the controller owns.
+    v->dropOperation = [this](const QList<QUrl> &urls) { return m_drops.dropOperation(urls); };
+    v->performDrop = [this](const QList<QUrl> &urls) { return m_drops.drop(urls); };
+    v->acceptPromises = [this](const QList<QUrl> &placeholders) { return m_drops.promisedDrop(placeholders); };
+    // The watchdog took the panel off a stalled main thread: close as Escape does.
+    connect(&m_core.panel(), &RingPanel::forcedClose, this, [this] {
+        if (m_core.s.mode != RingMode::hidden)
+            close();
+    });
 }
 
 bool RingController::isTicking() const
@@ -65,39 +49,18 @@ bool RingController::isTrimPending() const
     return m_trim->isActive();
 }
 
-Seconds RingController::now() const
+void RingController::triggerDown(std::optional<quint32> eventTime)
 {
-    return m_services.now ? m_services.now() : 0;
-}
-
-geo::Point RingController::mouseLocation() const
-{
-    if (m_demoPointer)
-        return *m_demoPointer;
-    return m_services.mouseLocation ? m_services.mouseLocation() : geo::Point{};
-}
-
-void RingController::note(const char *label) const
-{
-    if (m_services.note)
-        m_services.note([label] { return QString::fromLatin1(label); });
-}
-
-geo::Point RingController::viewPoint(geo::Point screenPoint) const
-{
-    return screenPoint - m_panel->frame().origin;
-}
-
-geo::Point RingController::ringCenterOnScreen() const
-{
-    return m_panel->frame().origin + view()->state().ringCenter;
-}
-
-void RingController::triggerDown()
-{
-    switch (Release::press(m_s.mode, m_s.opening.tappedAt, now())) {
+    auto &s = m_core.s;
+    const Release::Moment now{m_core.now(), eventTime};
+    std::optional<Seconds> sinceTap;
+    if (s.opening.tappedAt)
+        sinceTap = Release::between({*s.opening.tappedAt, s.opening.tappedByEvent}, now);
+    switch (Release::press(s.mode, sinceTap)) {
     case Release::OnPress::open:
         open();
+        if (s.mode != RingMode::hidden)
+            s.opening.openedByEvent = eventTime;
         return;
     case Release::OnPress::ignore:
         return;
@@ -105,12 +68,19 @@ void RingController::triggerDown()
         close();
         return;
     case Release::OnPress::closeTap: {
-        const bool hadSelection = m_s.selecting.selection.has_value();
+        const bool hadSelection = s.selecting.selection.has_value();
         close();
         if (hadSelection)
             return;
-        if (const std::optional<RingApp> last = m_services.lastApp ? m_services.lastApp() : std::nullopt)
-            goBack(*last);
+        const std::optional<RingApp> last = m_core.in.world.lastApp();
+        if (!last)
+            return;
+        if (m_core.in.switchBack) {
+            (*m_core.in.switchBack)(*last);
+            return;
+        }
+        emit picked();
+        m_commits.goBack(*last);
         return;
     }
     }
@@ -118,109 +88,49 @@ void RingController::triggerDown()
 
 void RingController::openSticky()
 {
-    if (m_s.mode != RingMode::hidden) {
+    if (m_core.s.mode != RingMode::hidden) {
         close();
         return;
     }
     open();
-    if (m_s.mode != RingMode::holding)
+    if (m_core.s.mode != RingMode::holding)
         return;
     goSticky();
 }
 
 void RingController::goSticky()
 {
-    m_s.mode = RingMode::sticky;
-    makeKey();
+    m_core.s.mode = RingMode::sticky;
+    m_core.makeKey();
     emit opened(true);
-}
-
-void RingController::makeKey()
-{
-    if (!m_panel->makeKey())
-        qCWarning(lcController) << "the ring could not take the keyboard; it works with the pointer alone";
 }
 
 void RingController::open()
 {
-    m_s.opening.startMouse = mouseLocation();
-    m_s.filling.dragged = m_services.draggedFiles ? m_services.draggedFiles() : QList<QUrl>();
-    if (!fill(m_s.opening.startMouse))
+    auto &s = m_core.s;
+    s.opening.startMouse = m_core.mouseLocation();
+    s.filling.dragged = m_core.in.world.draggedFiles();
+    if (!m_opening.fill(s.opening.startMouse))
         return;
-    m_s.opening.openedAt = now();
-    m_s.mode = RingMode::holding;
-    view()->setNotice(std::nullopt);
+    s.opening.openedAt = m_core.now();
+    s.opening.openedByEvent.reset(); // the trigger's press sets it; openSticky and the others have none
+    s.mode = RingMode::holding;
+    m_core.setNotice(std::nullopt);
     finishOpening();
-}
-
-bool RingController::fill(geo::Point point)
-{
-    AppSource::Contents contents = m_services.contents ? m_services.contents() : AppSource::Contents();
-    if (contents.apps.empty() && contents.places.empty())
-        return false;
-    const QList<platform::ScreenInfo> screens = m_services.screens ? m_services.screens() : QList<platform::ScreenInfo>();
-    const std::optional<platform::ScreenInfo> screen = platform::screenAt(screens, point);
-    if (!screen) {
-        qCWarning(lcController) << "no screen to open the ring on";
-        return false;
-    }
-
-    const bool dark = m_services.isDark && m_services.isDark();
-    m_reduceMotion = m_services.reduceMotion && m_services.reduceMotion();
-    QList<RingApp> apps(contents.apps.begin(), contents.apps.end());
-    QList<RingApp> tail(contents.places.begin(), contents.places.end());
-    if (m_services.actionGroups && !m_s.filling.dragged.isEmpty())
-        tail.append(m_services.actionGroups(m_s.filling.dragged, dark));
-    SlotBudget::Filled filled = SlotBudget::fill(apps, tail, capacity);
-    m_s.filling.apps = std::move(filled.entries);
-    m_s.filling.overflow = std::move(filled.overflow);
-
-    const RingLayout layout(int(m_s.filling.apps.size()), m_services.iconScale ? m_services.iconScale() : 1.0);
-    const geo::Point center = Placement::center(point, screen->visibleFrame, layout.size);
-    m_screen = screen;
-    m_panel->configure(layout, *screen, center, m_services.look ? m_services.look(dark) : LookRef(), dark);
-
-    RingView *v = view();
-    m_s.filling.windowLayout = m_services.windowLayout ? m_services.windowLayout() : WindowLayout::arc;
-    RingFilling::ViewSettings settings;
-    settings.windowLayout = m_s.filling.windowLayout;
-    settings.showsThumbnails = m_services.showsThumbnails && m_services.showsThumbnails();
-    settings.previewWidth = m_services.previewWidth ? m_services.previewWidth() : 280;
-    settings.frontmostPID = m_services.frontmostPID ? m_services.frontmostPID() : std::nullopt;
-    RingFilling::present(*v, m_s.filling.apps, settings);
-
-    if (m_services.watchExit)
-        for (qint32 pid : RingFilling::pids(m_s.filling.apps))
-            m_services.watchExit(pid);
-    m_s.filling.loaded = {{}, m_lastCounts};
-    m_s.filling.windowsLoaded = false;
-    m_s.filling.trusted = m_services.isTrusted && m_services.isTrusted();
-    v->setWindowCounts(RingFilling::slotCounts(m_s.filling.apps, m_s.filling.loaded.counts));
-
-    m_s.selecting.selection.reset();
-    m_s.selecting.expandedApp.reset();
-    m_s.selecting.keyFan.reset();
-    v->setSelectedApp(std::nullopt);
-    v->setSelectedChip(std::nullopt);
-    loadWindows();
-    loadBadges();
-    return true;
 }
 
 void RingController::finishOpening()
 {
-    note("opened");
+    m_core.note("opened");
     m_trim->stop();
-    m_panel->setIgnoresMouseEvents(false);
-    if (m_screen)
-        showShields(*m_screen);
-    RingView *v = view();
-    v->setReduceMotion(m_reduceMotion);
-    const double progress = m_reduceMotion ? 1 : 0;
-    v->setProgress(progress);
-    m_panel->setBlurAlpha(progress);
-    m_panel->orderFrontRegardless();
-    makeKey();
+    RingPanel &panel = m_core.panel();
+    panel.setIgnoresMouseEvents(false);
+    if (m_core.s.opening.screen)
+        m_opening.showShields(*m_core.s.opening.screen);
+    m_core.view().setReduceMotion(m_core.s.opening.reduceMotion);
+    m_core.setProgress(m_core.s.opening.reduceMotion ? 1 : 0);
+    panel.orderFrontRegardless();
+    m_core.makeKey();
     emit opened(false);
     QPointer<RingController> self(this);
     m_tick->start(tickMs, true, [self] {
@@ -229,72 +139,50 @@ void RingController::finishOpening()
     });
 }
 
-void RingController::showShields(const platform::ScreenInfo &screen)
-{
-    QList<platform::ScreenInfo> others = m_services.screens ? m_services.screens() : QList<platform::ScreenInfo>();
-    others.removeIf([&](const platform::ScreenInfo &s) { return s.frame == screen.frame; });
-    QPointer<RingController> self(this);
-    while (m_shields.size() < size_t(others.size())) {
-        auto shield = std::make_unique<ClickShield>();
-        shield->onClick = [self] {
-            if (self && self->m_s.mode != RingMode::hidden)
-                self->close();
-        };
-        m_shields.push_back(std::move(shield));
-    }
-    for (qsizetype i = 0; i < others.size(); ++i)
-        if (!m_shields[size_t(i)]->orderFront(others[i].frame))
-            qCWarning(lcController) << "no click shield over" << others[i].name;
-}
-
 void RingController::reload(const std::optional<QString> &name, const std::optional<QString> &member)
 {
-    if (m_s.mode == RingMode::hidden)
+    auto &s = m_core.s;
+    if (s.mode == RingMode::hidden)
         return;
-    if (!m_s.interaction.query.isEmpty())
-        endSearch();
-    if (m_s.selecting.expandedApp)
-        foldChips();
-    m_s.selecting.selection.reset();
-    view()->setSelectedApp(std::nullopt);
-    view()->setSelectedChip(std::nullopt);
-    if (!fill(ringCenterOnScreen())) {
+    if (const Busy::Search *search = s.search(); search && !search->query.isEmpty())
+        m_core.endSearch();
+    if (s.selecting.expandedApp)
+        m_core.foldChips();
+    m_core.clearSelection();
+    if (!m_opening.fill(m_core.ringCenterOnScreen())) {
         close();
         return;
     }
     if (name) {
-        for (int i = 0; i < m_s.filling.apps.size(); ++i) {
-            if (m_s.filling.apps[i].name != *name)
+        for (int i = 0; i < s.filling.apps.size(); ++i) {
+            if (s.filling.apps[i].name != *name)
                 continue;
             std::optional<int> chip;
-            const std::optional<QList<WindowChip>> fan = member ? chips(i) : std::nullopt;
+            const std::optional<QList<WindowChip>> fan = member ? m_fans.chips(i) : std::nullopt;
             if (fan)
                 for (int j = 0; j < fan->size() && !chip; ++j)
                     if ((*fan)[j].title() == *member)
                         chip = j;
             if (chip) {
-                expand(i, *fan);
-                select(RingSelection::window(i, *chip));
+                m_fans.expand(i, *fan);
+                m_core.select(RingSelection::window(i, *chip));
             } else {
-                select(RingSelection::slot(i));
+                m_core.select(RingSelection::slot(i));
             }
             break;
         }
     }
-    m_s.selecting.heldAt = mouseLocation();
-    m_s.mode = RingMode::sticky;
-    makeKey();
+    s.selecting.heldAt = m_core.mouseLocation();
+    s.mode = RingMode::sticky;
+    m_core.makeKey();
 }
 
 void RingController::appTerminated(qint32 pid)
 {
-    if (m_s.mode == RingMode::hidden)
+    const auto &s = m_core.s;
+    if (s.mode == RingMode::hidden || s.isBusy())
         return;
-    const auto &busy = m_s.interaction;
-    if (busy.menuOpen || busy.pressing || busy.iconDragging || busy.naming || !busy.query.isEmpty()
-        || !m_s.filling.dragged.isEmpty())
-        return;
-    for (const RingApp &app : std::as_const(m_s.filling.apps))
+    for (const RingApp &app : std::as_const(s.filling.apps))
         if (app.pid() == pid) {
             reload(std::nullopt, std::nullopt);
             return;
@@ -303,6 +191,109 @@ void RingController::appTerminated(qint32 pid)
 
 void RingController::thumbnailsChanged()
 {
-    if (m_s.mode != RingMode::hidden)
-        view()->thumbnailsChanged();
+    if (m_core.s.mode != RingMode::hidden)
+        m_core.view().thumbnailsChanged();
+}
+
+void RingController::triggerUp(std::optional<quint32> eventTime)
+{
+    auto &s = m_core.s;
+    const bool leftDown = m_core.in.world.leftButtonDown();
+    const Release::Moment now{m_core.now(), eventTime};
+    const Seconds sinceOpen = Release::between({s.opening.openedAt, s.opening.openedByEvent}, now);
+    switch (Release::release(s.mode, leftDown, s.selecting.selection.has_value(), sinceOpen)) {
+    case Release::OnRelease::ignore:
+        return;
+    case Release::OnRelease::sticky:
+        goSticky();
+        return;
+    case Release::OnRelease::commit:
+        commit(*s.selecting.selection);
+        return;
+    case Release::OnRelease::tap:
+        goSticky();
+        s.opening.tappedAt = now.handled;
+        s.opening.tappedByEvent = eventTime;
+        return;
+    case Release::OnRelease::close:
+        close();
+        return;
+    }
+}
+
+void RingController::commit(const RingSelection &selection)
+{
+    const auto &s = m_core.s;
+    // A selection made before the ring was refilled may name a slot or chip that is gone: close, do nothing.
+    const bool slotExists = selection.app >= 0 && selection.app < s.filling.apps.size();
+    const QList<WindowChip> &shown = m_core.view().chips();
+    const bool chipExists = !selection.chip || (*selection.chip >= 0 && *selection.chip < shown.size());
+    if (!slotExists || !chipExists) {
+        qCWarning(lcController) << "the selection names no slot or chip any more; nothing is done";
+        close();
+        return;
+    }
+    const RingApp app = s.filling.apps[selection.app];
+    const std::optional<WindowChip> chip = selection.chip ? std::optional<WindowChip>(shown[*selection.chip]) : std::nullopt;
+    const std::optional<platform::ScreenInfo> screen = s.opening.screen;
+    const platform::ModifierFlags flags = m_core.in.world.modifierFlags();
+    const std::optional<qint32> frontmost = s.shown.frontmostPID;
+    const bool trusted = s.filling.trusted;
+
+    m_core.note("picked");
+    close();
+    emit picked();
+
+    std::optional<CurrentAppPick> pickAction;
+    if (app.running)
+        pickAction = action(m_core.in.world.currentAppPick(), app.running->pid, frontmost);
+    const CommitPlan plan = planCommit(app, chip ? &chip->kind : nullptr, flags.testFlag(platform::Modifier::shift),
+                                       pickAction, trusted, screen.has_value());
+    m_commits.carryOut(plan, app, chip, screen);
+}
+
+void RingController::close()
+{
+    auto &s = m_core.s;
+    m_core.note("closing");
+    s.mode = RingMode::hidden;
+    s.opening.tappedAt.reset();
+    s.opening.tappedByEvent.reset();
+    s.selecting.heldAt.reset();
+    s.interaction = Busy::Idle{};
+    RingView &v = m_core.view();
+    m_core.setIconDrag(std::nullopt);
+    v.setNamingText(std::nullopt);
+    v.setDimmedApps({});
+    v.setSearchText(std::nullopt);
+    ++s.filling.session;
+    m_tick->stop();
+    m_fans.stop();
+    m_core.panel().orderOut();
+    m_opening.hideShields();
+    v.hideChips();
+    m_core.in.world.releaseCaches();
+    trimMemory();
+    v.setApps({});
+    s.filling.apps.clear();
+    s.filling.overflow.clear();
+    s.filling.dragged.clear();
+    s.filling.loaded.windows.clear();
+}
+
+void RingController::trimMemory()
+{
+    QPointer<RingController> self(this);
+    m_trim->start(trimFirstMs, false, [self] {
+        if (!self || self->m_core.s.mode != RingMode::hidden)
+            return;
+        self->m_core.in.world.relieveMemory();
+        self->m_core.note("trimmed (0.5 s)");
+        self->m_trim->start(trimSecondMs, false, [self] {
+            if (!self || self->m_core.s.mode != RingMode::hidden)
+                return;
+            self->m_core.in.world.relieveMemory();
+            self->m_core.note("trimmed (15.5 s)");
+        });
+    });
 }

@@ -36,7 +36,8 @@ Command typed(const RingKey &key, const QString &query)
 {
     if (key.command || key.control)
         return {};
-    const QString characters = key.characters.toLower();
+    // As typed: the search ignores case, and the ring shows what was typed.
+    const QString &characters = key.characters;
     if (characters.isEmpty())
         return {};
     if (!std::all_of(characters.begin(), characters.end(), isSearchCharacter))
@@ -59,7 +60,13 @@ RingKey fromEvent(const QKeyEvent &event, const platform::KeyboardMap &map)
     if (scanCode >= 8 && scanCode <= 255) {
         if (const std::optional<int> code = map.virtualKeyCode(quint8(scanCode))) {
             key.keyCode = *code;
-            key.characters = map.charactersIgnoringModifiers(quint8(scanCode));
+            // What the key types with Shift as the one modifier that counts (Alt+E still types "e"); Caps
+            // Lock shows in the event's own text, which then differs in case only.
+            const quint8 keycode = quint8(scanCode);
+            key.characters = key.shift ? map.shiftedCharacters(keycode) : map.charactersIgnoringModifiers(keycode);
+            const QString text = event.text();
+            if (text.size() == key.characters.size() && text.compare(key.characters, Qt::CaseInsensitive) == 0)
+                key.characters = text;
             return key;
         }
     }
@@ -85,7 +92,8 @@ Command command(const RingKey &key, bool searching, bool dragging, const QString
     case keypadEnter:
         return {Kind::commit, 0, {}};
     case comma:
-        if (key.command)
+        // Ctrl+comma, as the menus and the guide say; Super+comma too.
+        if (key.command || key.control)
             return {Kind::openSettings, 0, {}};
         break;
     case tab:

@@ -1,13 +1,11 @@
 #include "drop/dropaction.h"
 
-#include "platform/preferences.h"
+#include "drop/actiontile.h"
 #include "ring/localization.h"
 
-#include <QColor>
-#include <QIcon>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
+
+#include <QFileInfo>
+#include <QPixmap>
 
 #include <algorithm>
 #include <array>
@@ -107,44 +105,6 @@ const Info &info(DropAction action)
     return catalogue[action.value()];
 }
 
-QColor tint(F family)
-{
-    switch (family) {
-    case F::image: return QColor(0, 122, 255);
-    case F::pdf: return QColor(255, 59, 48);
-    case F::video: return QColor(255, 149, 0);
-    case F::audio: return QColor(255, 45, 85);
-    case F::document: return QColor::fromRgbF(0.2f, 0.42f, 0.78f);
-    case F::subtitles: return QColor(162, 132, 94);
-    case F::slides: return QColor::fromRgbF(0.92f, 0.45f, 0.1f);
-    case F::sheet: return QColor::fromRgbF(0.13f, 0.62f, 0.32f);
-    case F::edit: return QColor(88, 86, 214);
-    case F::text: return QColor(175, 82, 222);
-    case F::archive: return QColor(142, 142, 147);
-    case F::airDrop: return QColor::fromRgbF(0.0f, 0.55f, 0.86f);
-    case F::mail: return QColor(0, 122, 255);
-    case F::messages: return QColor(52, 199, 89);
-    }
-    return Qt::gray;
-}
-
-// The icon theme's picture for a symbol name; a null icon when the theme has none (the tile is then drawn
-// without it).
-QIcon symbolIcon(const QString &symbol)
-{
-    static const QHash<QString, QString> names{
-        {"arrow.down.right.and.arrow.up.left", "zoom-out"}, {"location.slash", "location-services-disabled"},
-        {"person.crop.rectangle", "avatar-default"}, {"doc.on.doc", "edit-copy"},
-        {"rectangle.split.3x1", "view-dual"}, {"tag.slash", "edit-clear"}, {"speaker.slash", "audio-volume-muted"},
-        {"waveform.path.ecg", "audio-x-generic"}, {"speaker.wave.2", "audio-volume-medium"},
-        {"pencil.tip.crop.circle", "document-edit"}, {"scissors", "edit-cut"}, {"hare", "media-seek-forward"},
-        {"eye.slash", "view-conceal"}, {"crop", "transform-crop"}, {"camera", "camera-photo"},
-        {"text.viewfinder", "edit-select-all"}, {"doc.zipper", "package-x-generic"},
-        {"wave.3.up", "network-wireless"}, {"envelope", "mail-message"}, {"message", "mail-message-new"},
-    };
-    return QIcon::fromTheme(names.value(symbol));
-}
-
 } // namespace
 
 QList<DropAction> DropAction::allCases()
@@ -172,96 +132,84 @@ DropAction::Family DropAction::family() const { return info(*this).family; }
 DropAction::Group DropAction::group() const { return info(*this).group; }
 QString DropAction::progress() const { return L(QString::fromUtf8(info(*this).progress)); }
 
+bool DropAction::isShare() const
+{
+    return m_case == airDrop || m_case == mail || m_case == messages;
+}
+
+bool DropAction::isWindowed() const
+{
+    switch (m_case) {
+    case imageCompress: case videoSmaller: case markup: case trim: case split: case speed: case redact: case crop:
+    case snapshot: case videoRedact: case airDrop: case mail: case messages:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QColor DropAction::tint(Family family, bool dark)
+{
+    // The adaptive system colours as their light and dark shades; the four fixed colours stay as they are.
+    auto adaptive = [dark](QRgb light, QRgb darkShade) { return QColor::fromRgb(dark ? darkShade : light); };
+    switch (family) {
+    case F::image: return adaptive(0x007AFF, 0x0A84FF);
+    case F::pdf: return adaptive(0xFF3B30, 0xFF453A);
+    case F::video: return adaptive(0xFF9500, 0xFF9F0A);
+    case F::audio: return adaptive(0xFF2D55, 0xFF375F);
+    case F::document: return QColor::fromRgbF(0.2f, 0.42f, 0.78f);
+    case F::subtitles: return adaptive(0xA2845E, 0xAC8E68);
+    case F::slides: return QColor::fromRgbF(0.92f, 0.45f, 0.1f);
+    case F::sheet: return QColor::fromRgbF(0.13f, 0.62f, 0.32f);
+    case F::edit: return adaptive(0x5856D6, 0x5E5CE6);
+    case F::text: return adaptive(0xAF52DE, 0xBF5AF2);
+    case F::archive: return adaptive(0x8E8E93, 0x98989D);
+    case F::airDrop: return QColor::fromRgbF(0.0f, 0.55f, 0.86f);
+    case F::mail: return adaptive(0x007AFF, 0x0A84FF);
+    case F::messages: return adaptive(0x34C759, 0x30D158);
+    }
+    return Qt::gray;
+}
+
+
 QImage DropAction::icon(bool dark, int pixels) const
 {
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(pixels / 128.0, pixels / 128.0);
+    // A conversion shows its format's name, a tool its symbol.
+    ActionTile::Ingredients tile;
+    tile.tint = tint(family(), dark);
+    tile.dark = dark;
+    if (group() == Group::convert)
+        tile.label = label();
+    else
+        tile.symbol = symbol();
+    return ActionTile::image(tile, pixels);
+}
 
-    const QColor t = tint(family());
-    const QRectF r(8, 8, 112, 112);
-    const double k = 0.26 * r.width();
-    QPainterPath plate;
-    plate.addRoundedRect(r, k, k);
-    auto alpha = [](QColor c, double a) { c.setAlphaF(float(a)); return c; };
-    auto vertical = [&](QColor top, QColor bottom) {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, top);
-        g.setColorAt(1, bottom);
-        return g;
-    };
-
-    p.fillPath(plate, dark ? QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.35f) : QColor::fromRgbF(1, 1, 1, 0.32f));
-    p.fillPath(plate, vertical(alpha(t, 0.3), alpha(t, dark ? 0.16 : 0.18)));
-    p.fillPath(plate, vertical(alpha(Qt::white, dark ? 0.16 : 0.3), alpha(Qt::white, dark ? 0.04 : 0.08)));
-    QPen rim(QBrush(vertical(alpha(Qt::white, dark ? 0.55 : 0.95), alpha(Qt::white, dark ? 0.12 : 0.35))), 1.5);
-    p.setPen(rim);
-    p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), k - 0.75, k - 0.75);
-
-    const QColor foreground = dark ? QColor(Qt::white) : t.darker(172);
-    const QString text = label();
-    if (!text.isEmpty()) {
-        // Heavy type from 40 points down, never below 15, until it fits the plate less 18 points.
-        QFont font;
-        font.setWeight(QFont::Black);
-        int size = 40;
-        for (;; --size) {
-            font.setPixelSize(size);
-            if (size <= 15 || QFontMetricsF(font).horizontalAdvance(text) <= r.width() - 18)
-                break;
+QImage DropAction::groupImage(Group group, bool dark, const QList<QUrl> &files, int pixels)
+{
+    ActionTile::Ingredients tile;
+    tile.dark = dark;
+    if (group == Group::tools) {
+        tile.symbol = QStringLiteral("wrench.and.screwdriver");
+        tile.tint = tint(Family::edit, dark); // indigo
+    } else {
+        tile.tint = dark ? QColor::fromRgb(0x40C8E0) : QColor::fromRgb(0x30B0C7); // teal
+        QSet<QString> extensions;
+        for (const QUrl &file : files)
+            extensions.insert(QFileInfo(file.path()).suffix().toUpper());
+        const QString only = extensions.size() == 1 ? *extensions.cbegin() : QString();
+        if (!only.isEmpty() && only.size() <= 5) {
+            tile.symbol = QStringLiteral("arrow.right");
+            tile.label = only;
+            tile.wordFirst = true;
+        } else {
+            tile.symbol = QStringLiteral("arrow.left.arrow.right");
         }
-        p.setFont(font);
-        p.setPen(foreground);
-        p.drawText(r, Qt::AlignCenter, text);
-    } else if (const QIcon symbol = symbolIcon(this->symbol()); !symbol.isNull()) {
-        const QRectF box(r.center() - QPointF(26, 26), QSizeF(52, 52));
-        p.drawPixmap(box.toRect(), symbol.pixmap(QSize(104, 104)));
     }
-    return image;
+    return ActionTile::image(tile, pixels);
 }
 
-QSet<DropAction> DropAction::hidden()
+QIcon DropAction::groupIcon(Group group, bool dark, const QList<QUrl> &files)
 {
-    QSet<DropAction> set;
-    const auto raws = platform::Preferences::standard().stringArray(QLatin1String(hiddenKey));
-    for (const QString &raw : raws.value_or(QStringList{}))
-        if (const auto action = fromRaw(raw))
-            set.insert(*action);
-    return set;
-}
-
-void DropAction::setHidden(const QSet<DropAction> &actions)
-{
-    QStringList raws;
-    for (DropAction action : actions)
-        raws.append(action.rawValue());
-    raws.sort();
-    platform::Preferences::standard().set(QLatin1String(hiddenKey), raws);
-}
-
-std::optional<QList<DropAction>> DropAction::order()
-{
-    const auto raws = platform::Preferences::standard().stringArray(QLatin1String(orderKey));
-    if (!raws || raws->isEmpty())
-        return std::nullopt;
-    QList<DropAction> actions;
-    for (const QString &raw : *raws)
-        if (const auto action = fromRaw(raw); action && !actions.contains(*action))
-            actions.append(*action);
-    return actions;
-}
-
-void DropAction::setOrder(const std::optional<QList<DropAction>> &actions)
-{
-    if (!actions) {
-        platform::Preferences::standard().remove(QLatin1String(orderKey));
-        return;
-    }
-    QStringList raws;
-    for (DropAction action : *actions)
-        raws.append(action.rawValue());
-    platform::Preferences::standard().set(QLatin1String(orderKey), raws);
+    return QIcon(QPixmap::fromImage(groupImage(group, dark, files, 256)));
 }

@@ -1,6 +1,7 @@
 #include "drop/promised.h"
 
 #include "drop/logging.h"
+#include "platform/filedates.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "ring/filepaths.h"
@@ -19,23 +20,6 @@
 namespace Promised {
 
 namespace {
-
-// Removes subfolders and files of the received folder that have not changed for a day. (Linux keeps no
-// reliable creation date on every file system, so the last change stands for it.)
-void tidy(const QString &folder)
-{
-    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addSecs(-86400);
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &entry : entries) {
-        const QDateTime changed = entry.lastModified();
-        if (changed.isValid() && changed >= dayAgo)
-            continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
-}
 
 QList<QUrl> sorted(QList<QUrl> files)
 {
@@ -61,6 +45,21 @@ struct Receipt {
 };
 
 } // namespace
+
+void tidy(const QString &folder, qint64 now, const std::function<std::optional<qint64>(const QString &)> &added)
+{
+    const qint64 dayAgo = now - qint64(86400) * 1000000000;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const std::optional<qint64> came = added(entry.filePath());
+        if (came && *came >= dayAgo)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
 
 QString receivedFolder()
 {
@@ -95,23 +94,28 @@ QList<QUrl> dragged(const QMimeData &data)
 
 QList<QUrl> placeholders(const platform::FilePromiseReceivers &list)
 {
+    QStringList types;
+    for (const auto &receiver : list) {
+        const QStringList named = receiver->fileTypes();
+        types << (named.isEmpty() ? QStringList{QString()} : named);
+    }
+    return placeholders(types);
+}
+
+QList<QUrl> placeholders(const QStringList &types)
+{
     static const QMimeDatabase database;
     const QString folder = receivedFolder();
     QList<QUrl> urls;
     int number = 0;
-    for (const auto &receiver : list) {
-        QStringList types = receiver->fileTypes();
-        if (types.isEmpty())
-            types << QString();
-        for (const QString &type : types) {
-            QString name = QStringLiteral("Promised %1").arg(++number);
-            if (!type.isEmpty()) {
-                const QMimeType mime = database.mimeTypeForName(type);
-                if (mime.isValid() && !mime.preferredSuffix().isEmpty())
-                    name += QLatin1Char('.') + mime.preferredSuffix();
-            }
-            urls << QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
+    for (const QString &type : types) {
+        QString name = QStringLiteral("Promised %1").arg(++number);
+        if (!type.isEmpty()) {
+            const QMimeType mime = database.mimeTypeForName(type);
+            if (mime.isValid() && !mime.preferredSuffix().isEmpty())
+                name += QLatin1Char('.') + mime.preferredSuffix();
         }
+        urls << QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
     }
     return urls;
 }
@@ -119,7 +123,7 @@ QList<QUrl> placeholders(const platform::FilePromiseReceivers &list)
 void receive(const platform::FilePromiseReceivers &list, std::function<void(QList<QUrl>)> then, std::chrono::milliseconds limit)
 {
     const QString folder = receivedFolder();
-    tidy(folder);
+    tidy(folder, QDateTime::currentMSecsSinceEpoch() * 1000000, platform::filedates::added);
     const QString destination = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!QDir().mkpath(destination)) {
         qCWarning(lcDrop) << "folder for received files could not be made:" << destination;

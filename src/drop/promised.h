@@ -29,11 +29,18 @@ QList<QUrl> dragged(const QMimeData &data);
 // One URL per promised file in the received folder: "Promised <n>" with the type's preferred extension.
 // Never created as files.
 QList<QUrl> placeholders(const platform::FilePromiseReceivers &receivers);
+// The same for the promised files' MIME types, one per file (an empty one for an unnamed type).
+QList<QUrl> placeholders(const QStringList &types);
 // Receives the promised files into a new subfolder of the received folder (tidying subfolders untouched for a
 // day first) and calls `then` once on the main thread with the files that arrived, in natural name order:
 // when every promise has answered, or after `limit` with what came so far. Returns at once.
 void receive(const platform::FilePromiseReceivers &receivers, std::function<void(QList<QUrl>)> then,
              std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// Removes what came into `folder` more than a day before `now` (nanoseconds since the epoch), by `added`: the
+// moment an entry came (its birth time, else its last change), none when it cannot be read, which counts as
+// long ago. Entries are removed as they are, symbolic links included, never through them.
+void tidy(const QString &folder, qint64 now, const std::function<std::optional<qint64>(const QString &path)> &added);
 
 // The folder of received files: "Ondrel Dropped" in this user's private temporary folder.
 QString receivedFolder();

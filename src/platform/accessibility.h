@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geo/rect.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -31,6 +33,13 @@ public:
     virtual std::optional<QString> keyBinding(const Element &element) = 0;
     // Performs the element's first action (a menu item's "press"). False when that fails.
     virtual bool press(const Element &element) = 0;
+    // The element's role as the accessibility interface numbers it (AT-SPI's role numbers), for callers
+    // that tell more roles apart than Role does.
+    virtual std::optional<quint32> roleNumber(const Element &element) = 0;
+    virtual std::optional<QString> description(const Element &element) = 0;
+    // The element's extent on the screen, in the window system's coordinates (origin at the top-left
+    // corner of the primary screen, y downwards); none for an element without one.
+    virtual std::optional<geo::Rect> extents(const Element &element) = 0;
 };
 
 } // namespace platform

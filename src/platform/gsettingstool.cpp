@@ -7,11 +7,21 @@
 #include <QTimer>
 
 #include <memory>
+#include <csignal>
 #include <utility>
+
+#include <sys/prctl.h>
 
 namespace platform {
 
 namespace {
+
+// The tool ends with us: a call still waiting on a hung settings service when this process ends is not
+// left behind.
+void endsWithUs()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
 
 QString resolve(const QString &program)
 {
@@ -36,6 +46,7 @@ std::optional<QString> GSettingsTool::run(const QStringList &arguments)
     process.setProgram(m_program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier(endsWithUs);
     process.start();
     if (!process.waitForStarted(m_timeLimitMs)) {
         qCWarning(lcPlatform) << "gsettings did not start:" << process.errorString();
@@ -125,6 +136,7 @@ void GSettingsTool::fetch(const QString &schema, const QString &key, std::functi
     process->setProgram(m_program);
     process->setArguments({QStringLiteral("get"), schema, key});
     process->setStandardInputFile(QProcess::nullDevice());
+    process->setChildProcessModifier(endsWithUs);
     limit->start(m_timeLimitMs);
     process->start();
 }

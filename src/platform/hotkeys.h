@@ -13,7 +13,8 @@ class HotKeyGrab {
 public:
     virtual ~HotKeyGrab() = default;
     // Called on the main thread with the event's time (the display's clock, in milliseconds). A held key
-    // repeats its press; the release comes once.
+    // repeats its press; the release comes once. A key let go while another program held the keyboard (the
+    // release went there) is noticed soon after and released with the time 0: the time is not known.
     std::function<void(quint32 time)> onPressed;
     std::function<void(quint32 time)> onReleased;
 };

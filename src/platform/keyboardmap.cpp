@@ -33,6 +33,23 @@ KeyboardMap::KeyboardMap(quint8 minKeycode, int keysymsPerKeycode, QList<quint32
     m_numLockMask = rowMaskHolding({XKB_KEY_Num_Lock});
 }
 
+namespace {
+// The shifted level of a US keyboard's digit and punctuation keys.
+constexpr quint32 kUsShifted[][2] = {
+    {XKB_KEY_1, XKB_KEY_exclam},          {XKB_KEY_2, XKB_KEY_at},
+    {XKB_KEY_3, XKB_KEY_numbersign},      {XKB_KEY_4, XKB_KEY_dollar},
+    {XKB_KEY_5, XKB_KEY_percent},         {XKB_KEY_6, XKB_KEY_asciicircum},
+    {XKB_KEY_7, XKB_KEY_ampersand},       {XKB_KEY_8, XKB_KEY_asterisk},
+    {XKB_KEY_9, XKB_KEY_parenleft},       {XKB_KEY_0, XKB_KEY_parenright},
+    {XKB_KEY_minus, XKB_KEY_underscore},  {XKB_KEY_equal, XKB_KEY_plus},
+    {XKB_KEY_bracketleft, XKB_KEY_braceleft}, {XKB_KEY_bracketright, XKB_KEY_braceright},
+    {XKB_KEY_semicolon, XKB_KEY_colon},   {XKB_KEY_apostrophe, XKB_KEY_quotedbl},
+    {XKB_KEY_grave, XKB_KEY_asciitilde},  {XKB_KEY_backslash, XKB_KEY_bar},
+    {XKB_KEY_comma, XKB_KEY_less},        {XKB_KEY_period, XKB_KEY_greater},
+    {XKB_KEY_slash, XKB_KEY_question},
+};
+} // namespace
+
 KeyboardMap KeyboardMap::standard()
 {
     constexpr quint8 minKeycode = 8;
@@ -41,9 +58,13 @@ KeyboardMap KeyboardMap::standard()
     for (auto row = keycodes::begin(); row != keycodes::end(); ++row) {
         const qsizetype at = (row->keycode - minKeycode) * per;
         keysyms[at] = row->keysym;
-        // Letters type capitals when shifted.
+        // Letters type capitals when shifted; digits and punctuation what a US keyboard types.
         if (row->keysym >= XKB_KEY_a && row->keysym <= XKB_KEY_z)
             keysyms[at + 1] = row->keysym - (XKB_KEY_a - XKB_KEY_A);
+        else if (const auto shifted = std::find_if(std::begin(kUsShifted), std::end(kUsShifted),
+                                                   [&](const auto &pair) { return pair[0] == row->keysym; });
+                 shifted != std::end(kUsShifted))
+            keysyms[at + 1] = (*shifted)[1];
     }
     std::array<QList<quint8>, 8> rows;
     rows[0] = {50, 62};       // Shift_L, Shift_R
@@ -96,9 +117,10 @@ std::optional<int> KeyboardMap::virtualKeyCode(quint8 code) const
     return keycodes::virtualKeyCodeAt(code);
 }
 
-QString KeyboardMap::charactersIgnoringModifiers(quint8 code) const
+namespace {
+
+QString printable(quint32 sym)
 {
-    const quint32 sym = keysym(code, 0);
     if (sym == 0)
         return {};
     const uint32_t ucs = xkb_keysym_to_utf32(sym);
@@ -107,6 +129,20 @@ QString KeyboardMap::charactersIgnoringModifiers(quint8 code) const
         return {};
     const char32_t c = ucs;
     return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+QString KeyboardMap::charactersIgnoringModifiers(quint8 code) const
+{
+    return printable(keysym(code, 0));
+}
+
+QString KeyboardMap::shiftedCharacters(quint8 code) const
+{
+    if (const quint32 shifted = keysym(code, 1))
+        return printable(shifted);
+    return printable(xkb_keysym_to_upper(keysym(code, 0)));
 }
 
 quint16 KeyboardMap::xModifiers(quint32 mask) const

@@ -42,6 +42,9 @@ public:
     // What the key types with no modifier held (its plain-level keysym as text); empty when it types
     // nothing printable.
     QString charactersIgnoringModifiers(quint8 keycode) const;
+    // What the key types with Shift alone held: its shifted-level keysym, or the capital of its plain one
+    // when the map has no shifted level; empty when it types nothing printable.
+    QString shiftedCharacters(quint8 keycode) const;
 
     // The X modifier mask of a stored mask: shift → Shift, control → Control, option → the modifier that
     // holds Alt, command → the modifier that holds Super.

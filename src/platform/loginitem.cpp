@@ -13,7 +13,9 @@ namespace platform::LoginItem {
 namespace {
 
 // The Exec key takes an argument quoted in double quotes, with ", `, $ and \ escaped by a backslash and %
-// doubled; the whole value then escapes each backslash once more, as every string value does.
+// doubled. The whole value is then a string value of the entry, which escapes each backslash once more and
+// writes a line break, a carriage return or a tab as \n, \r or \t, so that no character of the path can
+// end the line and start a key of its own.
 QString execArgument(const QString &program)
 {
     QString quoted;
@@ -25,7 +27,17 @@ QString execArgument(const QString &program)
         quoted += c;
     }
     quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    return quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    QString value;
+    for (const QChar c : std::as_const(quoted)) {
+        switch (c.unicode()) {
+        case '\\': value += QLatin1String("\\\\"); break;
+        case '\n': value += QLatin1String("\\n"); break;
+        case '\r': value += QLatin1String("\\r"); break;
+        case '\t': value += QLatin1String("\\t"); break;
+        default: value += c;
+        }
+    }
+    return value;
 }
 
 } // namespace

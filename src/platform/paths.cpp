@@ -36,16 +36,18 @@ QStringList xdgList(const char *variable, const QStringList &fallback)
 }
 
 // Reads XDG_DOWNLOAD_DIR from user-dirs.dirs ("$HOME/Downloads" style values).
-QString userDirsDownload()
+// A folder of user-dirs.dirs ("XDG_DOWNLOAD_DIR"); empty when unset, relative or the home folder itself.
+QString userDir(const char *name)
 {
+    const QString prefix = QLatin1String(name) + QLatin1Char('=');
     QFile file(configHome() + QStringLiteral("/user-dirs.dirs"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.startsWith(QLatin1String("XDG_DOWNLOAD_DIR=")))
+        if (!line.startsWith(prefix))
             continue;
-        QString value = line.mid(int(qstrlen("XDG_DOWNLOAD_DIR=")));
+        QString value = line.mid(prefix.size());
         if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2);
         if (value.startsWith(QLatin1String("$HOME")))
@@ -107,8 +109,14 @@ QString applicationSupport()
 
 QString downloads()
 {
-    const QString configured = userDirsDownload();
+    const QString configured = userDir("XDG_DOWNLOAD_DIR");
     return configured.isEmpty() ? home() + QStringLiteral("/Downloads") : configured;
+}
+
+QString desktop()
+{
+    const QString configured = userDir("XDG_DESKTOP_DIR");
+    return configured.isEmpty() ? home() + QStringLiteral("/Desktop") : configured;
 }
 
 QString privateTemp()

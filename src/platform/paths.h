@@ -31,6 +31,8 @@ QString preferences();
 QString applicationSupport();
 // The user's download folder (XDG_DOWNLOAD_DIR from user-dirs.dirs, else ~/Downloads).
 QString downloads();
+// The user's desktop folder (XDG_DESKTOP_DIR from user-dirs.dirs, else ~/Desktop).
+QString desktop();
 // A private folder of this user for fixed-name temporary files: $XDG_RUNTIME_DIR/ondrel when the runtime
 // folder exists, else a folder made once per process with mkdtemp. Created with mode 0700; never a guessable
 // name in the shared /tmp.

@@ -3,115 +3,26 @@
 #include "platform/logging.h"
 #include "platform/paths.h"
 #include "platform/plist.h"
+#include "platform/preferencesfile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
+using namespace preferencesfile;
+
 namespace {
-
-struct FileIdentity {
-    qint64 size = -1;
-    qint64 mtime = -1; // nanoseconds
-    quint64 inode = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-FileIdentity identityOf(const struct stat &st)
-{
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
-}
-
-FileIdentity identityOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return identityOf(st);
-}
-
-// Missing: no file, nothing stored. Unreadable: something is there that cannot be read (no read permission,
-// not a regular file, a read error); what it holds is unknown, so it must never be written over.
-enum class ReadState { Missing, Parsed, Corrupt, Unreadable };
-
-struct FileContents {
-    ReadState state = ReadState::Missing;
-    QVariantMap values;
-    FileIdentity identity;
-};
-
-FileContents readFile(const QString &path)
-{
-    FileContents contents;
-    // Opened without blocking, so that a FIFO or a device put at the domain's path cannot hang the reader
-    // before the check below turns it away.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return contents;
-        contents.state = ReadState::Unreadable;
-        contents.identity = identityOf(path);
-        qCWarning(lcPlatform) << "preferences file cannot be read:" << path << qt_error_string(errno);
-        return contents;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        contents.state = ReadState::Unreadable;
-        contents.identity = identityOf(path);
-        qCWarning(lcPlatform) << "preferences path is not a regular file:" << path;
-        return contents;
-    }
-    contents.identity = identityOf(st);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        contents.state = ReadState::Unreadable;
-        qCWarning(lcPlatform) << "preferences file cannot be read:" << path << file.errorString();
-        return contents;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        contents.state = ReadState::Unreadable;
-        qCWarning(lcPlatform) << "preferences file cannot be read:" << path << file.errorString();
-        return contents;
-    }
-    if (bytes.trimmed().isEmpty())
-        return contents; // an empty file holds nothing worth keeping
-    const std::optional<QVariant> root = plist::read(bytes);
-    if (!root || root->metaType().id() != QMetaType::QVariantMap) {
-        contents.state = ReadState::Corrupt;
-        return contents;
-    }
-    contents.state = ReadState::Parsed;
-    contents.values = root->toMap();
-    return contents;
-}
-
-// Keeps a file that could not be parsed next to the domain instead of writing over it.
-void setAside(const QString &path)
-{
-    QString target = path + QStringLiteral(".bad");
-    if (QFile::exists(target))
-        target += QLatin1Char('.') + QString::number(QDateTime::currentMSecsSinceEpoch());
-    if (QFile::rename(path, target))
-        qCWarning(lcPlatform) << "preferences file could not be read; set aside as" << target;
-    else
-        qCWarning(lcPlatform) << "preferences file could not be read nor set aside:" << path;
-}
 
 QStringList changedKeys(const QVariantMap &before, const QVariantMap &after)
 {
@@ -180,8 +91,12 @@ Preferences &Preferences::domain(const QString &name)
         safe.prepend(QLatin1Char('_'));
     QMutexLocker lock(&registryMutex());
     auto &slot = registry()[safe];
-    if (!slot)
+    if (!slot) {
         slot.reset(new Preferences(safe));
+        // Shared by every thread, so it belongs to the main one, whichever thread asked first.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            slot->moveToThread(app->thread());
+    }
     return *slot;
 }
 
@@ -426,8 +341,23 @@ bool Preferences::edit(const std::function<void(QVariantMap &)> &change)
             qCWarning(lcPlatform) << "preferences not edited: the file exists but cannot be read:" << path;
             return false;
         }
-        if (contents.state == ReadState::Corrupt)
-            setAside(path);
+        if (contents.state == ReadState::Corrupt || contents.state == ReadState::Empty)
+            contents = settledContents(path, std::move(contents));
+        if (contents.state == ReadState::Unreadable) {
+            qCWarning(lcPlatform) << "preferences not edited: the file exists but cannot be read:" << path;
+            return false;
+        }
+        if (contents.state == ReadState::Corrupt) {
+            // A writer still holding the file open may finish it after the move: its values are kept when
+            // the copy reads by now.
+            if (const std::optional<QString> aside = setAside(path)) {
+                const FileContents copy = readFile(*aside);
+                if (copy.state == ReadState::Parsed) {
+                    qCWarning(lcPlatform) << "preferences: the set-aside copy reads after all; its values are kept";
+                    contents.values = copy.values;
+                }
+            }
+        }
         const QVariantMap before = contents.values;
         QVariantMap after = before;
         change(after);

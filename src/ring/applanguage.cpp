@@ -1,7 +1,7 @@
 #include "ring/applanguage.h"
 
 #include "platform/preferences.h"
-#include "ring/settingsschema.h"
+#include "ring/settingskeys.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -23,7 +23,7 @@ RingStyle defaultStyle()
 
 QString hotKeyLabel()
 {
-    return QStringLiteral("⌥Space");
+    return QStringLiteral("⌃⌥Space");
 }
 
 QColor accent(bool dark)

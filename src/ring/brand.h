@@ -16,12 +16,13 @@ QString name();
 // The look of a fresh install: Liquid Glass where the system can draw it, Glass elsewhere.
 RingStyle defaultStyle();
 
-// The factory shortcut: virtual key code 49 (Space) with the option modifier (2048).
+// The factory shortcut: virtual key code 49 (Space) with control (4096) and option (2048). Option-Space alone
+// opens the window menu of openbox, GNOME, KDE and Xfce; none of them binds Control-Option-Space.
 struct HotKey {
     int keyCode;
     int modifiers;
 };
-inline constexpr HotKey hotKey{49, 2048};
+inline constexpr HotKey hotKey{49, 4096 | 2048};
 QString hotKeyLabel();
 
 // The accent colour, lighter in the dark appearance.

@@ -132,12 +132,12 @@ RingApp RingApp::fromItem(const RingItem &item)
     return entry;
 }
 
-RingApp RingApp::actions(DropActionGroup group, bool dark, const QList<QUrl> &files)
+RingApp RingApp::actions(DropActionGroup group, QIcon tile)
 {
     RingApp entry;
     entry.kind = group;
     entry.name = title(group);
-    entry.icon = ::icon(group, dark, files);
+    entry.icon = std::move(tile);
     return entry;
 }
 

@@ -56,6 +56,6 @@ struct RingApp {
     static RingApp trash();
     static RingApp staged(const QUrl &entry, std::optional<qint32> pid);
     static RingApp fromItem(const RingItem &item);
-    static RingApp actions(DropActionGroup group, bool dark, const QList<QUrl> &files);
+    static RingApp actions(DropActionGroup group, QIcon tile);
     static RingApp more(int count);
 };

@@ -3,7 +3,7 @@
 #include "platform/preferences.h"
 #include "ring/logging.h"
 #include "ring/filepaths.h"
-#include "ring/settingsschema.h"
+#include "ring/settingskeys.h"
 
 #include <QSet>
 
@@ -231,11 +231,16 @@ QString defaultName(const QUrl &url)
     return name.remove(QLatin1String("www."));
 }
 
-void addDropped(const QUrl &url, const std::optional<QString> &collection, const IconService &icons)
+namespace {
+
+// The item a dropped URL becomes: a file, an app, or a website; none for anything else.
+std::optional<RingItem> droppedItem(const QUrl &url)
 {
     RingItem item;
     if (url.isLocalFile()) {
         const QString path = FilePaths::standardizedPath(url);
+        if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
+            return std::nullopt;
         if (FilePaths::isAppPath(path)) {
             item = RingItem::app(url);
         } else {
@@ -243,20 +248,59 @@ void addDropped(const QUrl &url, const std::optional<QString> &collection, const
             item.name = FilePaths::displayName(path);
             item.value = path;
         }
-    } else {
-        const std::optional<QUrl> website = websiteURL(url.toString(QUrl::FullyEncoded), false);
-        if (!website)
-            return;
-        item.kind = RingItem::Kind::website;
-        item.value = website->toString(QUrl::FullyEncoded);
-        item.name = defaultName(*website);
+        return item;
     }
+    const std::optional<QUrl> website = websiteURL(url.toString(QUrl::FullyEncoded), false);
+    if (!website)
+        return std::nullopt;
+    item.kind = RingItem::Kind::website;
+    item.value = website->toString(QUrl::FullyEncoded);
+    item.name = defaultName(*website);
+    return item;
+}
 
-    // Apps join the top level of the ring through the app set, never as items.
-    if (!(item.kind == RingItem::Kind::app && !collection))
-        add(item, collection);
-    if (item.kind == RingItem::Kind::website && icons.fetchAndSetIcon)
-        icons.fetchAndSetIcon(item);
+} // namespace
+
+void addDropped(const QUrl &url, const std::optional<QString> &collection, const IconService &icons)
+{
+    addDropped(QList<QUrl>{url}, collection, icons);
+}
+
+qsizetype addDropped(const QList<QUrl> &urls, const std::optional<QString> &collection, const IconService &icons)
+{
+    const qsizetype leftOut = std::max<qsizetype>(0, urls.size() - maxDroppedItems);
+    if (leftOut > 0)
+        qCInfo(lcRing) << "a drop of" << urls.size() << "items adds its first" << maxDroppedItems;
+    std::vector<RingItem> dropped;
+    for (const QUrl &url : urls.first(std::min<qsizetype>(urls.size(), maxDroppedItems))) {
+        std::optional<RingItem> item = droppedItem(url);
+        // Apps join the top level of the ring through the app set, never as items.
+        if (item && !(item->kind == RingItem::Kind::app && !collection))
+            dropped.push_back(std::move(*item));
+    }
+    if (!dropped.empty()) {
+        edit([&](std::vector<RingItem> &items) {
+            std::vector<RingItem> *list = &items;
+            if (RingItem *target = findTopLevel(items, collection)) {
+                if (!target->members)
+                    target->members = std::vector<RingItem>{};
+                list = &*target->members;
+            }
+            QSet<QString> present;
+            for (const RingItem &entry : *list)
+                present.insert(entry.id());
+            for (const RingItem &item : dropped)
+                if (!present.contains(item.id())) {
+                    present.insert(item.id());
+                    list->push_back(item);
+                }
+        });
+    }
+    if (icons.fetchAndSetIcon)
+        for (const RingItem &item : dropped)
+            if (item.kind == RingItem::Kind::website)
+                icons.fetchAndSetIcon(item);
+    return leftOut;
 }
 
 } // namespace RingItems

@@ -57,6 +57,11 @@ void reorder(const QStringList &ids);
 void rename(const RingItem &item, const QString &name);
 // Adds what was dropped on the ring: a file or, for a web address, a website whose icon `icons` fetches.
 void addDropped(const QUrl &url, const std::optional<QString> &collection, const IconService &icons);
+// The most items one drop adds: as many as the ring has slots. A larger drop adds its first ones.
+inline constexpr int maxDroppedItems = 24;
+// Adds the first maxDroppedItems of the dropped URLs, as addDropped() does one, in one edit of the list.
+// Returns how many URLs were left out.
+qsizetype addDropped(const QList<QUrl> &urls, const std::optional<QString> &collection, const IconService &icons);
 
 // The address in typed, pasted or dropped text; `strict` demands an explicit http or https scheme.
 std::optional<QUrl> websiteURL(const QString &text, bool strict);

@@ -5,60 +5,28 @@
 
 #include <QVariantMap>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
-
-platform::Preferences &store()
-{
-    return platform::Preferences::standard();
-}
 
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
 }
 
-bool boolean(const char *name)
+bool flag(const char *name)
 {
-    return store().boolValue(key(name));
-}
-
-// The case a row's factory default names.
-template <class E>
-E factoryCase(const QString &name)
-{
-    if constexpr (rawvalue::IntegerRaw<E>)
-        return *fromRaw<E>(SettingsSchema::factoryDefault(name).toLongLong());
-    else
-        return *fromRaw<E>(SettingsSchema::factoryDefault(name).toString());
-}
-
-// The stored case of a text-valued setting, else its row's factory default.
-template <class E>
-E storedCase(const QString &name)
-{
-    const std::optional<QString> text = store().string(name);
-    const std::optional<E> value = text ? fromRaw<E>(*text) : std::nullopt;
-    return value ? *value : factoryCase<E>(name);
+    return SettingsSchema::read(key(name)).toBool();
 }
 
 // The legacy "haloVeil" switch of the Aura background: only a stored Boolean false counts.
 bool auraVeilSwitchedOff()
 {
-    const QVariant legacy = store().object(key(Settings::haloVeilKey));
+    const QVariant legacy = platform::Preferences::standard().object(key(Settings::haloVeilKey));
     return legacy.typeId() == QMetaType::Bool && !legacy.toBool();
 }
 
 } // namespace
 
 namespace Settings {
-
-QString backgroundKey(RingStyle style)
-{
-    return key(backgroundKeyPrefix) + toRaw(style);
-}
 
 void registerDefaults()
 {
@@ -69,111 +37,38 @@ void registerDefaults()
     }
     if (auraVeilSwitchedOff())
         defaults.insert(backgroundKey(RingStyle::aura), toRaw(RingBackground::none));
-    store().registerDefaults(defaults);
+    platform::Preferences::standard().registerDefaults(defaults);
 }
 
-WindowLayout windowLayout()
-{
-    return storedCase<WindowLayout>(key(windowLayoutKey));
-}
-
-bool showsThumbnails()
-{
-    return boolean(thumbnailsKey) && platform::permissions::windowCapture();
-}
-
-bool middleClick()
-{
-    return boolean(middleClickKey);
-}
-
-MouseButton mouseButton()
-{
-    const std::optional<MouseButton> button = fromRaw<MouseButton>(store().integer(key(mouseButtonKey)));
-    return button ? *button : factoryCase<MouseButton>(key(mouseButtonKey));
-}
-
-RingStyle ringStyle()
-{
-    const RingStyle style = storedCase<RingStyle>(key(ringStyleKey));
-    return isAvailable(style) ? style : RingStyle::glass;
-}
+WindowLayout windowLayout() { return choice<WindowLayout>(key(windowLayoutKey)); }
+bool thumbnails() { return flag(thumbnailsKey); }
+bool showsThumbnails() { return thumbnails() && platform::permissions::windowCapture(); }
+bool middleClick() { return flag(middleClickKey); }
+MouseButton mouseButton() { return choice<MouseButton>(key(mouseButtonKey)); }
+RingStyle ringStyle() { return choice<RingStyle>(key(ringStyleKey)); }
 
 RingBackground background(RingStyle style)
 {
-    const std::optional<QString> text = store().string(backgroundKey(style));
+    const QString name = backgroundKey(style);
+    if (SettingsSchema::row(name))
+        return choice<RingBackground>(name);
+    const std::optional<QString> text = platform::Preferences::standard().string(name);
     const std::optional<RingBackground> value = text ? fromRaw<RingBackground>(*text) : std::nullopt;
     return value.value_or(standardBackground(style));
 }
 
-AppSet appSet()
-{
-    return storedCase<AppSet>(key(appSetKey));
-}
-
-bool hideDock()
-{
-    return boolean(hideDockKey);
-}
-
-bool showPlaces()
-{
-    return boolean(placesKey);
-}
-
-bool accessibleOutline()
-{
-    return boolean(accessibleOutlineKey);
-}
-
-double previewSize()
-{
-    const double width = store().real(key(previewSizeKey));
-    // A stored NaN would pass both comparisons and reach the layout as a width; it reads as the smallest.
-    if (std::isnan(width) || width < previewSizes.lowerBound)
-        return previewSizes.lowerBound;
-    return std::min(width, previewSizes.upperBound);
-}
-
-bool movesPointer()
-{
-    return boolean(movePointerKey);
-}
-
-bool notificationBadges()
-{
-    return boolean(badgesKey);
-}
-
-bool haptics()
-{
-    return boolean(hapticsKey);
-}
-
-bool doubleTapForLastApp()
-{
-    return boolean(doubleTapKey);
-}
-
-CurrentAppPick currentAppPick()
-{
-    // Only the two active choices are read; anything else, other spellings included, does nothing.
-    return storedCase<CurrentAppPick>(key(currentAppPickKey));
-}
-
-RingIconSize iconSize()
-{
-    return storedCase<RingIconSize>(key(iconSizeKey));
-}
-
-DropResults dropResults()
-{
-    return storedCase<DropResults>(key(dropResultsKey));
-}
-
-bool dropFolderOnRing()
-{
-    return boolean(dropFolderOnRingKey);
-}
+AppSet appSet() { return choice<AppSet>(key(appSetKey)); }
+bool hideDock() { return flag(hideDockKey); }
+bool showPlaces() { return flag(placesKey); }
+bool accessibleOutline() { return flag(accessibleOutlineKey); }
+double previewSize() { return SettingsSchema::read(key(previewSizeKey)).toDouble(); }
+bool movesPointer() { return flag(movePointerKey); }
+bool notificationBadges() { return flag(badgesKey); }
+bool haptics() { return flag(hapticsKey); }
+bool doubleTapForLastApp() { return flag(doubleTapKey); }
+CurrentAppPick currentAppPick() { return choice<CurrentAppPick>(key(currentAppPickKey)); }
+RingIconSize iconSize() { return choice<RingIconSize>(key(iconSizeKey)); }
+DropResults dropResults() { return choice<DropResults>(key(dropResultsKey)); }
+bool dropFolderOnRing() { return flag(dropFolderOnRingKey); }
 
 } // namespace Settings

@@ -1,39 +1,33 @@
 #pragma once
 
-#include "ring/dropactiongroups.h"
 #include "ring/settingsenums.h"
 #include "ring/settingsschema.h"
 
 #include <QString>
 
 // Every user setting, read from the application's preferences at the moment of use; nothing is cached.
-// The keys and their factory defaults are the rows of the settings schema (settingsschema.h). The windows
-// copy writes a key as soon as a control changes; each process calls registerDefaults() once at start,
-// before it reads anything. A missing value, a value of the wrong type or an unknown raw value reads as the
-// row's factory default (a Boolean as false); nothing read here is ever written back.
+// The keys, their factory values and their read rules are the rows of the settings schema
+// (settingsschema.h): each getter is SettingsSchema::read() of its key, so the Settings window, which reads
+// through the same rule, shows what the ring does. The windows copy writes a key as soon as a control
+// changes; each process calls registerDefaults() once at start, before it reads anything. Nothing read here
+// is ever written back.
 namespace Settings {
-
-// "background." followed by the style's raw value, for every style.
-QString backgroundKey(RingStyle style);
-
-// The allowed widths of the window-column preview, in points.
-struct PreviewSizes {
-    double lowerBound;
-    double upperBound;
-};
-inline constexpr PreviewSizes previewSizes{280.0, 640.0};
 
 // Registers the factory defaults of the schema's registered rows (20 keys) in the store's registration
 // layer.
 void registerDefaults();
 
 WindowLayout windowLayout();
+// The thumbnails setting as stored.
+bool thumbnails();
 // Thumbnails are on and window pictures may be captured (asked only when the setting is on).
 bool showsThumbnails();
 bool middleClick();
 MouseButton mouseButton();
 // The stored look; Liquid Glass reads as Glass where the system cannot draw it (the stored text stays).
 RingStyle ringStyle();
+// The background of a style: its row's rule for Vesk and Aura, the stored choice (else the style's standard
+// one) for the others.
 RingBackground background(RingStyle style);
 AppSet appSet();
 bool hideDock();
@@ -51,5 +45,18 @@ RingIconSize iconSize();
 // adds that it must exist and results must not go beside the files).
 DropResults dropResults();
 bool dropFolderOnRing();
+
+// A choice by its key's rule: the case of the read raw value (the row's factory case for anything else).
+template <class E>
+E choice(const QString &key)
+{
+    const QVariant raw = SettingsSchema::read(key);
+    std::optional<E> value;
+    if constexpr (rawvalue::IntegerRaw<E>)
+        value = fromRaw<E>(raw.toLongLong());
+    else
+        value = fromRaw<E>(raw.toString());
+    return value.value_or(allCases<E>().first());
+}
 
 } // namespace Settings

@@ -33,6 +33,14 @@ enum class MouseButton { middle = 2, back = 3, forward = 4 };
 // What picking the app that is already frontmost does.
 enum class CurrentAppPick { nothing, hide, minimize };
 
+// Where drop-action results go: the results folder in Downloads, or next to the dropped files.
+enum class DropResults { ondrelFolder, beside };
+
+template <> struct RawValues<DropResults> {
+    static constexpr std::array table{RawCase{DropResults::ondrelFolder, "ondrelFolder"},
+                                      RawCase{DropResults::beside, "beside"}};
+};
+
 template <> struct RawValues<WindowLayout> {
     static constexpr std::array table{RawCase{WindowLayout::arc, "arc"}, RawCase{WindowLayout::column, "column"},
                                       RawCase{WindowLayout::off, "off"}};

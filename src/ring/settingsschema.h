@@ -1,75 +1,30 @@
 #pragma once
 
+#include "ring/settingsenums.h"
+#include "ring/settingskeys.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
-// Every key stored in the application's own preferences domain, declared once: its text, its type and its
-// factory default as the raw value the store holds. Settings::registerDefaults() registers the rows marked
-// `registered`, and the typed getters of every folder fall back to a row's default instead of repeating it.
-// A Boolean read of a key with neither a stored nor a registered value stays false, as the store reads it.
+// Every key stored in the application's own preferences domain, declared once as a row: its text, its type,
+// its factory value as the raw value the store holds, and the rule by which it is read. Settings::
+// registerDefaults() registers the rows marked `registered`; the ring's getters (Settings) and the Settings
+// window's fields both read through read(), so the two never disagree on a stored value.
 namespace Settings {
 
-// The settings of the Settings window.
-inline constexpr const char *windowLayoutKey = "windowLayout";
-inline constexpr const char *thumbnailsKey = "windowThumbnails";
-inline constexpr const char *middleClickKey = "middleClickTrigger";
-inline constexpr const char *ringStyleKey = "ringStyle";
-inline constexpr const char *appSetKey = "apps";
-inline constexpr const char *hideDockKey = "hideDock";
-inline constexpr const char *placesKey = "showPlaces";
-inline constexpr const char *accessibleOutlineKey = "outlineForAccessibility";
-inline constexpr const char *previewSizeKey = "previewSize";
-inline constexpr const char *movePointerKey = "movePointerToWindow";
-inline constexpr const char *badgesKey = "notificationBadges";
-inline constexpr const char *hapticsKey = "trackpadHaptics";
-inline constexpr const char *doubleTapKey = "doubleTapForLastApp";
-inline constexpr const char *currentAppPickKey = "pickingCurrentApp";
-inline constexpr const char *mouseButtonKey = "mouseButton";
-inline constexpr const char *iconSizeKey = "ringIconSize";
-// The background of a style is stored under "background." followed by the style's raw value
-// (Settings::backgroundKey); Vesk and Aura have rows.
-inline constexpr const char *backgroundKeyPrefix = "background.";
+// "background." followed by the style's raw value, for every style: the one place that builds the key.
+QString backgroundKey(RingStyle style);
 
-// Where drop-action results go (a DropResults raw value), and whether their folder is shown on the ring.
-inline constexpr const char *dropResultsKey = "dropResults";
-inline constexpr const char *dropFolderOnRingKey = "dropFolderOnRing";
-
-// The stored shortcut that opens the ring: a virtual key code, a modifier mask and the label shown for it.
-// Not registered: while no key code and label are stored, the factory shortcut applies.
-inline constexpr const char *shortcutKeyCodeKey = "shortcut.keyCode";
-inline constexpr const char *shortcutModifiersKey = "shortcut.modifiers";
-inline constexpr const char *shortcutLabelKey = "shortcut.label";
-
-// The user's lists: the pinned apps and folders (an array of standardized paths) and the ring items (a JSON
-// array as data).
-inline constexpr const char *pinnedAppsKey = "pinnedApps";
-inline constexpr const char *ringItemsKey = "ringItems";
-
-// The application's own language (a one-element array of a language code), and the language the ring
-// process runs its status menu in.
-inline constexpr const char *chosenLanguageKey = "AppleLanguages";
-inline constexpr const char *menuBarLanguageKey = "menuBarLanguage";
-
-// Once-flags of the imports from earlier builds.
-inline constexpr const char *migratedFromPrototypeKey = "migratedFromPrototype";
-inline constexpr const char *migratedFromVeskKey = "migratedFromVesk";
-// Keys of earlier builds, read to carry their values over: the Aura look's veil switch and the background
-// of the look once called "halo".
-inline constexpr const char *haloVeilKey = "haloVeil";
-inline constexpr const char *haloBackgroundKey = "background.halo";
-
-// The strength of the system glass's tint (0…1), read and never written.
-inline constexpr const char *glassTintAmountKey = "NSGlassTintAmount";
-// A photo the documentation renderers use as the dark desktop picture.
-inline constexpr const char *docsDarkWallpaperKey = "docsDarkWallpaper";
-// How many seconds a window picture counts as fresh; not registered: 3 s while nothing is stored. For
-// probes and tests.
-inline constexpr const char *probeFreshForKey = "probeFreshFor";
-// A file path: when set at launch, the memory log appends a line there at each step of the ring.
-inline constexpr const char *memoryLogKey = "memoryLog";
+// The allowed widths of the window-column preview, in points.
+struct PreviewSizes {
+    double lowerBound;
+    double upperBound;
+};
+inline constexpr PreviewSizes previewSizes{280.0, 640.0};
 
 } // namespace Settings
 
@@ -81,17 +36,31 @@ enum class Type { boolean, integer, real, text, textArray, data };
 struct Row {
     QString key;
     Type type = Type::boolean;
-    // The factory default as a raw value; invalid for a key that has none (absent means "not set").
+    // The factory value as a raw value; invalid for a key that has none (absent means "not set").
     QVariant factory;
-    // Whether registerDefaults() puts the default in the store's registration layer.
+    // Whether registerDefaults() puts the factory value in the store's registration layer.
     bool registered = false;
+    // A choice: the raw values the key may hold; any other value reads as the factory value. Empty: any
+    // value of the type.
+    QVariantList choices;
+    // A number is clamped into this range (a value that is not a number reads as the lower bound).
+    std::optional<std::pair<double, double>> range;
+    // A choice the system cannot use here reads as the value this gives (the stored value is kept).
+    QVariant (*usable)(const QVariant &choice) = nullptr;
 };
 
 // Every row, registered ones first in the order they are registered.
 const QList<Row> &rows();
-// The row of a key; none for a key that is not in the schema.
-std::optional<Row> row(const QString &key);
-// The factory default of a key in the schema; an invalid QVariant for an unknown key or one without.
+// The row of a key; null for a key that is not in the schema.
+const Row *row(const QString &key);
+// The factory value of a key in the schema; an invalid QVariant for an unknown key or one without.
 QVariant factoryDefault(const QString &key);
+
+// The value of `key` by its row's rule, from the stored value, else the registered one. First the type, as
+// the store coerces it (the text "3" is the integer 3, "1", "yes" and "true" are true, a number is a text):
+// a Boolean, integer or real that is missing or of another kind reads false, 0 or 0.0, a missing text or
+// list reads as an invalid QVariant. Then the row's choices, range and usability. A key outside the schema
+// reads its object as it is stored.
+QVariant read(const QString &key);
 
 } // namespace SettingsSchema

@@ -6,10 +6,7 @@
 ClickShield::ClickShield()
 {
     // The window is owned here and dies with the shield, so the press handler never outlives it.
-    m_window = platform::service<platform::InputShields>().make([this] {
-        if (onClick)
-            onClick();
-    });
+    m_window = platform::service<platform::InputShields>().make([this] { emit clicked(); });
 }
 
 ClickShield::~ClickShield() = default;

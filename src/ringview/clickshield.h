@@ -2,7 +2,8 @@
 
 #include "geo/rect.h"
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 
 namespace platform {
@@ -10,17 +11,16 @@ class InputShield;
 }
 
 // A transparent cover over a screen the ring is not on, while the ring is open: a press of any mouse
-// button on it calls onClick (the owner closes the ring) instead of reaching the app below. It is an
-// input-only window of the platform layer, so it needs no compositor to be invisible.
-class ClickShield final {
+// button on it is announced as clicked() (the owner closes the ring) instead of reaching the app below. It
+// is an input-only window of the platform layer, so it needs no compositor to be invisible.
+class ClickShield final : public QObject {
+    Q_OBJECT
+
 public:
     ClickShield();
-    ~ClickShield();
+    ~ClickShield() override;
     ClickShield(const ClickShield &) = delete;
     ClickShield &operator=(const ClickShield &) = delete;
-
-    // Runs for a press of any button; none set means the press only ends there.
-    std::function<void()> onClick;
 
     // Covers `frame` (system geometry) and comes above every window. False when the shield's window could
     // not be made (no display); the ring still works, the other screens stay clickable.
@@ -30,6 +30,10 @@ public:
     geo::Rect frame() const { return m_frame; }
     // The platform window, for tests.
     platform::InputShield *window() const { return m_window.get(); }
+
+Q_SIGNALS:
+    // A button was pressed on the shield.
+    void clicked();
 
 private:
     std::unique_ptr<platform::InputShield> m_window;

@@ -7,6 +7,7 @@
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,43 +17,10 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-class MainLoopTimer final : public PanelTimer {
-public:
-    MainLoopTimer()
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto action = std::move(m_action);
-            m_action = nullptr;
-            if (action)
-                action();
-        });
-    }
-    void start(int ms, std::function<void()> action) override
-    {
-        m_action = std::move(action);
-        m_timer.start(ms);
-    }
-    void cancel() override
-    {
-        m_timer.stop();
-        m_action = nullptr;
-    }
-    bool isPending() const override { return m_timer.isActive(); }
-
-private:
-    QTimer m_timer;
-    std::function<void()> m_action;
-};
-
-} // namespace
-
-RingPanel::RingPanel(std::unique_ptr<PanelTimer> timer)
+RingPanel::RingPanel(std::unique_ptr<platform::Timer> timer)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::X11BypassWindowManagerHint),
-      m_stage(new RingStage(this)), m_timer(timer ? std::move(timer) : std::make_unique<MainLoopTimer>())
+      m_stage(new RingStage(this)), m_timer(timer ? std::move(timer) : platform::makeMainLoopTimer())
 {
     // Override-redirect like a popup menu: the window manager neither places, frames, stacks nor focuses
     // the panel, so the app in front keeps _NET_ACTIVE_WINDOW and the panel covers docks and panels too.
@@ -209,17 +177,22 @@ void RingPanel::orderOut()
     if (isVisible())
         repaint();
     QPointer<RingPanel> self(this);
-    m_timer->start(hideDelayMs, [self] {
+    m_timer->start(hideDelayMs, false, [self] {
         if (!self)
             return;
         self->hide();
         self->m_stage->clearDesktop();
+        // The window's screen-sized picture (several megabytes, shared with the X server) is kept by the
+        // toolkit while the window is hidden; shrunk to nothing, it is made again at the next opening's first
+        // paint, which draws the whole panel anyway.
+        if (QBackingStore *store = self->backingStore())
+            store->resize(QSize(1, 1));
     });
 }
 
 void RingPanel::orderFrontRegardless()
 {
-    m_timer->cancel();
+    m_timer->stop();
     ringView()->setSuspended(false);
     ringView()->update();
     if (!isVisible()) {
@@ -246,8 +219,7 @@ bool RingPanel::makeKey()
         if (!self)
             return;
         self->orderOut();
-        if (self->onForcedClose)
-            self->onForcedClose();
+        emit self->forcedClose();
     };
     m_alive.start();
     return true;

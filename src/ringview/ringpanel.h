@@ -2,6 +2,7 @@
 
 #include "geo/point.h"
 #include "platform/screens.h"
+#include "platform/timer.h"
 #include "ringview/looks/ringlook.h"
 #include "ringview/ringlayout.h"
 
@@ -13,16 +14,6 @@
 
 class RingStage;
 class RingView;
-
-// A one-shot delay that can be cancelled; the panel's delayed hide runs on it so that tests can drive it.
-class PanelTimer {
-public:
-    virtual ~PanelTimer() = default;
-    // Runs `action` once after `ms`, replacing whatever was pending.
-    virtual void start(int ms, std::function<void()> action) = 0;
-    virtual void cancel() = 0;
-    virtual bool isPending() const = 0;
-};
 
 // The ring's own window: as large as the screen under the pointer, above every other window, never taking
 // the focus from the app the user works in. Its content is the ring stage (the frosted backdrop and the
@@ -43,7 +34,7 @@ public:
     static constexpr int hideDelayMs = 50;
 
     // `timer` replaces the main-loop timer of the delayed hide (tests).
-    explicit RingPanel(std::unique_ptr<PanelTimer> timer = nullptr);
+    explicit RingPanel(std::unique_ptr<platform::Timer> timer = nullptr);
     ~RingPanel() override;
 
     RingView *ringView() const;
@@ -67,15 +58,16 @@ public:
     void setIgnoresMouseEvents(bool ignores);
     bool ignoresMouseEvents() const { return m_ignoresMouse; }
     // Between orderOut() and the real hide.
-    bool isHiding() const { return m_timer->isPending(); }
+    bool isHiding() const { return m_timer->isActive(); }
     // The frame the panel was configured with, in system geometry.
     geo::Rect frame() const { return m_frame; }
     // Whether the last configure found a compositor (the panel is see-through) or painted the capture.
     bool isTranslucent() const { return m_translucent; }
 
-    // Runs when the ring was closed for the owner: the main thread stalled and the watchdog took the
-    // panel off the screen. The owner closes the ring as it does for Esc.
-    std::function<void()> onForcedClose;
+Q_SIGNALS:
+    // The ring was closed for the owner: the main thread stalled and the watchdog took the panel off the
+    // screen. The owner closes the ring as it does for Esc.
+    void forcedClose();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -93,7 +85,7 @@ private:
                             const QImage &square);
 
     RingStage *m_stage = nullptr;
-    std::unique_ptr<PanelTimer> m_timer;
+    std::unique_ptr<platform::Timer> m_timer;
     QTimer m_alive; // ticks the grab's watchdog while input is held
     geo::Rect m_frame;
     bool m_ignoresMouse = false;

@@ -10,6 +10,8 @@
 #include "ringview/chips/chiplayout.h"
 #include "ringview/chips/windowchip.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -150,14 +152,29 @@ QList<CentreText> centreTexts(const RingViewState &s)
         const QFont f = TextLayout::systemFont(entryFontSize, QFont::DemiBold);
         CentreText t;
         t.fontSize = entryFontSize;
-        const bool empty = s.namingText->isEmpty();
+        const QString &name = *s.namingText;
+        const bool empty = name.isEmpty();
+        const qsizetype caret = s.namingCaret < 0 ? name.size() : std::min(s.namingCaret, name.size());
+        const qsizetype anchor = s.namingAnchor < 0 ? caret : std::min(s.namingAnchor, name.size());
+        // A thin space between the caret and the letters on either side of it.
+        const QString caretMark = (caret > 0 ? QString(thinSpace) : QString()) + QLatin1Char('|')
+                                + (caret < name.size() ? QString(thinSpace) : QString());
+        const QString before = name.left(caret);
         t.text = empty ? L(QStringLiteral("Name the collection, then press Return"))
-                       : *s.namingText + thinSpace + QLatin1Char('|');
+                       : before + (anchor == caret ? caretMark : QString()) + name.mid(caret);
         t.color = Draw::white(1, empty ? 0.6 : 0.95);
-        const double w = std::min(1.9 * h, TextLayout::width(t.text, f) + 28);
+        const double textWidth = TextLayout::width(t.text, f);
+        const double w = std::min(1.9 * h, textWidth + 28);
         t.pill = {cx - w / 2, cy + centreTextRaise * h, w, entryPillHeight};
         t.textRect = t.pill.insetBy(12, 0);
         t.alignment = Qt::AlignHCenter;
+        if (!empty && anchor != caret) {
+            // The selection, measured in the drawn text (which has no caret mark while something is selected).
+            const double start = t.textRect.midX() - std::min(textWidth, t.textRect.width()) / 2;
+            const double from = TextLayout::width(name.left(std::min(caret, anchor)), f);
+            const double to = TextLayout::width(name.left(std::max(caret, anchor)), f);
+            t.highlight = geo::Rect{start + from, t.pill.minY() + 5, std::min(to, t.textRect.width()) - from, entryPillHeight - 10};
+        }
         out.append(t);
     }
     return out;
@@ -205,6 +222,11 @@ void render(Canvas &canvas, const RingViewState &s, bool preview, double now, st
 
     for (const CentreText &t : centreTexts(s)) {
         canvas.fill(Draw::pill(t.pill), Draw::white(0.08, 0.85));
+        if (t.highlight && t.highlight->width() > 0) {
+            QPainterPath selected;
+            selected.addRect(QRectF(t.highlight->minX(), t.highlight->minY(), t.highlight->width(), t.highlight->height()));
+            canvas.fill(selected, Draw::white(1, 0.3));
+        }
         if (t.searchSymbol)
             drawSearchSymbol(canvas, {t.pill.minX() + 12, t.pill.midY() - 6.5, 13, 13}, t.color);
         Draw::text(canvas, t.text, t.textRect, t.fontSize, t.weight, t.color, t.alignment);

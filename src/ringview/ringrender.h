@@ -45,6 +45,7 @@ struct CentreText {
     double fontSize = 12;
     QFont::Weight weight = QFont::DemiBold;
     bool searchSymbol = false;
+    std::optional<geo::Rect> highlight; // selected text, drawn behind it
 };
 // The notice, search and naming pills in drawing order.
 QList<CentreText> centreTexts(const RingViewState &s);

@@ -8,6 +8,7 @@
 #include "ringview/ringrender.h"
 
 #include <QColorSpace>
+#include <QMetaMethod>
 #include <QPainter>
 
 #include <cmath>
@@ -65,9 +66,11 @@ void RingView::setSearchText(const std::optional<QString> &text)
     invalidate();
 }
 
-void RingView::setNamingText(const std::optional<QString> &text)
+void RingView::setNamingText(const std::optional<QString> &text, qsizetype caret, qsizetype anchor)
 {
     m_s.namingText = text;
+    m_s.namingCaret = caret;
+    m_s.namingAnchor = anchor;
     invalidate();
 }
 
@@ -282,8 +285,7 @@ void RingView::releaseContent()
 
 void RingView::handOffGlass(const std::shared_ptr<GlassShapes> &glass)
 {
-    if (onGlass)
-        onGlass(glass ? glass->pieces : QList<GlassPiece>{});
+    emit glassCollected(glass ? glass->pieces : QList<GlassPiece>{});
 }
 
 void RingView::displayIfNeeded()
@@ -319,7 +321,8 @@ void RingView::updateContent(double scale)
     const double t = now();
     const geo::Rect area = drawingArea();
     const std::optional<MagnifiedPreview::Open> open = MagnifiedPreview::openPreview(m_s, t);
-    auto glass = onGlass ? std::make_shared<GlassShapes>() : std::shared_ptr<GlassShapes>();
+    auto glass = isSignalConnected(QMetaMethod::fromSignal(&RingView::glassCollected)) ? std::make_shared<GlassShapes>()
+                                                                                       : std::shared_ptr<GlassShapes>();
     const double h = m_s.bounds.height();
 
     auto drawInto = [&](SurfacePool &pool, const geo::Rect &a, auto &&draw) -> SurfacePool::Surface {

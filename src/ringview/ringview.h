@@ -71,7 +71,9 @@ public:
     void setWindowCounts(const QList<int> &counts);
     void setNotificationBadges(const QList<std::optional<QString>> &badges);
     void setSearchText(const std::optional<QString> &text);
-    void setNamingText(const std::optional<QString> &text);
+    // The naming prompt with its caret and the other end of its selection (UTF-16 positions in the text;
+    // -1: the caret after the text, nothing selected).
+    void setNamingText(const std::optional<QString> &text, qsizetype caret = -1, qsizetype anchor = -1);
     void setSearchFound(bool found);
     void setDimmedApps(const QSet<int> &dimmed);
     void setProgress(double progress);
@@ -125,29 +127,18 @@ public:
     // redraws everything) when it shows the ring again.
     bool suspended() const { return m_suspended; }
     void setSuspended(bool suspended) { m_suspended = suspended; }
-    // Receives the glass pieces one windowed pass collected (an empty list when the content is released);
-    // set by the stage while the look uses the glass backdrop.
-    std::function<void(const QList<GlassPiece> &)> onGlass;
     // Bytes of pixel memory the view holds for drawing now.
     qint64 heldBytes() const { return m_surfaces.bytes() + m_previewSurfaces.bytes(); }
     // The largest pixel buffer (width × height × 4 bytes) any ring view has asked for; it only grows.
     static qint64 largestBitmap;
 
-    // Input callbacks; an unset callback makes the input a no-op.
-    std::function<void()> onClick;     // left press while onPress is not set
-    std::function<void()> onPress;     // left press
-    std::function<void()> onDragMove;  // moved with the left button down
-    std::function<void()> onRelease;   // left release
-    std::function<void()> onRightClick;
-    std::function<void(QKeyEvent *)> onKey;
-    std::function<void(geo::Point screenPoint)> onFileDragMoved; // a file drag started here moved
+    // What a drop here would do and does; unset: nothing is taken.
     std::function<Qt::DropAction(const QList<QUrl> &)> dropOperation;
     std::function<bool(const QList<QUrl> &)> performDrop;
     // Promised files were dropped (no desktop offers them today): placeholders in, a handler of the
     // received files out.
     using ReceivedHandler = std::function<void(const QList<QUrl> &)>;
     std::function<std::optional<ReceivedHandler>(const QList<QUrl> &placeholders)> acceptPromises;
-    std::function<void()> onDragEnded;
 
     // Starts dragging `url` out of the ring from the held press; nothing without a press.
     void beginFileDrag(const QUrl &url);
@@ -164,6 +155,18 @@ public:
         m_redrawRequests = 0;
         m_marked = {};
     }
+
+Q_SIGNALS:
+    // The view's input, as it comes.
+    void pressed();        // left press
+    void released();       // left release
+    void rightClicked();
+    void keyPressed(QKeyEvent *event);
+    void fileDragMoved(geo::Point screenPoint); // a file drag started here moved
+    void dragEnded();      // a drag over the view left or dropped
+    // The glass pieces one windowed pass collected (an empty list when the content is released); collected
+    // only while something listens.
+    void glassCollected(const QList<GlassPiece> &pieces);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -186,6 +189,9 @@ private:
     void handOffGlass(const std::shared_ptr<GlassShapes> &glass);
     geo::Point viewPoint(const QPointF &widgetPoint) const;
     void answerDrag(QDragMoveEvent *event);
+    // What the drag over the view carries; none while another program's answer is awaited.
+    std::optional<QList<QUrl>> draggedURLs(const QMimeData *mime) const;
+    void endDrag();
 
     // The view's bounds follow its size even before a hidden view got its resize event.
     void syncBounds() const { m_s.bounds = {0, 0, double(width()), double(height())}; }
@@ -199,6 +205,12 @@ private:
     bool m_suspended = false;
     std::optional<QPointF> m_pressPoint; // the held left press (or drag), widget coordinates
     bool m_dragAllowed = false;
+    // A drag from another program: its URLs once its owner answered (asked once, when it entered).
+    struct ForeignDrag {
+        std::optional<QList<QUrl>> urls;
+    };
+    std::optional<ForeignDrag> m_foreignDrag;
+    quint64 m_dragSerial = 0; // counts drags, so that an answer for one that has left is dropped
     QRegion m_pending; // marked for redraw since the last paint
     int m_redrawRequests = 0;
     geo::Rect m_marked;

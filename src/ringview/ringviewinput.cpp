@@ -1,6 +1,8 @@
 #include "ringview/ringview.h"
 
 #include "drop/promised.h"
+#include "platform/filedrag.h"
+#include "platform/registry.h"
 #include "platform/screengeometry.h"
 #include "ring/appicons.h"
 
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 // The ring view's input: mouse buttons and keys become callbacks, files are dragged out with QDrag, and
@@ -30,17 +33,13 @@ void RingView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     if (event->button() == Qt::RightButton) {
-        if (onRightClick)
-            onRightClick();
+        emit rightClicked();
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressPoint = event->position();
-    if (onPress)
-        onPress();
-    else if (onClick)
-        onClick();
+    emit pressed();
 }
 
 void RingView::mouseMoveEvent(QMouseEvent *event)
@@ -49,8 +48,6 @@ void RingView::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     m_pressPoint = event->position();
-    if (onDragMove)
-        onDragMove();
 }
 
 void RingView::mouseReleaseEvent(QMouseEvent *event)
@@ -59,15 +56,13 @@ void RingView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressPoint.reset();
-    if (onRelease)
-        onRelease();
+    emit released();
 }
 
 void RingView::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (onKey)
-        onKey(event);
+    emit keyPressed(event);
 }
 
 void RingView::beginFileDrag(const QUrl &url)
@@ -88,20 +83,42 @@ void RingView::beginFileDrag(const QUrl &url)
     QPoint last = QCursor::pos();
     connect(&follow, &QTimer::timeout, this, [this, &last] {
         const QPoint at = QCursor::pos();
-        if (at == last || !onFileDragMoved)
+        if (at == last)
             return;
         last = at;
-        onFileDragMoved({double(at.x()), double(platform::screens::primaryBottom() - at.y())});
+        emit fileDragMoved({double(at.x()), double(platform::screens::primaryBottom() - at.y())});
     });
     follow.start();
     drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+// A drag from another program is read through the platform's drag reader, once, when it enters, without
+// waiting: reading it through the drop event's data would wait on the main thread for the drag's owner, on
+// every enter and move (seconds, for an owner that never answers). Until the owner has answered, the ring
+// refuses the drag. Drags of this program's own are read from their data, which is in memory.
+
+std::optional<QList<QUrl>> RingView::draggedURLs(const QMimeData *mime) const
+{
+    if (m_foreignDrag) {
+        // A drag without URLs may carry a picture's data: its promise stands for the file it will be. The
+        // promise is told by the drag's types alone, which the drag brought with it.
+        if (m_foreignDrag->urls && m_foreignDrag->urls->isEmpty() && mime)
+            if (const std::optional<platform::FilePromiseReceivers> promises = Promised::receivers(*mime))
+                return Promised::placeholders(*promises);
+        return m_foreignDrag->urls;
+    }
+    if (!mime)
+        return std::nullopt;
+    return Promised::dragged(*mime);
 }
 
 bool RingView::takeDrop(const QMimeData *mime)
 {
     if (!mime)
         return false;
-    const QList<QUrl> urls = Promised::urls(*mime);
+    if (m_foreignDrag && !m_foreignDrag->urls)
+        return false; // the owner never said what it drags
+    const QList<QUrl> urls = m_foreignDrag ? *m_foreignDrag->urls : Promised::urls(*mime);
     if (!urls.isEmpty())
         return performDrop ? performDrop(urls) : false; // promises beside URLs are ignored
     const std::optional<platform::FilePromiseReceivers> receivers = Promised::receivers(*mime);
@@ -116,8 +133,8 @@ bool RingView::takeDrop(const QMimeData *mime)
 
 void RingView::answerDrag(QDragMoveEvent *event)
 {
-    const QMimeData *mime = event->mimeData();
-    const Qt::DropAction op = dropOperation && mime ? dropOperation(Promised::dragged(*mime)) : Qt::IgnoreAction;
+    const std::optional<QList<QUrl>> urls = draggedURLs(event->mimeData());
+    const Qt::DropAction op = dropOperation && urls ? dropOperation(*urls) : Qt::IgnoreAction;
     m_dragAllowed = op != Qt::IgnoreAction;
     if (m_dragAllowed) {
         event->setDropAction(op);
@@ -129,6 +146,20 @@ void RingView::answerDrag(QDragMoveEvent *event)
 
 void RingView::dragEnterEvent(QDragEnterEvent *event)
 {
+    const quint64 serial = ++m_dragSerial;
+    m_foreignDrag.reset();
+    platform::FileDrag *reader = event->source() ? nullptr : platform::serviceIfInstalled<platform::FileDrag>();
+    if (reader) {
+        m_foreignDrag = ForeignDrag{};
+        reader->requestDragged(window()->winId(), [self = QPointer<RingView>(this), serial](std::optional<QList<QUrl>> urls) {
+            if (!self || self->m_dragSerial != serial || !self->m_foreignDrag)
+                return;
+            self->m_foreignDrag->urls = urls.value_or(QList<QUrl>());
+            // The hover feedback follows at once; the drag's owner hears it at the next move.
+            if (self->dropOperation)
+                self->m_dragAllowed = self->dropOperation(*self->m_foreignDrag->urls) != Qt::IgnoreAction;
+        });
+    }
     answerDrag(event);
     // Keep hearing about the drag even where nothing can be dropped yet: the answer may change as it moves.
     event->accept();
@@ -144,8 +175,7 @@ void RingView::dragMoveEvent(QDragMoveEvent *event)
 void RingView::dragLeaveEvent(QDragLeaveEvent *event)
 {
     event->accept();
-    if (onDragEnded)
-        onDragEnded();
+    endDrag();
 }
 
 void RingView::dropEvent(QDropEvent *event)
@@ -154,6 +184,12 @@ void RingView::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
     else
         event->ignore();
-    if (onDragEnded)
-        onDragEnded();
+    endDrag();
+}
+
+void RingView::endDrag()
+{
+    ++m_dragSerial;
+    m_foreignDrag.reset();
+    emit dragEnded();
 }

@@ -59,6 +59,8 @@ struct RingViewState {
     std::optional<QString> searchText;
     std::optional<IconDrag> iconDrag;
     std::optional<QString> namingText;
+    qsizetype namingCaret = -1;         // in namingText's UTF-16 units; -1: after the text
+    qsizetype namingAnchor = -1;        // the selection's other end; -1 or the caret: nothing selected
     bool searchFound = true;
     QSet<int> dimmedApps;
     std::optional<int> selectedApp;

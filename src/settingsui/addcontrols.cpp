@@ -4,8 +4,11 @@
 #include "settingsui/appsmodel.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace AddControls {
 
@@ -58,6 +61,41 @@ void addApps(QWidget *parent, const std::function<void(const RingItem &)> &add)
         return;
     for (const QUrl &url : dialog.selectedUrls())
         add(RingItem::app(url));
+}
+
+namespace {
+
+// Qt's panel, told to take folders: its accept button goes into a chosen folder instead of returning it.
+class AppsAndFoldersPanel final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        const bool takes = !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString &path) {
+            const QFileInfo info(path);
+            return info.isDir() || (info.isFile() && path.endsWith(QLatin1String(".desktop")));
+        });
+        if (takes)
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> pinPanel(QWidget *parent, const QString &start)
+{
+    auto dialog = std::make_unique<AppsAndFoldersPanel>(parent);
+    // Qt's own panel, so that the accept button above decides; a desktop's panel would return only files.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setDirectory(start);
+    dialog->setNameFilter(L(QStringLiteral("Applications and folders")) + QStringLiteral(" (*.desktop)"));
+    dialog->setLabelText(QFileDialog::Accept, L(QStringLiteral("Pin")));
+    return dialog;
 }
 
 } // namespace AddControls

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QMenu;
 class QPushButton;
 class QWidget;
@@ -23,5 +25,10 @@ void setShortcuts(QPushButton *menuButton, const QStringList &names, const std::
 void addFiles(QWidget *parent, const std::function<void(const RingItem &)> &add);
 // The panel of "Add App…": several desktop entries from the applications folder; each as an app item.
 void addApps(QWidget *parent, const std::function<void(const RingItem &)> &add);
+
+// The panel of the pinned list's "Add…": apps (desktop entries) and folders alike, several at once, starting
+// in `start`, prompt "Pin". A folder chosen with the prompt button is taken, not opened. The caller runs it
+// and reads selectedUrls().
+std::unique_ptr<QFileDialog> pinPanel(QWidget *parent, const QString &start = QStringLiteral("/usr/share/applications"));
 
 } // namespace AddControls

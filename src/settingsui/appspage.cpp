@@ -1,5 +1,7 @@
 #include "settingsui/appspage.h"
 
+#include "platform/preferences.h"
+
 #include "ring/localization.h"
 #include "ring/settings.h"
 #include "settingsui/addcontrols.h"
@@ -52,12 +54,9 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
     connect(m_pinned, &PinnedRows::moveRequested, this, [this](const QList<int> &from, int to) { m_model.movePinned(from, to); });
     connect(import, &QPushButton::clicked, this, [this] { m_model.importFromDock(); });
     connect(addPinned, &QPushButton::clicked, this, [this] {
-        QFileDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setDirectory(QStringLiteral("/usr/share/applications"));
-        dialog.setLabelText(QFileDialog::Accept, L(QStringLiteral("Pin")));
-        if (dialog.exec() == QDialog::Accepted)
-            m_model.addPinned(dialog.selectedUrls());
+        const std::unique_ptr<QFileDialog> panel = AddControls::pinPanel(this);
+        if (panel->exec() == QDialog::Accepted)
+            m_model.addPinned(panel->selectedUrls());
     });
 
     FormSection *also = addSection(L(QStringLiteral("Also on the ring")));
@@ -118,6 +117,10 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
                                       "quitting Ondrel, puts your dock settings back as they were.")),
                      places));
 
+    connect(&platform::Preferences::standard(), &platform::Preferences::changed, this, [this](const QStringList &keys) {
+        if (keys.contains(QLatin1String(Settings::appSetKey)))
+            refresh();
+    });
     connect(&m_state, &SettingsState::itemsChanged, this, &AppsPage::refresh);
     connect(&m_state, &SettingsState::pinnedChanged, this, &AppsPage::refresh);
     refresh();

@@ -1,5 +1,7 @@
 #include "settingsui/formparts.h"
 
+#include "platform/preferences.h"
+
 #include "ring/localization.h"
 #include "settingsui/settingsfields.h"
 
@@ -46,6 +48,14 @@ QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent)
     auto *toggle = new QCheckBox(text, parent);
     toggle->setChecked(SettingsFields::boolValue(QLatin1String(key)));
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [key](bool on) { SettingsFields::write(QLatin1String(key), on); });
+    // Another page or the guide may store the same key: the toggle shows what is stored.
+    QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed, toggle,
+                     [toggle, key](const QStringList &keys) {
+                         if (!keys.contains(QLatin1String(key)))
+                             return;
+                         const QSignalBlocker block(toggle);
+                         toggle->setChecked(SettingsFields::boolValue(QLatin1String(key)));
+                     });
     return toggle;
 }
 

@@ -1,6 +1,7 @@
 #include "settingsui/guideparts.h"
 
 #include "settingsui/formparts.h"
+#include "triggers/shortcutnotifications.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -42,6 +43,21 @@ QLabel *text(const QString &value, QWidget *parent, bool markdown)
         label->setText(value);
     }
     return label;
+}
+
+void followShortcut(QLabel *label, std::function<QString(const QString &name)> text, bool markdown)
+{
+    const auto show = [label, text = std::move(text), markdown] {
+        const QString value = text(ShortcutNotifications::center().nameInForce());
+        label->setText(markdown ? boldMarkup(value) : value);
+    };
+    show();
+    ShortcutNotifications &center = ShortcutNotifications::center();
+    QObject::connect(&center, &ShortcutNotifications::rejected, label, show);
+    QObject::connect(&center, &ShortcutNotifications::recording, label, [show](bool listening) {
+        if (!listening)
+            show();
+    });
 }
 
 QLabel *pageHeading(const QString &value, QWidget *parent, double points)

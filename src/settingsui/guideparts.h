@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QVBoxLayout;
 
@@ -17,5 +19,8 @@ QLabel *text(const QString &text, QWidget *parent, bool markdown = false);
 QLabel *pageHeading(const QString &text, QWidget *parent, double points = 24);
 // "**" marks in a localised text made bold, the rest shown as written.
 QString boldMarkup(const QString &text);
+// Keeps `label` showing `text` of the name of the shortcut in force (ShortcutNotifications::nameInForce()):
+// set now, and again whenever the ring process reports what it installed or a recording ends.
+void followShortcut(QLabel *label, std::function<QString(const QString &name)> text, bool markdown = false);
 
 } // namespace GuideParts

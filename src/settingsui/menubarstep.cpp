@@ -100,7 +100,9 @@ MenuBarStep::MenuBarStep(QWidget *parent) : QWidget(parent)
     picture->addLayout(menuRowLayout);
     column->addLayout(picture);
 
-    column->addWidget(GuideParts::text(L(QStringLiteral("Hold **%@** anywhere to open the ring."), Shortcut::current().label),
-                                       this, true));
+    QLabel *hold = GuideParts::text(QString(), this, true);
+    GuideParts::followShortcut(
+        hold, [](const QString &name) { return L(QStringLiteral("Hold **%@** anywhere to open the ring."), name); }, true);
+    column->addWidget(hold);
     column->addStretch();
 }

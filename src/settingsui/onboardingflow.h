@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ring/settingskeys.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,8 +9,8 @@
 // The welcome guide's steps: five pages, 0 to 4; where the guide opens, its buttons and what they store.
 namespace OnboardingFlow {
 
-inline constexpr const char *doneKey = "onboardingDone";
-inline constexpr const char *stepKey = "onboardingStep";
+inline constexpr const char *doneKey = Settings::onboardingDoneKey;
+inline constexpr const char *stepKey = Settings::onboardingStepKey;
 inline constexpr int lastStep = 4;
 inline constexpr int permissionsStep = 2;
 

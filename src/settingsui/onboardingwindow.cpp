@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -30,6 +31,24 @@ OnboardingWindow::OnboardingWindow(SettingsServices services, std::function<QLis
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_quitting = true; });
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            // No focus here means another program is active: the guide stays in sight above it.
+            if (m_view && m_view->windowHandle())
+                keepAbove(!focus || focus == m_view->windowHandle() || focus->transientParent() == m_view->windowHandle());
+        });
+    }
+}
+
+void OnboardingWindow::keepAbove(bool above)
+{
+    QWindow *window = m_view->windowHandle();
+    if (window->flags().testFlag(Qt::WindowStaysOnTopHint) == above)
+        return;
+    // Changed on the window itself, which the window manager is told of in place; changing the widget's
+    // flags would take the window down and map it again.
+    window->setFlag(Qt::WindowStaysOnTopHint, above);
+    m_view->overrideWindowFlags(window->flags());
 }
 
 OnboardingWindow::~OnboardingWindow()
@@ -63,6 +82,7 @@ void OnboardingWindow::show(std::optional<int> step)
         }
     }
     m_view->show();
+    keepAbove(true);
     m_view->raise();
     m_view->activateWindow();
 }

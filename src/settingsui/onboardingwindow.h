@@ -15,7 +15,9 @@
 // The welcome guide's window: one per owner (the windows copy keeps one for its life). show() opens the
 // guide on a step, or brings an open guide forward unchanged. Closing it by Done or the close button marks
 // the guide done; a close caused by the application quitting records nothing, so the guide comes back at
-// the stored step next time.
+// the stored step next time. The guide stays above other programs' windows, so it stays in sight while the
+// user tries the ring, but not above this program's other windows: while one of them (Settings, About) is
+// the active window, the guide is an ordinary window behind it.
 class OnboardingWindow final : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepAbove(bool above);
+
     SettingsServices m_services;
     std::function<QList<QIcon>()> m_ringIcons;
     QPointer<OnboardingView> m_view;

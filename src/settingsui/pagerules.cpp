@@ -1,12 +1,13 @@
 #include "settingsui/pagerules.h"
 
 #include "ring/localization.h"
+#include "ring/settingsschema.h"
 
 namespace ShortcutRules {
 
 QString buttonTitle(const Shortcut &shortcut, bool recording)
 {
-    return recording ? L(QStringLiteral("Press keys…")) : shortcut.label;
+    return recording ? L(QStringLiteral("Press keys…")) : shortcut.name();
 }
 
 bool showsReset(const Shortcut &shortcut, bool recording)
@@ -19,7 +20,7 @@ QString note(const std::optional<QString> &message, bool recording)
     if (message)
         return *message;
     if (recording)
-        return L(QStringLiteral("Press the new shortcut, or hold two modifiers on their own, like ⌥⌘, and let go. "
+        return L(QStringLiteral("Press the new shortcut, or hold two modifiers on their own, like Alt+Super, and let go. "
                                 "If nothing happens, your desktop or another app already uses it: try another. "
                                 "Esc cancels."));
     return L(QStringLiteral("Click, then press the new shortcut. Hold it to flick, tap it to keep the ring open. "
@@ -33,7 +34,7 @@ bool showsAccessibilityRow(const Shortcut &shortcut, bool recording)
 
 QString accessibilityReason(const Shortcut &shortcut)
 {
-    return L(QStringLiteral("Needed to open the ring with %@ on its own."), shortcut.label);
+    return L(QStringLiteral("Needed to open the ring with %@ on its own."), shortcut.name());
 }
 
 std::optional<QString> conflict(const std::optional<QString> &warning, bool recording)
@@ -68,7 +69,7 @@ namespace LookRules {
 
 QString backgroundKey(RingStyle style)
 {
-    return QStringLiteral("background.") + toRaw(style == RingStyle::aura ? RingStyle::aura : RingStyle::vesk);
+    return Settings::backgroundKey(style == RingStyle::aura ? RingStyle::aura : RingStyle::vesk);
 }
 
 QString backgroundNote(RingBackground background)

@@ -61,11 +61,6 @@ void PermissionCard::setAllowed(bool allowed)
     m_allow->setVisible(!allowed);
 }
 
-bool PermissionCard::showsBadge() const
-{
-    return !m_badge->isHidden();
-}
-
 PermissionsStep::PermissionsStep(SettingsServices services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services))
 {

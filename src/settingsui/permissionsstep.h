@@ -27,7 +27,6 @@ class PermissionCard final : public QWidget {
 public:
     PermissionCard(const QString &title, bool recommended, const QString &why, QWidget *parent = nullptr);
     void setAllowed(bool allowed);
-    bool showsBadge() const;
 
 signals:
     void allowClicked();

@@ -8,56 +8,31 @@ const QList<SettingsField> &all()
 {
     using T = SettingsTab;
     static const QList<SettingsField> fields{
-        {"layout", Settings::windowLayoutKey, T::windows},
-        {"thumbnails", Settings::thumbnailsKey, T::windows},
-        {"middleClick", Settings::middleClickKey, T::shortcut},
-        {"mouseButton", Settings::mouseButtonKey, T::shortcut},
-        {"style", Settings::ringStyleKey, T::look},
-        {"appSet", Settings::appSetKey, T::apps},
-        {"hideDock", Settings::hideDockKey, T::apps},
-        {"badges", Settings::badgesKey, T::apps},
-        {"veskBackground", "background.vesk", T::look},
-        {"auraBackground", "background.aura", T::look},
-        {"places", Settings::placesKey, T::apps},
-        {"accessibleOutline", Settings::accessibleOutlineKey, T::look},
-        {"previewSize", Settings::previewSizeKey, T::windows},
-        {"movePointer", Settings::movePointerKey, T::general},
-        {"haptics", Settings::hapticsKey, T::general},
-        {"doubleTap", Settings::doubleTapKey, T::shortcut},
-        {"currentAppPick", Settings::currentAppPickKey, T::shortcut},
-        {"iconSize", Settings::iconSizeKey, T::look},
+        {"layout", QString::fromLatin1(Settings::windowLayoutKey), T::windows},
+        {"thumbnails", QString::fromLatin1(Settings::thumbnailsKey), T::windows},
+        {"middleClick", QString::fromLatin1(Settings::middleClickKey), T::shortcut},
+        {"mouseButton", QString::fromLatin1(Settings::mouseButtonKey), T::shortcut},
+        {"style", QString::fromLatin1(Settings::ringStyleKey), T::look},
+        {"appSet", QString::fromLatin1(Settings::appSetKey), T::apps},
+        {"hideDock", QString::fromLatin1(Settings::hideDockKey), T::apps},
+        {"badges", QString::fromLatin1(Settings::badgesKey), T::apps},
+        {"veskBackground", Settings::backgroundKey(RingStyle::vesk), T::look},
+        {"auraBackground", Settings::backgroundKey(RingStyle::aura), T::look},
+        {"places", QString::fromLatin1(Settings::placesKey), T::apps},
+        {"accessibleOutline", QString::fromLatin1(Settings::accessibleOutlineKey), T::look},
+        {"previewSize", QString::fromLatin1(Settings::previewSizeKey), T::windows},
+        {"movePointer", QString::fromLatin1(Settings::movePointerKey), T::general},
+        {"haptics", QString::fromLatin1(Settings::hapticsKey), T::general},
+        {"doubleTap", QString::fromLatin1(Settings::doubleTapKey), T::shortcut},
+        {"currentAppPick", QString::fromLatin1(Settings::currentAppPickKey), T::shortcut},
+        {"iconSize", QString::fromLatin1(Settings::iconSizeKey), T::look},
     };
     return fields;
 }
 
-namespace {
-
-bool hasType(const QVariant &value, SettingsSchema::Type type)
-{
-    using Type = SettingsSchema::Type;
-    switch (type) {
-    case Type::boolean:
-    case Type::integer:
-    case Type::real:
-        // Numbers and Booleans read each other, as the store reads them.
-        return value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::LongLong
-            || value.typeId() == QMetaType::Double;
-    case Type::text: return value.typeId() == QMetaType::QString;
-    case Type::textArray: return value.typeId() == QMetaType::QVariantList;
-    case Type::data: return value.typeId() == QMetaType::QByteArray;
-    }
-    return false;
-}
-
-} // namespace
-
 QVariant value(const QString &key)
 {
-    const QVariant stored = platform::Preferences::standard().object(key);
-    const auto row = SettingsSchema::row(key);
-    if (!row)
-        return stored;
-    return stored.isValid() && hasType(stored, row->type) ? stored : row->factory;
+    return SettingsSchema::read(key);
 }
 
 bool boolValue(const QString &key)

@@ -78,6 +78,9 @@ SettingsWindow::SettingsWindow(SettingsServices services, RingItems::IconService
 
 SettingsWindow::~SettingsWindow()
 {
+    // The view reports events while it is destroyed; this filter must not see them.
+    if (m_window)
+        m_window->removeEventFilter(this);
     delete m_window.data();
 }
 
@@ -107,11 +110,14 @@ void SettingsWindow::close()
 
 bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Close) {
-        // Let the close finish, then drop the view with its timer and recorder.
-        QPointer<SettingsView> closing = m_window;
+    // The type first: while the view is being destroyed it still reports events, and naming it then as a
+    // SettingsView would be a cast to what it no longer is.
+    if (event->type() == QEvent::Close && watched == m_window) {
+        // The re-check stops now; the view with its recorder goes once the close has finished, also when this
+        // window's owner drops it first.
+        m_window->state().setChecking(false);
+        m_window->deleteLater();
         m_window = nullptr;
-        QTimer::singleShot(0, this, [closing] { delete closing.data(); });
         QTimer::singleShot(2000, this, [] { platform::memory::relieve(); });
     }
     return QObject::eventFilter(watched, event);

@@ -76,7 +76,8 @@ SetUpStep::SetUpStep(SettingsServices services, QWidget *parent) : QWidget(paren
             [](bool on) { SettingsFields::write(QLatin1String(Settings::middleClickKey), on); });
     card->addWidget(m_middleClick);
     auto *shortcutForm = new QFormLayout;
-    m_shortcut = new QLabel(L(QStringLiteral("Hold %@"), Shortcut::current().label), this);
+    m_shortcut = new QLabel(this);
+    GuideParts::followShortcut(m_shortcut, [](const QString &name) { return L(QStringLiteral("Hold %@"), name); });
     shortcutForm->addRow(L(QStringLiteral("Shortcut")), m_shortcut);
     card->addLayout(shortcutForm);
     column->addStretch();

@@ -26,7 +26,6 @@ void TryItChecklist::ringPicked()
 
 TryItStep::TryItStep(QWidget *parent) : QWidget(parent)
 {
-    const QString label = Shortcut::current().label;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
@@ -35,11 +34,17 @@ TryItStep::TryItStep(QWidget *parent) : QWidget(parent)
 
     QVBoxLayout *rows = nullptr;
     column->addWidget(GuideParts::card(this, &rows, 16));
-    const QList<std::pair<QString, QString>> tries{
-        {L(QStringLiteral("Open the ring")), L(QStringLiteral("Hold %@. The ring appears around your cursor."), label)},
-        {L(QStringLiteral("Switch apps")), L(QStringLiteral("Keep holding, move toward an app, and let go."))},
+    using Detail = std::function<QString(const QString &name)>;
+    const QList<std::pair<QString, Detail>> tries{
+        {L(QStringLiteral("Open the ring")),
+         [](const QString &name) { return L(QStringLiteral("Hold %@. The ring appears around your cursor."), name); }},
+        {L(QStringLiteral("Switch apps")),
+         [](const QString &) { return L(QStringLiteral("Keep holding, move toward an app, and let go.")); }},
         {L(QStringLiteral("Keep it open")),
-         L(QStringLiteral("Tap %@ instead of holding. The ring stays until you click an app, press Esc or click away."), label)},
+         [](const QString &name) {
+             return L(QStringLiteral("Tap %@ instead of holding. The ring stays until you click an app, press Esc or click away."),
+                      name);
+         }},
     };
     for (const auto &[title, detail] : tries) {
         auto *row = new QHBoxLayout;
@@ -57,7 +62,9 @@ TryItStep::TryItStep(QWidget *parent) : QWidget(parent)
         bold.setBold(true);
         heading->setFont(bold);
         texts->addWidget(heading);
-        texts->addWidget(note(detail, this));
+        QLabel *text = note(QString(), this);
+        GuideParts::followShortcut(text, detail);
+        texts->addWidget(text);
         row->addLayout(texts, 1);
         rows->addLayout(row);
     }

@@ -2,7 +2,7 @@
 
 #include "ring/brand.h"
 #include "ring/localization.h"
-#include "settingsui/dovuvdemo.h"
+#include "settingsui/flickdemo.h"
 #include "settingsui/formparts.h"
 #include "settingsui/guideparts.h"
 #include "triggers/shortcut.h"
@@ -42,13 +42,18 @@ WelcomeStep::WelcomeStep(QList<QIcon> ringIcons, QWidget *parent) : QWidget(pare
     auto *tagline = secondaryText(L(QStringLiteral("Your dock, at your cursor.")), this);
     tagline->setAlignment(Qt::AlignHCenter);
     column->addWidget(tagline);
-    m_demo = new DovuvDemo(demoIcons(ringIcons), {}, this);
+    m_demo = new FlickDemo(demoIcons(ringIcons), {}, this);
     m_demo->setFixedSize(230, 238);
     column->addWidget(m_demo, 0, Qt::AlignHCenter);
-    auto *hold = GuideParts::text(L(QStringLiteral("Hold **%@** wherever your cursor is: your apps appear in a ring around it. "
-                                                   "Dovuv toward one and let go to switch to it."),
-                                    Shortcut::current().label),
-                                  this, true);
+    auto *hold = GuideParts::text(QString(), this, true);
+    GuideParts::followShortcut(
+        hold,
+        [](const QString &name) {
+            return L(QStringLiteral("Hold **%@** wherever your cursor is: your apps appear in a ring around it. "
+                                    "Flick toward one and let go to switch to it."),
+                     name);
+        },
+        true);
     hold->setAlignment(Qt::AlignHCenter);
     column->addWidget(hold);
     auto *tray = new QHBoxLayout;

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QWidget>
 
-class DovuvDemo;
+class FlickDemo;
 
 // The guide's first page: the greeting, the flick demonstration with the ring's first eight app icons, the
 // hold sentence with the shortcut, and where Ondrel lives.
@@ -15,8 +15,8 @@ public:
     static QList<QIcon> demoIcons(const QList<QIcon> &ringIcons);
 
     explicit WelcomeStep(QList<QIcon> ringIcons, QWidget *parent = nullptr);
-    DovuvDemo *demo() const { return m_demo; }
+    FlickDemo *demo() const { return m_demo; }
 
 private:
-    DovuvDemo *m_demo = nullptr;
+    FlickDemo *m_demo = nullptr;
 };

@@ -14,8 +14,9 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    // Only spaces and tabs: a line break is content and keeps the text from being a number.
-    return c == u' ' || c == u'\t';
+    // Spaces of every kind (no-break, em, thin …) and tabs; a line break is content and keeps the text from
+    // being a number.
+    return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
 // Whether the text is an optional sign followed by one or more ASCII digits.

@@ -13,8 +13,16 @@ bool DockDomain::isNumber(const QVariant &value)
 
 bool DockDomain::isHidden()
 {
+    QHash<QString, QVariant> values;
+    for (const Key &key : keys())
+        values.insert(key.name, value(key.name));
+    return isHiddenBy(values);
+}
+
+bool DockDomain::isHiddenBy(const QHash<QString, QVariant> &values) const
+{
     for (const Key &key : keys()) {
-        const QVariant now = value(key.name);
+        const QVariant now = values.value(key.name);
         if (key.hidden.metaType().id() == QMetaType::Bool) {
             if (now.metaType().id() != QMetaType::Bool || now.toBool() != key.hidden.toBool())
                 return false;

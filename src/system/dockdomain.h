@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -28,6 +29,8 @@ public:
 
     // Whether every key reads as its hidden value (a Boolean as a Boolean, a number as a number equal to it).
     bool isHidden();
+    // The same test on values read before: key name → value.
+    bool isHiddenBy(const QHash<QString, QVariant> &values) const;
 
     // The reveal delay, in seconds, that marks the dock as hidden by this program.
     static constexpr double hiddenDelay = 1000.0;

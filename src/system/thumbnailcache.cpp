@@ -173,8 +173,7 @@ void ThumbnailCache::stored(quint32 window, std::optional<QByteArray> data)
         m_small.remove(window);
         m_capturedAt.insert(window, m_services.nowNs());
         trim();
-        if (onUpdate)
-            onUpdate();
+        emit updated();
     } else {
         qCInfo(lcSystem) << "thumbnails: window" << window << "was not captured";
     }

@@ -63,8 +63,6 @@ public:
     // Asks for that permission: nothing to ask on X11.
     static void requestPermission();
 
-    // Called on the main thread after each newly stored picture, when image() already returns it.
-    std::function<void()> onUpdate;
 
     // Queues the windows whose picture is older than the freshness limit (3 s, or "probeFreshFor"): urgent
     // ones at the front, others at the back, and starts capturing when idle. Returns at once.
@@ -103,6 +101,10 @@ public:
     std::optional<qint64> capturedAt(quint32 window) const;
     QList<quint32> decodedWindows() const { return m_decodedOrder; }
     bool hasSmallImage(quint32 window) const { return m_small.contains(window); }
+
+Q_SIGNALS:
+    // A new picture was stored (main thread); image() already returns it.
+    void updated();
 
 private:
     void work();

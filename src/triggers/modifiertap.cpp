@@ -22,7 +22,7 @@ ModifierTap::ModifierTap(std::unique_ptr<platform::InputTap> tap, platform::Modi
     platform::InputTap *watching = m_tap.get();
     m_trigger = std::make_unique<ModifierTrigger>(required, std::move(schedule),
                                                   [watching] { return !watching->keyboardHeldElsewhere(); });
-    m_tap->onKey = [this](quint8 keycode, bool pressed, quint32) { key(keycode, pressed); };
+    m_tap->onKey = [this](quint8 keycode, bool pressed, quint32 time) { key(keycode, pressed, time); };
     m_tap->onButton = [this](int, bool pressed, quint32) { button(pressed); };
 }
 
@@ -32,7 +32,7 @@ ModifierTap::~ModifierTap()
     m_trigger.reset();
 }
 
-void ModifierTap::key(quint8 keycode, bool pressed)
+void ModifierTap::key(quint8 keycode, bool pressed, quint32 time)
 {
     const auto modifier = platform::service<platform::KeyMap>().current().modifierKey(keycode);
     if (!modifier && !m_modifierKeys.contains(keycode)) {
@@ -48,7 +48,7 @@ void ModifierTap::key(quint8 keycode, bool pressed)
     platform::ModifierFlags held;
     for (platform::ModifierFlags flags : std::as_const(m_modifierKeys))
         held |= flags;
-    m_trigger->modifiersChanged(held);
+    m_trigger->modifiersChanged(held, time);
 }
 
 void ModifierTap::button(bool pressed)

@@ -28,7 +28,7 @@ public:
 private:
     ModifierTap(std::unique_ptr<platform::InputTap> tap, platform::ModifierFlags required,
                 ModifierTrigger::Schedule schedule);
-    void key(quint8 keycode, bool pressed);
+    void key(quint8 keycode, bool pressed, quint32 time);
     void button(bool pressed);
 
     std::unique_ptr<platform::InputTap> m_tap;

@@ -33,10 +33,10 @@ ModifierTrigger::~ModifierTrigger()
     const bool wasDown = m_state == State::down;
     m_self.reset();
     if (wasDown && onUp)
-        onUp();
+        onUp(0);
 }
 
-void ModifierTrigger::modifiersChanged(ModifierFlags raw)
+void ModifierTrigger::modifiersChanged(ModifierFlags raw, quint32 time)
 {
     const ModifierFlags flags = relevant(raw);
     m_held = flags;
@@ -47,6 +47,7 @@ void ModifierTrigger::modifiersChanged(ModifierFlags raw)
             return;
         m_holds += 1;
         m_armedGeneration = m_holds;
+        m_armedAt = time;
         m_state = State::arming;
         m_schedule(holdDelay, [weak = std::weak_ptr(m_self), generation = m_holds] {
             if (const auto self = weak.lock())
@@ -62,13 +63,13 @@ void ModifierTrigger::modifiersChanged(ModifierFlags raw)
         }
         // A required modifier was let go before the delay: a tap.
         m_state = flags ? State::spoiled : State::idle;
-        tap();
+        tap(time);
         return;
     case State::down:
         if ((flags & m_required) == m_required)
             return;
         m_state = flags ? State::spoiled : State::idle;
-        call(onUp);
+        call(onUp, time);
         return;
     case State::spoiled:
         if (!flags)
@@ -99,21 +100,22 @@ void ModifierTrigger::holdTimerFired(int generation)
     if (m_state != State::arming || generation != m_armedGeneration)
         return;
     m_state = State::down;
-    call(onDown);
+    // Down when the hold was long enough, whenever the timer got to run.
+    call(onDown, m_armedAt ? m_armedAt + quint32(qRound(holdDelay * 1000)) : 0);
 }
 
-void ModifierTrigger::tap()
+void ModifierTrigger::tap(quint32 releasedAt)
 {
     const std::weak_ptr<ModifierTrigger *> weak = m_self;
-    call(onDown);
+    call(onDown, m_armedAt);
     if (weak.expired())
         return;
-    call(onUp);
+    call(onUp, releasedAt);
 }
 
-void ModifierTrigger::call(const std::function<void()> &callback)
+void ModifierTrigger::call(const std::function<void(quint32)> &callback, quint32 time)
 {
     // A copy: the callback may destroy the trigger, and with it the closure that is running.
     if (const auto copy = callback)
-        copy();
+        copy(time);
 }

@@ -35,11 +35,15 @@ public:
     ModifierTrigger(const ModifierTrigger &) = delete;
     ModifierTrigger &operator=(const ModifierTrigger &) = delete;
 
-    std::function<void()> onDown;
-    std::function<void()> onUp;
+    // With the time the trigger went down or up (the display's clock, in milliseconds; 0 when not known): a
+    // hold goes down holdDelay after the modifiers were pressed, a tap at their press and up at their
+    // release.
+    std::function<void(quint32 time)> onDown;
+    std::function<void(quint32 time)> onUp;
 
-    // One step for a change of the held modifiers (any flags; only the four count).
-    void modifiersChanged(platform::ModifierFlags flags);
+    // One step for a change of the held modifiers (any flags; only the four count), with the time of the
+    // key event that changed them (0 when not known).
+    void modifiersChanged(platform::ModifierFlags flags, quint32 time = 0);
     // One step for any other input.
     void otherInput();
 
@@ -50,8 +54,8 @@ public:
 private:
     void holdTimerFired(int generation);
     // Calls onDown then onUp, unless onDown destroyed the trigger.
-    void tap();
-    void call(const std::function<void()> &callback);
+    void tap(quint32 releasedAt);
+    void call(const std::function<void(quint32)> &callback, quint32 time);
 
     const platform::ModifierFlags m_required;
     Schedule m_schedule;
@@ -60,6 +64,7 @@ private:
     int m_armedGeneration = 0; // the generation of the running hold timer while arming
     int m_holds = 0;           // armings so far; the generation of the next hold timer
     platform::ModifierFlags m_held;
+    quint32 m_armedAt = 0; // the time of the press that armed the trigger; 0 when not known
     // Hold timers and tap callbacks hold this weakly, and do nothing once the trigger is gone.
     std::shared_ptr<ModifierTrigger *> m_self;
 };

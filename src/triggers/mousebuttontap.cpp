@@ -17,20 +17,20 @@ std::unique_ptr<MouseButtonTap> MouseButtonTap::create(int button)
 MouseButtonTap::MouseButtonTap(int button, std::unique_ptr<platform::ButtonGrab> grab)
     : m_button(button), m_grab(std::move(grab))
 {
-    m_grab->onPressed = [this](quint32) { deliver(true); };
-    m_grab->onReleased = [this](quint32) { deliver(false); };
+    m_grab->onPressed = [this](quint32 time) { deliver(true, time); };
+    m_grab->onReleased = [this](quint32 time) { deliver(false, time); };
 }
 
 MouseButtonTap::~MouseButtonTap() = default;
 
-void MouseButtonTap::deliver(bool down)
+void MouseButtonTap::deliver(bool down, quint32 time)
 {
     // Queued on this object: dropped with it, and kept in order with each other.
     QMetaObject::invokeMethod(
         this,
-        [this, down] {
+        [this, down, time] {
             if (const auto callback = down ? onDown : onUp)
-                callback();
+                callback(time);
         },
         Qt::QueuedConnection);
 }

@@ -22,14 +22,15 @@ public:
     static std::unique_ptr<MouseButtonTap> create(int button);
     ~MouseButtonTap() override;
 
-    std::function<void()> onDown;
-    std::function<void()> onUp;
+    // With the button event's time (the display's clock, in milliseconds).
+    std::function<void(quint32 time)> onDown;
+    std::function<void(quint32 time)> onUp;
 
     int button() const { return m_button; }
 
 private:
     MouseButtonTap(int button, std::unique_ptr<platform::ButtonGrab> grab);
-    void deliver(bool down);
+    void deliver(bool down, quint32 time);
 
     const int m_button;
     std::unique_ptr<platform::ButtonGrab> m_grab;

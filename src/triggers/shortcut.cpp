@@ -5,8 +5,10 @@
 #include "triggers/logging.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -75,7 +77,30 @@ std::optional<qint64> storedNumber(const platform::Preferences &preferences, con
 
 bool acceptableModifiersOnly(ModifierFlags flags)
 {
-    return std::popcount(quint32(flags.toInt())) >= 2 && (flags & kNotShift);
+    const quint32 four = quint32(flags.toInt()) & platform::relevantModifierBits;
+    return std::popcount(four) >= 2 && (flags & kNotShift);
+}
+
+// The stored label's symbols and the names people read for them, in the order the names are shown.
+struct SymbolName {
+    QChar symbol;
+    const char *name;
+};
+constexpr SymbolName kModifierNames[] = {
+    {QChar(0x2303), "Ctrl"}, {QChar(0x2325), "Alt"}, {QChar(0x21E7), "Shift"}, {QChar(0x2318), "Super"}};
+
+// Keys whose label is a symbol, by the names the desktop's own shortcut settings use.
+const QHash<QString, QString> &readableKeys()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("↩"), QStringLiteral("Return")},  {QStringLiteral("⇥"), QStringLiteral("Tab")},
+        {QStringLiteral("⌫"), QStringLiteral("Backspace")}, {QStringLiteral("⌦"), QStringLiteral("Delete")},
+        {QStringLiteral("←"), QStringLiteral("Left")},    {QStringLiteral("→"), QStringLiteral("Right")},
+        {QStringLiteral("↑"), QStringLiteral("Up")},      {QStringLiteral("↓"), QStringLiteral("Down")},
+        {QStringLiteral("↖"), QStringLiteral("Home")},    {QStringLiteral("↘"), QStringLiteral("End")},
+        {QStringLiteral("⇞"), QStringLiteral("Page Up")}, {QStringLiteral("⇟"), QStringLiteral("Page Down")},
+    };
+    return names;
 }
 
 } // namespace
@@ -146,6 +171,30 @@ QString Shortcut::symbols(qint64 mask)
     return text;
 }
 
+QString Shortcut::readable(const QString &label)
+{
+    qsizetype i = 0;
+    bool held[std::size(kModifierNames)] = {};
+    for (; i < label.size(); ++i) {
+        const auto named = std::find_if(std::begin(kModifierNames), std::end(kModifierNames),
+                                        [c = label.at(i)](const SymbolName &m) { return m.symbol == c; });
+        if (named == std::end(kModifierNames))
+            break;
+        held[named - std::begin(kModifierNames)] = true;
+    }
+    if (i == 0)
+        return label;
+    QStringList parts;
+    for (size_t m = 0; m < std::size(kModifierNames); ++m) {
+        if (held[m])
+            parts.append(QLatin1String(kModifierNames[m].name));
+    }
+    const QString key = label.mid(i);
+    if (!key.isEmpty())
+        parts.append(readableKeys().value(key, key));
+    return parts.join(QLatin1Char('+'));
+}
+
 std::optional<Shortcut> Shortcut::fromKeyPress(const KeyPress &press)
 {
     // A key without a virtual key code cannot be stored.
@@ -169,6 +218,6 @@ std::optional<Shortcut> Shortcut::fromModifiersOnly(ModifierFlags flags)
 {
     if (!acceptableModifiersOnly(flags))
         return std::nullopt;
-    const qint64 mask = platform::storedMask(flags);
+    const qint64 mask = platform::storedMask(platform::relevantModifiers(quint32(flags.toInt())));
     return Shortcut{noKey, mask, symbols(mask)};
 }

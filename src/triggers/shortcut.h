@@ -19,7 +19,7 @@ struct KeyPress {
 struct Shortcut {
     qint64 keyCode = 0;   // virtual key code; noKey when the shortcut is modifiers alone
     qint64 modifiers = 0; // stored mask: command 256, shift 512, option 2048, control 4096
-    QString label;        // modifier symbols, then the key's name: "⌥Space", "⌥⌘"
+    QString label;        // as stored: modifier symbols, then the key's name ("⌃⌥Space", "⌥⌘"); shown as readable()
 
     static constexpr qint64 noKey = -1;
 
@@ -33,7 +33,7 @@ struct Shortcut {
     static constexpr const char *recordingNotification = "ShortcutRecording";
     static constexpr const char *rejectedNotification = "ShortcutRejected";
 
-    // The factory shortcut: Space with option, "⌥Space".
+    // The factory shortcut: Space with control and option, "Ctrl+Alt+Space" (no common desktop binds it).
     static Shortcut standard();
 
     // The stored shortcut, read afresh: needs a key code and a label text. The modifiers read as 0 when
@@ -49,14 +49,21 @@ struct Shortcut {
     // The stored mask as modifier flags.
     platform::ModifierFlags modifierFlags() const { return platform::modifierFlags(quint32(modifiers)); }
 
-    // The symbols of a stored mask in the fixed order ⌃ ⌥ ⇧ ⌘; "" for 0.
+    // The symbols of a stored mask in the fixed order ⌃ ⌥ ⇧ ⌘; "" for 0. They are what the stored label holds.
     static QString symbols(qint64 mask);
+    // A stored label as a person on this desktop reads it: the modifiers named and joined with "+" in the
+    // order Ctrl, Alt, Shift, Super, then the key ("⌃⌥Space" → "Ctrl+Alt+Space", "⌥⌘" → "Alt+Super",
+    // "⌘↩" → "Super+Return"). Text that is not a label stays as it is.
+    static QString readable(const QString &label);
+    // This shortcut's name for people: readable(label).
+    QString name() const { return readable(label); }
 
     // A shortcut from a key press: at least one of control, option and command, or a function key (which
     // needs no modifier). None for a press that makes no shortcut (shift + A, A alone, a key without a
     // virtual key code).
     static std::optional<Shortcut> fromKeyPress(const KeyPress &press);
-    // A shortcut of modifiers alone: at least two of the four, one of them control, option or command.
+    // A shortcut of modifiers alone: at least two of the four, one of them control, option or command. Other
+    // flags (Caps Lock, the numeric pad) are not modifiers and neither count nor are kept.
     static std::optional<Shortcut> fromModifiersOnly(platform::ModifierFlags flags);
 
     friend bool operator==(const Shortcut &, const Shortcut &) = default;

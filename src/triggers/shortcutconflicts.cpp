@@ -92,7 +92,7 @@ std::optional<QString> warning(const Shortcut &shortcut)
     if (names.isEmpty())
         return std::nullopt;
     const QString joined = QLocale(AppLanguage::showing()).createSeparatedList(names);
-    return L(QStringLiteral("%@ may also open %@."), shortcut.label, joined);
+    return L(QStringLiteral("%@ may also open %@."), shortcut.name(), joined);
 }
 
 QStringList systemOwners(const Shortcut &shortcut, const QVariantMap &symbolicHotKeys)

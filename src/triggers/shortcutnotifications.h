@@ -1,7 +1,28 @@
 #pragma once
 
+#include "platform/hotkeys.h"
+#include "ring/rawvalue.h"
+#include "triggers/shortcut.h"
+
+#include <QMetaType>
 #include <QObject>
-#include <QVariant>
+
+#include <optional>
+
+// Why the ring process could not install the shortcut the user chose, and what opens the ring instead.
+struct ShortcutRejection {
+    QString label;                        // the chosen shortcut's label; empty when the sender named none
+    platform::HotKeyRefusal reason = platform::HotKeyRefusal::taken;
+    std::optional<Shortcut> installed;    // the shortcut in force instead; none when nothing opens the ring
+    bool operator==(const ShortcutRejection &) const = default;
+};
+Q_DECLARE_METATYPE(ShortcutRejection)
+
+template <> struct RawValues<platform::HotKeyRefusal> {
+    static constexpr std::array table{RawCase{platform::HotKeyRefusal::taken, "taken"},
+                                      RawCase{platform::HotKeyRefusal::noSuchKey, "noSuchKey"},
+                                      RawCase{platform::HotKeyRefusal::unavailable, "unavailable"}};
+};
 
 // The two in-process notices that tie recording and rejection together, in every process that shows or
 // installs a shortcut: "ShortcutRecording" and "ShortcutRejected" (Shortcut's notification names). The
@@ -14,14 +35,26 @@ public:
 
     // Emits recording(listening): true when a recorder starts listening, false when it stops or is reset.
     void postRecording(bool listening) { emit recording(listening); }
-    // Emits rejected(object): the label (a text) of a shortcut the ring process could not install, or no
-    // text when the sender had none.
-    void postRejected(const QVariant &object) { emit rejected(object); }
+    // Emits rejected(rejection): the ring process could not install the chosen shortcut. The last one is
+    // kept for a recorder made later.
+    void postRejected(const ShortcutRejection &rejection)
+    {
+        m_lastRejection = rejection;
+        emit rejected(rejection);
+    }
+    const std::optional<ShortcutRejection> &lastRejection() const { return m_lastRejection; }
+    // The shortcut that opens the ring as far as this process knows: the stored one, or what the ring process
+    // installed instead when it reported that it could not install the stored one (none: nothing opens it).
+    std::optional<Shortcut> inForce() const;
+    // The name of that shortcut for the texts that tell people what to press; the stored one's name when
+    // nothing opens the ring.
+    QString nameInForce() const;
 
 signals:
     void recording(bool listening);
-    void rejected(const QVariant &object);
+    void rejected(const ShortcutRejection &rejection);
 
 private:
     ShortcutNotifications() = default;
+    std::optional<ShortcutRejection> m_lastRejection;
 };

@@ -8,6 +8,12 @@
 
 ShortcutRecorder::ShortcutRecorder(QObject *parent) : QObject(parent), m_shortcut(Shortcut::current())
 {
+    // A rejection of the stored shortcut that came before this recorder still holds.
+    const std::optional<ShortcutRejection> &last = ShortcutNotifications::center().lastRejection();
+    if (last && last->label == m_shortcut.label) {
+        m_shortcut = last->installed.value_or(m_shortcut);
+        m_message = rejectionText(*last);
+    }
     connect(&ShortcutNotifications::center(), &ShortcutNotifications::rejected, this, &ShortcutRecorder::rejected);
 }
 
@@ -18,12 +24,20 @@ ShortcutRecorder::~ShortcutRecorder()
 
 QString ShortcutRecorder::invalidInputText()
 {
-    return L(QStringLiteral("Use ⌘, ⌃ or ⌥ with a key, a function key on its own, or two modifiers on their own, like ⌥⌘."));
+    return L(QStringLiteral("Use Ctrl, Alt or Super with a key, a function key on its own, or two modifiers on their own, like Alt+Super."));
 }
 
-QString ShortcutRecorder::rejectionText(const QVariant &object)
+QString ShortcutRecorder::rejectionText(const ShortcutRejection &rejection)
 {
-    const QString label = object.typeId() == QMetaType::QString ? object.toString() : L(QStringLiteral("That shortcut"));
+    const QString label = rejection.label.isEmpty() ? L(QStringLiteral("That shortcut")) : Shortcut::readable(rejection.label);
+    switch (rejection.reason) {
+    case platform::HotKeyRefusal::taken:
+        break;
+    case platform::HotKeyRefusal::noSuchKey:
+        return L(QStringLiteral("%@ needs a key this keyboard does not have."), label);
+    case platform::HotKeyRefusal::unavailable:
+        return L(QStringLiteral("%@ cannot be used on this desktop."), label);
+    }
     return L(QStringLiteral("%@ is taken by another app."), label);
 }
 
@@ -121,10 +135,10 @@ void ShortcutRecorder::finish(const Shortcut &recorded)
     stop();
 }
 
-void ShortcutRecorder::rejected(const QVariant &object)
+void ShortcutRecorder::rejected(const ShortcutRejection &rejection)
 {
-    // What is stored now is the shortcut the ring process fell back to.
-    m_shortcut = Shortcut::current();
-    m_message = rejectionText(object);
+    // The stored choice stays; what opens the ring is the shortcut the ring process fell back to.
+    m_shortcut = rejection.installed.value_or(Shortcut::current());
+    m_message = rejectionText(rejection);
     emit changed();
 }

@@ -2,10 +2,10 @@
 
 #include "platform/keycodes.h"
 #include "triggers/shortcut.h"
+#include "triggers/shortcutnotifications.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -17,7 +17,8 @@ class RecorderKeyFilter;
 // and ends the recording; Esc ends it without storing; anything else shows a hint and listening goes on.
 // While it listens, every key press of this application is its own (no window sees one) and the ring
 // process is told through the recording notice, so that it drops its own trigger. A shortcut the ring
-// process then fails to install comes back as a rejection, which replaces what is shown.
+// process then fails to install comes back as a rejection: the recorder shows the shortcut in force instead
+// and says why the chosen one is not.
 class ShortcutRecorder final : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +48,8 @@ public:
 
     // The texts the recorder shows.
     static QString invalidInputText();
-    static QString rejectionText(const QVariant &object);
+    // Why the chosen shortcut is not in force: taken by another app, or a key this keyboard lacks.
+    static QString rejectionText(const ShortcutRejection &rejection);
 
 signals:
     // shortcut, isRecording or message changed.
@@ -56,7 +58,7 @@ signals:
 private:
     void start();
     void finish(const Shortcut &recorded);
-    void rejected(const QVariant &object);
+    void rejected(const ShortcutRejection &rejection);
 
     Shortcut m_shortcut;
     bool m_recording = false;

@@ -2,13 +2,17 @@
 // ondrel://ring address and the end of the process, with recording fakes.
 #include "app/appdelegate.h"
 
+#include "app/bridge.h"
+#include "app/controllerservices.h"
 #include "app/statusmenu.h"
 #include "app/windowslauncher.h"
 #include "platform/fake/fakeprocessbus.h"
 #include "ring/settings.h"
+#include "controllerfixture.h"
 #include "testrunner.h"
 #include "triggerfixture.h"
 #include "triggers/shortcutnotifications.h"
+#include "triggers/shortcutrecorder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,10 +21,12 @@
 namespace {
 
 struct DelegateFixture : TriggerFixture {
+    ControllerFixture rings; // the ring: six apps on one screen, fake panel services
     platform::FakeProcessBus bus;
     platform::ScopedService<platform::ProcessBus> busInstalled{bus};
     QStringList steps;
     QList<QStringList> started;
+    QStringList tried; // drop actions run: "action file…"
     QList<std::pair<bool, QString>> dock;
     int quits = 0;
 
@@ -31,12 +37,6 @@ struct DelegateFixture : TriggerFixture {
         const TriggerInstaller::Environment t = TriggerFixture::environment();
         AppDelegate::Environment env;
         auto step = [this](const char *name) { return [this, name] { steps << QString::fromLatin1(name); }; };
-        env.ring.triggerDown = t.down;
-        env.ring.triggerUp = t.up;
-        env.ring.openSticky = [this] { ring << "sticky"; };
-        env.ring.setOnOpenSettings = [this](std::function<void()>) { steps << "ring settings"; };
-        env.ring.setOnOpened = [this](std::function<void(bool)> callback) { opened = std::move(callback); };
-        env.ring.setOnPicked = [](std::function<void()>) {};
         env.migrate = step("migrate");
         env.registerDefaults = [this] {
             steps << "defaults";
@@ -61,13 +61,20 @@ struct DelegateFixture : TriggerFixture {
             return std::unique_ptr<QObject>();
         };
         env.isTrusted = t.isTrusted;
-        env.every = t.every;
+        env.timers = t.timers;
         env.after = [this](std::chrono::milliseconds, std::function<void()> action) { later << action; };
         env.startWindowsCopy = [this](const QStringList &arguments) {
             started << arguments;
             return true;
         };
         env.activateProcess = [](qint64) {};
+        env.runDropAction = [this](const QString &action, const QList<QUrl> &files) {
+            QStringList names{action};
+            for (const QUrl &file : files)
+                names << file.fileName();
+            tried << names.join(' ');
+            return action == QLatin1String("zip");
+        };
         env.quit = [this] { ++quits; };
         return env;
     }
@@ -78,7 +85,13 @@ struct DelegateFixture : TriggerFixture {
             action();
     }
 
-    std::function<void(bool)> opened;
+    // The ring, made at the first call (`adjust` changes its inputs then).
+    RingController &controller(const std::function<void(RingControllerInputs &)> &adjust = {})
+    {
+        return rings.controller ? *rings.controller : rings.make(adjust);
+    }
+    RingMode mode() { return controller().state().mode; }
+
     std::function<void()> terminate;
     QList<std::function<void()>> later;
 };
@@ -93,11 +106,13 @@ private slots:
     {
         DelegateFixture f;
         f.set("hideDock", true);
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.start({"ondrel"});
-        QCOMPARE(f.steps, QStringList({"migrate", "defaults", "language", "recent apps", "thumbnails", "ring settings",
+        QCOMPARE(f.steps, QStringList({"migrate", "defaults", "language", "recent apps", "thumbnails",
                                        "tray", "display p3", "dock", "website icons", "termination"}));
-        QVERIFY(f.hotKeys.isHeld(49, 2048));   // the keyboard trigger before the dock request
+        QVERIFY(f.hotKeys.isHeld(49, 6144));   // the keyboard trigger before the dock request
+        emit f.controller().settingsRequested(); // Ctrl+comma on the ring: Settings at its general page
+        QCOMPARE(f.started.value(0), QStringList({"--windows", "settings", "general"}));
         QCOMPARE(delegate.triggers().activeButton(), 2);
         QCOMPARE(f.dock.size(), 1);
         QCOMPARE(f.dock.first(), std::make_pair(true, QStringLiteral("app.ondrel.Ondrel")));
@@ -111,10 +126,19 @@ private slots:
         QCOMPARE(f.dock.last().first, false);
     }
 
+    // The ring process's controller is made from a complete set of inputs: no closure is left empty (a
+    // feature Linux lacks is an explicit entry).
+    void ringProcessInputsAreComplete()
+    {
+        DelegateFixture f;
+        const std::unique_ptr<RingController> ring = makeRingController(nullptr);
+        QCOMPARE(ring->emptyInputs(), QStringList());
+    }
+
     void noDockRequestWhenTheSettingIsOff()
     {
         DelegateFixture f;
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.start({"ondrel"});
         delegate.terminate();
         QVERIFY(f.dock.isEmpty());
@@ -135,41 +159,41 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(bool, opens);
         DelegateFixture f;
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.openUrls({argument});
-        QCOMPARE(f.ring.contains(QStringLiteral("sticky")), opens);
+        QCOMPARE(f.mode() == RingMode::sticky, opens);
     }
 
     void showRingWaitsForTheMenuToClose()
     {
         DelegateFixture f;
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.start({"ondrel"});
         delegate.statusMenu().menu()->actions()[3]->trigger();
-        QVERIFY(f.ring.isEmpty());
+        QCOMPARE(f.mode(), RingMode::hidden);
         f.runLater();
-        QCOMPARE(f.ring, QStringList{"sticky"});
+        QCOMPARE(f.mode(), RingMode::sticky);
     }
 
     void settingsAndRecordingFromTheWindowsCopy()
     {
         DelegateFixture f;
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.start({"ondrel"});
-        QVERIFY(f.hotKeys.isHeld(49, 2048));
+        QVERIFY(f.hotKeys.isHeld(49, 6144));
 
         f.bus.deliver("recordingShortcut", {{"on", true}});
-        QVERIFY(!f.hotKeys.isHeld(49, 2048));
+        QVERIFY(!f.hotKeys.isHeld(49, 6144));
         // "on" of another type counts as absent: the recording is over.
         f.bus.deliver("recordingShortcut", {{"on", "yes"}});
-        QVERIFY(f.hotKeys.isHeld(49, 2048));
+        QVERIFY(f.hotKeys.isHeld(49, 6144));
 
         // The copy ends in the middle of a recording: the trigger comes back.
         f.bus.owners.insert("app.ondrel.Ondrel.windows");
         f.bus.deliver("recordingShortcut", {{"on", true}});
-        QVERIFY(!f.hotKeys.isHeld(49, 2048));
+        QVERIFY(!f.hotKeys.isHeld(49, 6144));
         f.bus.setOwned("app.ondrel.Ondrel.windows", false);
-        QVERIFY(f.hotKeys.isHeld(49, 2048));
+        QVERIFY(f.hotKeys.isHeld(49, 6144));
 
         // A settings change in the copy reaches the triggers.
         f.store(40, 256, QStringLiteral("⌘K"));
@@ -183,15 +207,59 @@ private slots:
         QVERIFY(f.hotKeys.isHeld(40, 256));
     }
 
+    // ⌃Space is taken: the ring runs on the fallback for this run, and both sides name the fallback. The ring
+    // process's hints and a recorder show Ctrl+Alt+Space and say why Ctrl+Space is not in force; the windows copy is
+    // told over the bridge (tst_windowscopy reads the payload), also when it appears later; the stored
+    // choice stays.
+    void takenShortcutShowsTheInstalledOneOnBothSides()
+    {
+        constexpr int space = 49;
+        constexpr qint64 control = 4096, option = 2048;
+        DelegateFixture f;
+        f.store(space, control, QStringLiteral("⌃Space"));
+        f.hotKeys.takenElsewhere.insert({space, quint32(control)});
+        f.bus.owners.insert("app.ondrel.Ondrel.windows");
+        AppDelegate delegate(f.controller(), f.environment());
+        ShortcutRecorder ringSide;
+        delegate.start({"ondrel"});
+
+        QVERIFY(f.hotKeys.isHeld(space, control | option));
+        QCOMPARE(delegate.triggers().registered(), Shortcut::standard());
+        QCOMPARE(Shortcut::current().label, QStringLiteral("⌃Space"));
+        QCOMPARE(delegate.statusMenu().menu()->actions().value(0)->text(), QStringLiteral("Hold Ctrl+Alt+Space, flick to an app, release"));
+        QCOMPARE(ringSide.shortcut(), Shortcut::standard());
+        QCOMPARE(ringSide.message(), QStringLiteral("Ctrl+Space is taken by another app."));
+
+        // Over the bridge: the windows copy hears the rejection with the shortcut in force.
+        const auto sent = [&f] {
+            QVariantMap last;
+            for (const auto &[message, payload] : std::as_const(f.bus.posted))
+                if (message == QLatin1String("shortcutRejected"))
+                    last = payload;
+            return last;
+        };
+        const ShortcutRejection expected{QStringLiteral("⌃Space"), platform::HotKeyRefusal::taken, Shortcut::standard()};
+        QCOMPARE(Bridge::rejection(sent()), expected);
+
+        // A windows copy that starts later is told as it appears, and a recorder made later still knows.
+        f.bus.posted.clear();
+        f.bus.setOwned("app.ondrel.Ondrel.windows", false);
+        f.bus.setOwned("app.ondrel.Ondrel.windows", true);
+        QCOMPARE(Bridge::rejection(sent()), expected);
+        ShortcutRecorder later;
+        QCOMPARE(later.shortcut(), Shortcut::standard());
+        QCOMPARE(later.message(), QStringLiteral("Ctrl+Space is taken by another app."));
+    }
+
     void ringNewsReachesTheCopyOnlyWhileItRuns()
     {
         DelegateFixture f;
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.start({"ondrel"});
-        f.opened(true);
+        emit f.controller().opened(true);
         QVERIFY(f.bus.posted.isEmpty());
         f.bus.owners.insert("app.ondrel.Ondrel.windows");
-        f.opened(true);
+        emit f.controller().opened(true);
         QCOMPARE(f.bus.posted.size(), 1);
         QCOMPARE(f.bus.posted.first().first, QStringLiteral("ringOpened"));
         QCOMPARE(f.bus.posted.first().second.value("sticky"), QVariant(true));
@@ -213,7 +281,7 @@ private slots:
         QFETCH(QVariantMap, payload);
         QFETCH(QStringList, arguments);
         DelegateFixture f;
-        AppDelegate delegate(f.environment());
+        AppDelegate delegate(f.controller(), f.environment());
         delegate.start({"ondrel"});
         f.bus.deliver("restart", payload);
         QCOMPARE(f.quits, 1);
@@ -224,45 +292,59 @@ private slots:
     {
         {
             DelegateFixture f;
-            AppDelegate delegate(f.environment());
+            AppDelegate delegate(f.controller(), f.environment());
             delegate.start({"ondrel", "--onboarding"});
             QCOMPARE(f.started, QList<QStringList>{QStringList({"--windows", "welcome", "0"})});
         }
         {
             DelegateFixture f; // a word after --onboarding: the guide's stored step
-            AppDelegate delegate(f.environment());
+            AppDelegate delegate(f.controller(), f.environment());
             delegate.start({"ondrel", "--onboarding", "x"});
             QCOMPARE(f.started, QList<QStringList>{QStringList({"--windows", "welcome"})});
         }
         {
             DelegateFixture f; // first run with --settings: the second request is dropped while the copy starts
             f.set("onboardingDone", false);
-            AppDelegate delegate(f.environment());
+            AppDelegate delegate(f.controller(), f.environment());
             delegate.start({"ondrel", "--settings", "look"});
             QCOMPARE(f.started, QList<QStringList>{QStringList({"--windows", "welcome"})});
         }
         {
             DelegateFixture f;
-            AppDelegate delegate(f.environment());
+            AppDelegate delegate(f.controller(), f.environment());
             delegate.start({"ondrel", "--demo", "--settings", "nope"});
             QCOMPARE(f.started, QList<QStringList>{QStringList({"--windows", "settings", "general"})});
             f.runLater();
-            QCOMPARE(f.ring, QStringList{"sticky"});
+            QCOMPARE(f.mode(), RingMode::sticky);
+        }
+        {
+            DelegateFixture f; // "--try-action action path…": a second later, every path goes to the action
+            AppDelegate delegate(f.controller(), f.environment());
+            delegate.start({"ondrel", "--try-action", "zip", "a.txt", "/tmp/b c.png"});
+            QVERIFY(f.tried.isEmpty());
+            f.runLater();
+            QCOMPARE(f.tried, QStringList{"zip a.txt b c.png"});
+        }
+        {
+            DelegateFixture f; // fewer than two values: ignored
+            AppDelegate delegate(f.controller(), f.environment());
+            delegate.start({"ondrel", "--try-action", "zip"});
+            f.runLater();
+            QVERIFY(f.tried.isEmpty());
         }
     }
 
     // "--try-menu app item": the ring opens, the pointer the ring reads is put on the app's icon for the right
-    // click and given back, and the item is chosen in the menu, which then closes.
+    // click and given back, and the item is chosen in the app's menu while it is up; the menu then closes.
     void tryMenu_data()
     {
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("expected");
-        const QStringList clicked{"sticky", "pointer 10,20", "right click", "pointer none"};
-        QTest::newRow("chosen") << "Mail" << "Quit" << (clicked + QStringList{"Quit", "dismiss"});
-        QTest::newRow("no such item") << "Mail" << "Nope" << (clicked + QStringList{"dismiss"});
-        QTest::newRow("a disabled item") << "Mail" << "Hide" << (clicked + QStringList{"dismiss"});
-        QTest::newRow("no such app") << "Notes" << "Quit" << QStringList{"sticky"};
+        QTest::newRow("chosen") << "Mail" << "Quit" << QStringList{"menu", "dismiss", "Quit"};
+        QTest::newRow("no such item") << "Mail" << "Nope" << QStringList{"menu", "dismiss"};
+        QTest::newRow("a disabled item") << "Mail" << "Hide" << QStringList{"menu", "dismiss"};
+        QTest::newRow("no such app") << "Notes" << "Quit" << QStringList{};
     }
     void tryMenu()
     {
@@ -270,28 +352,33 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QStringList, expected);
         DelegateFixture f;
+        QStringList log;
+        f.rings.contents.apps[2].name = QStringLiteral("Mail");
+        RingController &ring = f.controller([&](RingControllerInputs &in) {
+            in.world.appMenu = [&log](const RingApp &entry, const std::optional<QList<WindowInfo>> &) {
+                MenuItem hide = MenuItem::command(QStringLiteral("Hide"), {});
+                hide.enabled = false;
+                return MenuModel{hide, MenuItem::separator(), MenuItem::command(QStringLiteral("Quit"), [&log, entry] {
+                                     log << QStringLiteral("Quit");
+                                 })};
+            };
+            // The menu's own loop runs while it is up: the start option's timers fire inside it.
+            in.interactions.popUpMenu = [&log, &f](const MenuModel &model) {
+                if (!model.isEmpty())
+                    log << QStringLiteral("menu");
+                f.runLater();
+            };
+        });
         AppDelegate::Environment env = f.environment();
-        std::function<void(const MenuModel &)> watcher;
-        env.ring.demoPoint = [](const QString &name) {
-            return name == QLatin1String("Mail") ? std::optional(geo::Point{10, 20}) : std::nullopt;
-        };
-        env.ring.demoSetPointer = [&f](std::optional<geo::Point> p) {
-            f.ring << (p ? QStringLiteral("pointer %1,%2").arg(p->x).arg(p->y) : QStringLiteral("pointer none"));
-        };
-        env.ring.demoWatchNextMenu = [&watcher](std::function<void(const MenuModel &)> seen) { watcher = std::move(seen); };
-        env.ring.demoRightClick = [&f, &watcher] {
-            f.ring << "right click";
-            MenuItem hide = MenuItem::command(QStringLiteral("Hide"), {});
-            hide.enabled = false;
-            if (watcher)
-                watcher({hide, MenuItem::separator(), MenuItem::command(QStringLiteral("Quit"), [&f] { f.ring << "Quit"; })});
-        };
-        env.dismissMenu = [&f] { f.ring << "dismiss"; };
-        AppDelegate delegate(env);
+        env.dismissMenu = [&log] { log << "dismiss"; };
+        AppDelegate delegate(ring, env);
         delegate.start({"ondrel", "--try-menu", app, item});
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             f.runLater();
-        QCOMPARE(f.ring, expected);
+            if (f.rings.tickTimer().active)
+                f.rings.tickTimer().fire(); // the ring follows the staged pointer
+        }
+        QCOMPARE(log, expected);
     }
 };
 

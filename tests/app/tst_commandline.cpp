@@ -2,6 +2,7 @@
 
 #include "testrunner.h"
 
+#include <QProcess>
 #include <QTest>
 
 class CommandLineTest final : public QObject {
@@ -67,6 +68,48 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(platform::ProcessRole, role);
         QCOMPARE(CommandLine::role(args), role);
+    }
+
+    // The executable itself: help and version need no display, a mistyped option starts nothing, and a start
+    // without a display says so in one line instead of aborting.
+    void startsWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");  // begins standard output
+        QTest::addColumn<QString>("err");  // begins standard error
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: ondrel" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Ondrel " << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "ondrel: unknown option --bogus\nUsage: ondrel";
+        QTest::newRow("ring process") << QStringList{} << 1 << "" << "Ondrel needs an X display";
+        QTest::newRow("windows copy") << QStringList{"--windows", "settings"} << 1 << "" << "Ondrel needs an X display";
+        QTest::newRow("a tool") << QStringList{"--list-windows"} << 1 << "" << "Ondrel needs an X display";
+    }
+    void startsWithoutADisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess ondrel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        ondrel.setProcessEnvironment(env);
+        ondrel.start(QStringLiteral(ONDREL_BINARY), args);
+        QVERIFY(ondrel.waitForFinished(60000));
+        const QString stdOut = QString::fromUtf8(ondrel.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(ondrel.readAllStandardError());
+        QCOMPARE(ondrel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ondrel.exitCode(), status);
+        // An empty column asks for nothing (a null output begins with no empty text).
+        QVERIFY2(out.isEmpty() || stdOut.startsWith(out), qPrintable(stdOut));
+        QVERIFY2(err.isEmpty() || stdErr.startsWith(err), qPrintable(stdErr));
+        if (status == 1)
+            QCOMPARE(stdErr.count(QLatin1Char('\n')), 1);
+        if (status == 0)
+            QVERIFY(stdErr.isEmpty());
     }
 };
 

@@ -46,7 +46,18 @@ private slots:
         QTest::newRow("edit demo without output is skipped") << QStringList{b, "--edit-demo", "take"} << Mode::ringProcess << "";
         QTest::newRow("edit demo") << QStringList{b, "--edit-demo", "take", "out.mp4"} << Mode::editDemo << "take";
         QTest::newRow("demo check") << QStringList{b, "--demo-check", "r"} << Mode::demoCheck << "r";
-        QTest::newRow("whole arguments only") << QStringList{b, "--launch", "x", "--snapshots", "o"} << Mode::ringProcess << "";
+        QTest::newRow("whole arguments only") << QStringList{b, "--launch", "x", "--snapshots", "o"} << Mode::badOption
+                                              << "--snapshots";
+        QTest::newRow("help before every tool") << QStringList{b, "--snapshot", "o.png", "--help"} << Mode::help << "";
+        QTest::newRow("version") << QStringList{b, "--version"} << Mode::version << "";
+        QTest::newRow("help is no child's option") << QStringList{b, "--drop-action", "zip", "--", "--help"}
+                                                   << Mode::dropAction << "zip";
+        QTest::newRow("an unknown option") << QStringList{b, "-x"} << Mode::badOption << "-x";
+        QTest::newRow("an unknown option of the windows copy") << QStringList{b, "--windows", "--bogus"} << Mode::badOption
+                                                              << "--bogus";
+        QTest::newRow("start options are known") << QStringList{b, "--settings", "look", "--onboarding"} << Mode::ringProcess << "";
+        QTest::newRow("an address is no option") << QStringList{b, "ondrel://ring"} << Mode::ringProcess << "";
+        QTest::newRow("a lone dash is no option") << QStringList{b, "-"} << Mode::ringProcess << "";
     }
     void rows()
     {

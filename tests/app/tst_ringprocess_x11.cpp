@@ -185,6 +185,14 @@ class RingProcessX11Test final : public QObject {
 
     int ourViewable() { return int(ourWindows(m_user, m_user.root(), true).size()); }
 
+    // Taps the stored shortcut: pressed and let go in one batch, so that the server's event times make it
+    // a tap however late the ring handles them.
+    void tapShortcut()
+    {
+        const xcb_keycode_t control = m_user.keycode(0xffe3), alt = m_user.keycode(0xffe9), space = m_user.keycode(keysymSpace);
+        m_user.keys({{control, true}, {alt, true}, {space, true}, {space, false}, {alt, false}, {control, false}});
+    }
+
     // Holds the stored shortcut (Ctrl+Alt+Space) down, or lets it go.
     void shortcut(bool down)
     {
@@ -217,6 +225,18 @@ class RingProcessX11Test final : public QObject {
             10000);
     }
 
+    // A tray host, when one is installed; it comes up in the top right corner.
+    void startTray()
+    {
+        const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+        if (trayer.isEmpty())
+            return;
+        m_tray = std::make_unique<QProcess>();
+        m_tray->start(trayer, {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+        QVERIFY(m_tray->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(clientOfClass(m_user, "trayer").has_value(), 20000);
+    }
+
     void startRing()
     {
         m_ring = std::make_unique<QProcess>();
@@ -240,15 +260,9 @@ private slots:
         platform::Preferences::standard().set(QStringLiteral("onboardingDone"), true);
         platform::Preferences::standard().set(QStringLiteral("middleClickTrigger"), false);
         QVERIFY(!busHasOwner("app.ondrel.Ondrel"));
-        // A tray host, when one is installed, before the ring process looks for it.
-        const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
-        if (!trayer.isEmpty()) {
-            m_tray = std::make_unique<QProcess>();
-            m_tray->start(trayer, {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
-            QVERIFY(m_tray->waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(clientOfClass(m_user, "trayer").has_value(), 20000);
-        }
         startRing();
+        // The tray host starts after the ring process, as one started at login often does.
+        startTray();
     }
 
     void cleanupTestCase()
@@ -290,6 +304,21 @@ private slots:
         shot("traymenu");
         m_user.type(m_user.keycode(keysymEscape));
         QTRY_COMPARE(int(ourWindows(m_user, m_user.root(), true).size()), before);
+    }
+
+    // The tray host goes away and comes back: so does the icon.
+    void trayIconComesBackWithItsHost()
+    {
+        if (!m_tray)
+            QSKIP("no tray host installed");
+        QTRY_VERIFY_WITH_TIMEOUT(!ourWindows(m_user, *clientOfClass(m_user, "trayer")).isEmpty(), 20000);
+        m_tray->kill();
+        m_tray->waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!clientOfClass(m_user, "trayer").has_value(), 20000);
+        startTray();
+        const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(!ourWindows(m_user, *panel).isEmpty(), 20000);
     }
 
     // Settings… in the status menu starts the windows copy on the first page.
@@ -349,11 +378,28 @@ private slots:
     {
         m_user.moveTo(QGuiApplication::primaryScreen()->geometry().center().x(), QGuiApplication::primaryScreen()->geometry().center().y());
         const int before = ourViewable();
-        shortcut(true);
-        shortcut(false);
+        tapShortcut();
         QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
         shot("ring-sticky");
         QVERIFY(!QTest::qWaitFor([&] { return ourViewable() == before; }, 500)); // still open
+        m_user.type(m_user.keycode(keysymEscape));
+        QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
+    }
+
+    // Esc while the shortcut is held closes the ring; the shortcut let go and pressed again opens it again.
+    void escapeWhileHeldThenPressAgain()
+    {
+        m_user.moveTo(QGuiApplication::primaryScreen()->geometry().center().x(), QGuiApplication::primaryScreen()->geometry().center().y());
+        const int before = ourViewable();
+        shortcut(true);
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        m_user.type(m_user.keycode(keysymEscape));
+        QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
+        // Let go, and pressed again after a person's pause.
+        const xcb_keycode_t control = m_user.keycode(0xffe3), alt = m_user.keycode(0xffe9), space = m_user.keycode(keysymSpace);
+        m_user.keys({{space, false}, {alt, false}, {control, false}, {control, true, 150}, {alt, true}, {space, true}});
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        shortcut(false);
         m_user.type(m_user.keycode(keysymEscape));
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
     }

@@ -104,6 +104,12 @@ private slots:
         const QImage card(out);
         QCOMPARE(card.size(), QSize(2400, 1260));
         QCOMPARE(card.pixelColor(4, 4), QColor(Qt::red));
+        // The ring is on it, around (860, 268) points from the bottom left: twice that in pixels, y down.
+        int drawn = 0, looked = 0;
+        for (int y = 724 - 200; y < 724 + 200; y += 8)
+            for (int x = 1720 - 200; x < 1720 + 200; x += 8, ++looked)
+                drawn += card.pixelColor(x, y) != QColor(Qt::red);
+        QVERIFY2(drawn > looked / 2, qPrintable(QStringLiteral("%1 of %2 points show the ring").arg(drawn).arg(looked)));
 
         p.start(QStringLiteral(ONDREL_BINARY), {"--ring-on", picture, m_dir.filePath("missing/card.png"), "1", "2"});
         QVERIFY(p.waitForFinished(60000));

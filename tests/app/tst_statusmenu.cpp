@@ -57,7 +57,7 @@ private slots:
         Fixture f;
         f.registered = Shortcut{40, 256, QStringLiteral("⌘K")};
         auto menu = f.make();
-        QCOMPARE(rows(*menu->menu()), QStringList({"Hold ⌘K, flick to an app, release", "Tap ⌘K to keep the ring open", "—",
+        QCOMPARE(rows(*menu->menu()), QStringList({"Hold Super+K, flick to an app, release", "Tap Super+K to keep the ring open", "—",
                                                    "Show Ring", "Settings…", "Welcome Guide…", "About Ondrel", "—",
                                                    "Quit Ondrel"}));
         QVERIFY(!menu->menu()->actions()[0]->isEnabled());
@@ -68,7 +68,7 @@ private slots:
         // Nothing installed: the stored (here the standard) shortcut is named.
         f.registered.reset();
         menu->refreshHints();
-        QCOMPARE(menu->menu()->actions()[0]->text(), QStringLiteral("Hold ⌥Space, flick to an app, release"));
+        QCOMPARE(menu->menu()->actions()[0]->text(), QStringLiteral("Hold Ctrl+Alt+Space, flick to an app, release"));
 
         Fixture withUpdates;
         withUpdates.updates = true;
@@ -78,13 +78,13 @@ private slots:
     void conflictRowsOnceAndGoneWhenFree()
     {
         Fixture f;
-        f.conflict = QStringLiteral("⌥Space may also open the window menu.");
+        f.conflict = QStringLiteral("Ctrl+Alt+Space may also open the window menu.");
         auto menu = f.make();
         menu->refreshConflictItems();
         menu->refreshConflictItems(); // opened twice: the rows once
         QStringList shown = rows(*menu->menu());
-        QCOMPARE(shown.mid(0, 4), QStringList({"⌥Space may also open the window menu.", "Choose Another Shortcut…", "—",
-                                               "Hold ⌥Space, flick to an app, release"}));
+        QCOMPARE(shown.mid(0, 4), QStringList({"Ctrl+Alt+Space may also open the window menu.", "Choose Another Shortcut…", "—",
+                                               "Hold Ctrl+Alt+Space, flick to an app, release"}));
         QCOMPARE(shown.count(QStringLiteral("Choose Another Shortcut…")), 1);
         QVERIFY(!menu->menu()->actions()[0]->icon().isNull());
         menu->menu()->actions()[1]->trigger();
@@ -103,7 +103,7 @@ private slots:
         auto menu = f.make();
         menu->refreshConflictItems();
         QCOMPARE(rows(*menu->menu()).mid(0, 2),
-                 QStringList({"⌥Space is taken by another app.", "Choose Another Shortcut…"}));
+                 QStringList({"Ctrl+Alt+Space is taken by another app.", "Choose Another Shortcut…"}));
     }
 };
 

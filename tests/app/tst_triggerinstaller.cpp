@@ -5,7 +5,10 @@
 #include "testrunner.h"
 #include "triggerfixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(platform::HotKeyRefusal)
 
 namespace {
 constexpr int space = 49, kKey = 40;
@@ -21,14 +24,16 @@ private slots:
         TriggerFixture f;
         f.store(space, control | option, QStringLiteral("⌃⌥Space"));
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyShortcut();
         QVERIFY(f.hotKeys.isHeld(space, control | option));
         QCOMPARE(triggers.registered()->label, QStringLiteral("⌃⌥Space"));
         QCOMPARE(f.installedChanges, 1);
 
-        QVERIFY(f.hotKeys.press(space, control | option));
-        QVERIFY(f.hotKeys.release(space, control | option));
+        QVERIFY(f.hotKeys.press(space, control | option, 5000));
+        QVERIFY(f.hotKeys.release(space, control | option, 5180));
         QCOMPARE(f.ring, QStringList({"down", "up"}));
+        QCOMPARE(f.times, QList<quint32>({5000, 5180})); // the ring decides a tap on the keys' own times
 
         // An unrelated change: nothing is released and grabbed again, the hints stay.
         f.set("hideDock", true);
@@ -44,8 +49,9 @@ private slots:
         f.store(kKey, command, QStringLiteral("⌘K"));
         f.hotKeys.takenElsewhere.insert({kKey, quint32(command)});
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyShortcut();
-        QVERIFY(f.hotKeys.isHeld(space, option));
+        QVERIFY(f.hotKeys.isHeld(space, control | option));
         QCOMPARE(triggers.registered(), Shortcut::standard());
         QCOMPARE(Shortcut::current().label, QStringLiteral("⌘K"));
         QCOMPARE(f.rejected, QStringList{"⌘K"});
@@ -54,34 +60,65 @@ private slots:
         triggers.applyShortcut();
         QCOMPARE(f.hotKeys.requests.count({kKey, quint32(command)}), 2);
         QCOMPARE(f.rejected.size(), 1);
-        QVERIFY(f.hotKeys.isHeld(space, option));
+        QVERIFY(f.hotKeys.isHeld(space, control | option));
 
         // Once it is free it is installed.
         f.hotKeys.takenElsewhere.clear();
         triggers.applyShortcut();
         QVERIFY(f.hotKeys.isHeld(kKey, command));
-        QVERIFY(!f.hotKeys.isHeld(space, option));
+        QVERIFY(!f.hotKeys.isHeld(space, control | option));
         QCOMPARE(triggers.registered()->label, QStringLiteral("⌘K"));
+    }
+
+    // Why the chosen shortcut is not in force is part of what is announced: a key this keyboard lacks is not
+    // "taken".
+    void refusalReasonIsAnnounced_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<platform::HotKeyRefusal>("reason");
+        QTest::newRow("no such key") << true << platform::HotKeyRefusal::noSuchKey;
+        QTest::newRow("taken") << false << platform::HotKeyRefusal::taken;
+    }
+    void refusalReasonIsAnnounced()
+    {
+        QFETCH(bool, missing);
+        QFETCH(platform::HotKeyRefusal, reason);
+        constexpr int f19 = 80;
+        TriggerFixture f;
+        f.store(f19, 0, QStringLiteral("F19"));
+        if (missing)
+            f.hotKeys.missingKeys.insert(f19);
+        else
+            f.hotKeys.takenElsewhere.insert({f19, 0u});
+        TriggerInstaller triggers(f.environment());
+        QSignalSpy changed(&triggers, &TriggerInstaller::keyboardTriggerChanged);
+        triggers.applyShortcut();
+        const TriggerInstaller::KeyboardTrigger expected{Shortcut{f19, 0, QStringLiteral("F19")}, Shortcut::standard(), reason};
+        QCOMPARE(triggers.keyboardTrigger(), expected);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().value<TriggerInstaller::KeyboardTrigger>(), expected);
     }
 
     void fallbackIsThePreviousShortcut()
     {
         TriggerFixture f;
-        f.store(space, control | option, QStringLiteral("⌃⌥Space"));
+        f.store(space, control | command, QStringLiteral("⌃⌘Space"));
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyShortcut();
         f.hotKeys.takenElsewhere.insert({kKey, quint32(command)});
         f.store(kKey, command, QStringLiteral("⌘K"));
         triggers.applyShortcut();
-        QCOMPARE(triggers.registered()->label, QStringLiteral("⌃⌥Space"));
-        QVERIFY(f.hotKeys.isHeld(space, control | option));
+        QCOMPARE(triggers.registered()->label, QStringLiteral("⌃⌘Space"));
+        QVERIFY(f.hotKeys.isHeld(space, control | command));
     }
 
     void nothingInstalledWhenTheFallbackIsTakenToo()
     {
-        TriggerFixture f; // nothing stored: the standard shortcut, taken (as openbox takes Alt+Space)
-        f.hotKeys.takenElsewhere.insert({space, quint32(option)});
+        TriggerFixture f; // nothing stored: the standard shortcut, taken by another program
+        f.hotKeys.takenElsewhere.insert({space, quint32(control | option)});
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyShortcut();
         QVERIFY(!triggers.hasHotKey());
         QCOMPARE(triggers.registered(), std::nullopt);
@@ -93,10 +130,11 @@ private slots:
     {
         TriggerFixture f;
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyShortcut();
-        QVERIFY(f.hotKeys.isHeld(space, option));
+        QVERIFY(f.hotKeys.isHeld(space, control | option));
         triggers.setRecording(true);
-        QVERIFY(!f.hotKeys.isHeld(space, option));
+        QVERIFY(!f.hotKeys.isHeld(space, control | option));
         QCOMPARE(triggers.registered(), std::nullopt);
         f.store(kKey, command, QStringLiteral("⌘K"));
         triggers.applyShortcut(); // a settings change while recording installs nothing
@@ -111,6 +149,7 @@ private slots:
         f.store(Shortcut::noKey, option | command, QStringLiteral("⌥⌘"));
         f.trusted = false;
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyShortcut();
         QCOMPARE(triggers.registered()->label, QStringLiteral("⌥⌘")); // the hints name it at once
         QVERIFY(triggers.isWaitingForModifierPermission());
@@ -135,6 +174,7 @@ private slots:
         TriggerFixture f;
         f.set("middleClickTrigger", false);
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyMouseButton();
         QCOMPARE(triggers.activeButton(), std::nullopt);
 
@@ -163,6 +203,7 @@ private slots:
         TriggerFixture f;
         f.trusted = false;
         TriggerInstaller triggers(f.environment());
+        f.watch(triggers);
         triggers.applyMouseButton();
         QVERIFY(triggers.isWatchingButton());
         QCOMPARE(f.timers.size(), 1);
@@ -172,9 +213,9 @@ private slots:
         QCOMPARE(f.ring, QStringList({"down", "up"}));
 
         // Without permission, the same button again changes nothing.
-        QObject *timer = f.timers.first().first;
+        const TriggerFixture::RetryTimer *timer = f.timers.first();
         triggers.applyMouseButton();
-        QCOMPARE(f.timers.first().first, timer);
+        QCOMPARE(f.timers.first(), timer);
 
         f.trusted = true;
         f.tickTimers();

@@ -70,6 +70,7 @@ private slots:
         platform::ScopedService<platform::ProcessBus> installed(bus);
         QStringList log;
         WindowsCopy copy(std::make_unique<RecordingWindows>(log));
+        WindowsCopy::listenBeforeClaiming();
         QVERIFY(copy.start({"ondrel", "--windows", "settings", "apps"}));
         QCOMPARE(log, QStringList{"settings apps"});
 
@@ -81,8 +82,14 @@ private slots:
 
         QSignalSpy rejected(&ShortcutNotifications::center(), &ShortcutNotifications::rejected);
         bus.deliver("shortcutRejected", {{"label", "⌘K"}});
-        QCOMPARE(rejected.size(), 1);
-        QCOMPARE(rejected.first().first().value<QVariant>().toString(), QStringLiteral("⌘K"));
+        bus.deliver("shortcutRejected", {{"label", "F19"}, {"reason", "noSuchKey"}, {"installedKeyCode", qint64(49)},
+                                         {"installedModifiers", qint64(6144)}, {"installedLabel", "⌃⌥Space"}});
+        bus.deliver("shortcutRejected", {{"label", 7}, {"reason", "gone"}, {"installedKeyCode", "49"}});
+        QCOMPARE(rejected.size(), 3);
+        const auto rejection = [&rejected](int i) { return rejected.at(i).first().value<ShortcutRejection>(); };
+        QCOMPARE(rejection(0), (ShortcutRejection{"⌘K", platform::HotKeyRefusal::taken, std::nullopt}));
+        QCOMPARE(rejection(1), (ShortcutRejection{"F19", platform::HotKeyRefusal::noSuchKey, Shortcut::standard()}));
+        QCOMPARE(rejection(2), (ShortcutRejection{}));
 
         QSignalSpy opened(&WindowNotices::center(), &WindowNotices::ringOpened);
         QSignalSpy picked(&WindowNotices::center(), &WindowNotices::ringPicked);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/controllertimer.h"
+#include "platform/timer.h"
 #include "controller/ringcontroller.h"
 #include "platform/fake/fakeinputgrab.h"
 #include "platform/fake/fakeinputshields.h"
@@ -17,8 +17,15 @@
 #include <numbers>
 #include <vector>
 
+// The typed search of the open ring; empty when there is none.
+inline QString queryOf(const ControllerState &state)
+{
+    const Busy::Search *search = state.search();
+    return search ? search->query : QString();
+}
+
 // A controller timer fired by hand.
-class ManualTimer final : public ControllerTimer {
+class ManualTimer final : public platform::Timer {
 public:
     void start(int ms, bool repeat, std::function<void()> run) override
     {
@@ -53,11 +60,11 @@ public:
 };
 
 // The panel's delayed hide, never run: tests look at the state right after a close.
-class IdlePanelTimer final : public PanelTimer {
+class IdlePanelTimer final : public platform::Timer {
 public:
-    void start(int, std::function<void()> run) override { action = std::move(run); }
-    void cancel() override { action = nullptr; }
-    bool isPending() const override { return bool(action); }
+    void start(int, bool, std::function<void()> run) override { action = std::move(run); }
+    void stop() override { action = nullptr; }
+    bool isActive() const override { return bool(action); }
     std::function<void()> action;
 };
 
@@ -117,9 +124,12 @@ struct ControllerFixture {
             contents.apps.push_back(app(QStringLiteral("App%1").arg(i), 101 + i));
     }
 
-    RingControllerServices services()
+    // The inputs: inert ones with the world answered from the fields above, manual timers and a panel whose
+    // hide never runs.
+    RingControllerInputs inputs()
     {
-        RingControllerServices s;
+        RingControllerInputs in = RingControllerInputs::inert();
+        RingControllerServices &s = in.world;
         s.now = [this] { return clock; };
         s.mouseLocation = [this] { return mouse; };
         s.leftButtonDown = [this] { return leftDown; };
@@ -166,19 +176,23 @@ struct ControllerFixture {
         s.runningPID = [this](const QString &) { return launched; };
         s.note = [this](const std::function<QString()> &label) { notes << label(); };
         s.relieveMemory = [this] { calls << QStringLiteral("relieve"); };
-        return s;
-    }
-
-    RingController &make()
-    {
-        timers.clear();
-        TimerFactory factory = [this] {
+        in.timers = [this] {
             auto timer = std::make_unique<ManualTimer>();
             timers.push_back(timer.get());
             return timer;
         };
-        controller = std::make_unique<RingController>(services(), factory,
-                                                      std::make_unique<RingPanel>(std::make_unique<IdlePanelTimer>()));
+        in.panel = std::make_unique<RingPanel>(std::make_unique<IdlePanelTimer>());
+        return in;
+    }
+
+    // `adjust` changes the inputs before the controller is made from them.
+    RingController &make(const std::function<void(RingControllerInputs &)> &adjust = {})
+    {
+        timers.clear();
+        RingControllerInputs in = inputs();
+        if (adjust)
+            adjust(in);
+        controller = std::make_unique<RingController>(std::move(in));
         return *controller;
     }
 

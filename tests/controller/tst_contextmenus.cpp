@@ -56,7 +56,7 @@ struct Recorder {
         s.appSet = [this] { return set; };
         s.pinnedShows = [this](const QUrl &) { return pinned; };
         s.appsForFile = [this](const QUrl &) { return openWith; };
-        s.appMenu = [this](const RingApp &app) {
+        s.ring.appMenu = [this](const RingApp &app) {
             return MenuModel{MenuItem::command("Quit " + app.name, [this, app] { calls << "quit " + app.name; }, true),
                              MenuItem::command("Open " + app.name, [this, app] { calls << "open app " + app.name; })};
         };
@@ -86,8 +86,8 @@ struct Recorder {
         };
         s.pin = [this](const QUrl &url) { calls << "pin " + url.toLocalFile(); };
         s.unpin = [this](const QUrl &url) { calls << "unpin " + url.toLocalFile(); };
-        s.openSettings = [this] { calls << "settings"; };
-        s.startNaming = [this](const QString &text, std::function<void(const QString &)> done) {
+        s.ring.openSettings = [this] { calls << "settings"; };
+        s.ring.startNaming = [this](const QString &text, std::function<void(const QString &)> done) {
             calls << "naming '" + text + "'";
             naming = std::move(done);
         };

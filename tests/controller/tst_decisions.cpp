@@ -258,8 +258,33 @@ private slots:
         QFETCH(int, mode);
         QFETCH(double, sinceTap);
         QFETCH(int, outcome);
-        const std::optional<Seconds> tapped = sinceTap < 0 ? std::nullopt : std::optional<Seconds>(10 - sinceTap);
-        QCOMPARE(int(Release::press(RingMode(mode), tapped, 10)), outcome);
+        const std::optional<Seconds> tapped = sinceTap < 0 ? std::nullopt : std::optional<Seconds>(sinceTap);
+        QCOMPARE(int(Release::press(RingMode(mode), tapped)), outcome);
+    }
+
+    // Between two moments of the trigger: the events' own times when both have one, across the display
+    // clock's wrap; the controller's clock otherwise.
+    void betweenMoments_data()
+    {
+        QTest::addColumn<double>("fromHandled");
+        QTest::addColumn<qint64>("fromEvent"); // negative: none
+        QTest::addColumn<double>("toHandled");
+        QTest::addColumn<qint64>("toEvent");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("events handled late") << 10.0 << qint64(5000) << 10.6 << qint64(5200) << 0.2;
+        QTest::newRow("across the wrap") << 10.0 << qint64(0xFFFFFF38) << 10.1 << qint64(100) << 0.3;
+        QTest::newRow("no event at the start") << 10.0 << qint64(-1) << 10.6 << qint64(5200) << 0.6;
+        QTest::newRow("no event at the end") << 10.0 << qint64(5000) << 10.25 << qint64(-1) << 0.25;
+    }
+    void betweenMoments()
+    {
+        QFETCH(double, fromHandled);
+        QFETCH(qint64, fromEvent);
+        QFETCH(double, toHandled);
+        QFETCH(qint64, toEvent);
+        QFETCH(double, seconds);
+        const auto event = [](qint64 t) { return t < 0 ? std::nullopt : std::optional<quint32>(quint32(t)); };
+        QVERIFY(qFuzzyCompare(Release::between({fromHandled, event(fromEvent)}, {toHandled, event(toEvent)}), seconds));
     }
 
     // The plan by slot kind, chip kind, Shift and the current-app setting.

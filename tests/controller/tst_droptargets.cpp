@@ -2,6 +2,7 @@
 #include "drop/promised.h"
 #include "platform/filemoves.h"
 #include "ringfixtures.h"
+#include "ring/ringitems.h"
 #include "testrunner.h"
 
 #include <QDir>
@@ -152,6 +153,9 @@ private Q_SLOTS:
         QCOMPARE(DropTargets::hoverNotice(DropTarget::addToRing(QStringLiteral("collection:gone")), {}, items, name).show,
                  std::optional<QString>(QStringLiteral("Add to the ring")));
         QVERIFY(!DropTargets::hoverNotice(DropTarget::trash(), DropTarget::trash(), items, name).show);
+        // After a drop onto the ring: a drop larger than the ring says what it added.
+        QCOMPARE(DropTargets::capNotice(RingItems::maxDroppedItems), std::nullopt);
+        QCOMPARE(DropTargets::capNotice(1000), std::optional<QString>(QStringLiteral("Only the first 24 items were added")));
     }
 
     void performing()
@@ -162,7 +166,10 @@ private Q_SLOTS:
             [&](const QUrl &app, const QList<QUrl> &files) { calls << QStringLiteral("open %1 %2").arg(app.toLocalFile()).arg(files.size()); },
             [&](const QUrl &file, const QUrl &folder) { calls << "place " + file.fileName() + " " + folder.toLocalFile(); },
             [&](const QString &name, const QList<QUrl> &files) { calls << QStringLiteral("run %1 %2").arg(name).arg(files.size()); },
-            [&](const QUrl &url, const std::optional<QString> &c) { calls << "add " + url.toString() + " " + c.value_or("top"); },
+            [&](const QList<QUrl> &urls, const std::optional<QString> &c) {
+                for (const QUrl &url : urls)
+                    calls << "add " + url.toString() + " " + c.value_or("top");
+            },
             [&](const QString &action, const QList<QUrl> &files) { calls << QStringLiteral("action %1 %2").arg(action).arg(files.size()); },
             [&](const QUrl &file) { calls << "trash " + file.fileName(); return file.fileName() != "locked"; },
             [&] { ++beeps; },

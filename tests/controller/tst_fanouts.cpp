@@ -3,6 +3,8 @@
 #include "ringfixtures.h"
 #include "testrunner.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <deque>
@@ -61,6 +63,8 @@ struct ManualRunner {
 class FanOutTest final : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_files;
+
 private Q_SLOTS:
     void chips_data()
     {
@@ -85,6 +89,11 @@ private Q_SLOTS:
         QTest::newRow("empty collection") << itemSlot(collection("Empty", {})) << "" << "[]" << false;
         QTest::newRow("Desktops, layout off") << itemSlot(item(RingItem::Kind::desktops, "Desktops", "desktops")) << "off" << "[other]" << false;
         QTest::newRow("website") << itemSlot(item(RingItem::Kind::website, "Site", "https://s.example")) << "" << "nothing" << false;
+        QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("Docs")));
+        QTest::newRow("a folder dropped on the ring") << itemSlot(item(RingItem::Kind::file, "Docs", m_files.filePath("Docs")))
+                                                     << "" << "[file b.txt, file a.txt, reveal]" << true;
+        QTest::newRow("a file dropped on the ring") << itemSlot(item(RingItem::Kind::file, "a.txt", m_files.filePath("a.txt")))
+                                                   << "" << "nothing" << false;
         QTest::newRow("actions") << actions(DropActionGroup::tools) << "" << "[action zip]" << false;
     }
     void chips()
@@ -142,7 +151,6 @@ private Q_SLOTS:
             load.counts.insert(pids.value(0), 2);
             return load;
         };
-        sources.badges = [] { return QHash<QString, QString>{{"/apps/Mail.desktop", "3"}}; };
         sources.appsBySpace = [] { return QHash<qint64, QList<qint32>>{{1, {7}}}; };
         sources.recentItems = [](const QUrl &folder, int limit) {
             Q_ASSERT(limit == FanOuts::folderLimit);
@@ -154,19 +162,15 @@ private Q_SLOTS:
         QStringList applied;
         const auto windows = [&](const FanOutLoads::WindowLoad &load) { applied << QStringLiteral("windows %1").arg(load.counts.keys().value(0)); };
         loads.loadWindows({1}, true, windows);
-        loads.loadBadges([&](const QHash<QString, QString> &) { applied << "badges 1"; });
         loads.loadWindows({2}, true, windows);
-        loads.loadBadges([&](const QHash<QString, QString> &) { applied << "badges 2"; });
         loads.loadDesktopApps([&](const QHash<qint64, QList<qint32>> &) { applied << "desktops 1"; });
         loads.loadDesktopApps([&](const QHash<qint64, QList<qint32>> &) { applied << "desktops 2"; });
         // The second opening's results first, then the first's: those of the first are dropped.
-        manual.finish(5);
         manual.finish(3);
-        manual.finish(2);
+        manual.finish(1);
         manual.finish(0);
         manual.finish(0);
-        manual.finish(0);
-        QCOMPARE(applied, QStringList({"desktops 2", "badges 2", "windows 2"}));
+        QCOMPARE(applied, QStringList({"desktops 2", "windows 2"}));
 
         // A folder is read once per opening; after the ring closed its listing is cached but not applied.
         const QUrl docs = QUrl::fromLocalFile("/home/u/Docs");
@@ -187,7 +191,7 @@ private Q_SLOTS:
 
         // A hidden ring takes nothing.
         open = false;
-        loads.loadBadges([&](const QHash<QString, QString> &) { applied << "hidden"; });
+        loads.loadWindows({3}, true, [&](const FanOutLoads::WindowLoad &) { applied << "hidden"; });
         manual.finish(0);
         QVERIFY(!applied.contains("hidden"));
     }
@@ -197,12 +201,12 @@ private Q_SLOTS:
     {
         ManualRunner manual;
         FanOutLoads::Sources sources;
-        sources.badges = [] { return QHash<QString, QString>{}; };
+        sources.windows = [](const QList<qint32> &, bool) { return FanOutLoads::WindowLoad{}; };
         bool applied = false;
         int session = 0;
         {
             FanOutLoads loads(sources, [] { return true; }, session, manual.runner());
-            loads.loadBadges([&](const QHash<QString, QString> &) { applied = true; });
+            loads.loadWindows({1}, true, [&](const FanOutLoads::WindowLoad &) { applied = true; });
         }
         manual.finish(0);
         QVERIFY(!applied);

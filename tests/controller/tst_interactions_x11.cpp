@@ -33,6 +33,13 @@
 #include <optional>
 #include <vector>
 
+// The typed search of the open ring; empty when there is none.
+static QString queryOf(const ControllerState &state)
+{
+    const Busy::Search *search = state.search();
+    return search ? search->query : QString();
+}
+
 class InteractionsX11Test final : public QObject {
     Q_OBJECT
 
@@ -120,7 +127,7 @@ private slots:
         const auto beta = slotOf(QStringLiteral("beta"));
         QVERIFY(alpha && beta);
         typeText(QStringLiteral("be"));
-        QTRY_COMPARE(m_ring->state().interaction.query, QStringLiteral("be"));
+        QTRY_COMPARE(queryOf(m_ring->state()), QStringLiteral("be"));
         QVERIFY(m_ring->view()->state().dimmedApps.contains(*alpha));
         QVERIFY(!m_ring->view()->state().dimmedApps.contains(*beta));
         QCOMPARE(m_ring->state().selecting.selection, std::optional(RingSelection::slot(*beta)));

@@ -1,7 +1,6 @@
 // The interactions on the open ring driven through the controller: keys and search, a right-click menu
 // that starts naming, and an icon drag that stores a new order. Fake services throughout.
 #include "controllerfixture.h"
-#include "controller/interactionservices.h"
 #include "testrunner.h"
 
 #include <QKeyEvent>
@@ -16,9 +15,9 @@ struct Interactions {
     QStringList shown;  // the titles of each menu shown, top level
     std::vector<IconDrags::Store> stored;
 
-    InteractionServices::Set set()
+    RingInteractions set()
     {
-        InteractionServices::Set s;
+        RingInteractions s = RingControllerInputs::inert().interactions;
         auto &m = s.menus;
         m.ringItems = [] { return std::vector<RingItem>{}; };
         m.shortcutNames = [] { return QStringList{}; };
@@ -26,7 +25,6 @@ struct Interactions {
         m.appSet = [] { return AppSet::pinnedAndOpen; };
         m.pinnedShows = [](const QUrl &) { return false; };
         m.appsForFile = [](const QUrl &) { return QList<ContextMenus::OpenWithApp>{}; };
-        m.appMenu = [](const RingApp &app) { return MenuModel{MenuItem::command("Quit " + app.name, [] {}, true)}; };
         m.addItem = [this](const RingItem &item, const std::optional<QString> &) { calls << "add " + item.name; };
         m.removeItem = [this](const RingItem &item, const std::optional<QString> &) { calls << "remove " + item.name; };
         m.renameItem = [](const RingItem &, const QString &) {};
@@ -42,7 +40,6 @@ struct Interactions {
         m.adoptPinned = [] { return false; };
         m.pin = [](const QUrl &) {};
         m.unpin = [](const QUrl &) {};
-        m.openSettings = [] {};
         m.raiseWindow = [](const WindowInfo &, const platform::RunningApp &) {};
         m.minimize = [](const WindowInfo &) { return true; };
         m.closeWindow = [](const WindowInfo &) { return true; };
@@ -66,18 +63,26 @@ struct Interactions {
                 }
             }
         };
-        s.runner = [](std::function<void()> background, std::function<void()> main, bool) {
+        return s;
+    }
+    // These interactions, an app menu of one item, and loads that run at once.
+    void install(RingControllerInputs &in)
+    {
+        in.interactions = set();
+        in.world.appMenu = [](const RingApp &app, const std::optional<QList<WindowInfo>> &) {
+            return MenuModel{MenuItem::command("Quit " + app.name, [] {}, true)};
+        };
+        in.runner = [](std::function<void()> background, std::function<void()> main, bool) {
             background();
             main();
         };
-        return s;
     }
 };
 
 void key(RingController &c, int qtKey, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, text);
-    c.view()->onKey(&event);
+    emit c.view()->keyPressed(&event);
 }
 
 } // namespace
@@ -91,17 +96,16 @@ private Q_SLOTS:
         ControllerFixture f;
         f.contents.apps[2].name = QStringLiteral("Mail");
         f.contents.apps[4].name = QStringLiteral("Maps");
-        RingController &c = f.make();
         Interactions i;
-        c.setInteractions(i.set());
+        RingController &c = f.make([&i](RingControllerInputs &in) { i.install(in); });
         c.triggerDown();
         QCOMPARE(c.state().mode, RingMode::holding);
         key(c, Qt::Key_Space, " ");
-        QVERIFY(c.state().interaction.query.isEmpty()); // a space starts no search
+        QVERIFY(queryOf(c.state()).isEmpty()); // a space starts no search
         key(c, Qt::Key_M, "M");
         QCOMPARE(c.state().mode, RingMode::sticky);      // typing keeps the ring open
         key(c, Qt::Key_A, "a");
-        QCOMPARE(c.state().interaction.query, QStringLiteral("ma"));
+        QCOMPARE(queryOf(c.state()), QStringLiteral("Ma")); // as typed; the search ignores case
         QCOMPARE(f.selection(), std::optional(RingSelection::slot(2)));
         QVERIFY(c.view()->state().dimmedApps.contains(0) && !c.view()->state().dimmedApps.contains(4));
         key(c, Qt::Key_Tab);
@@ -110,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(f.selection(), std::optional(RingSelection::slot(2))); // wraps
         key(c, Qt::Key_Backspace);
         key(c, Qt::Key_Backspace);
-        QVERIFY(c.state().interaction.query.isEmpty());
+        QVERIFY(queryOf(c.state()).isEmpty());
         QVERIFY(c.view()->state().dimmedApps.isEmpty());
         QVERIFY(!f.selection());
         key(c, Qt::Key_Right); // the first arrow: slot 0 (no previous or frontmost app)
@@ -125,43 +129,42 @@ private Q_SLOTS:
     void middleMenuStartsNaming()
     {
         ControllerFixture f;
-        RingController &c = f.make();
         Interactions i;
-        c.setInteractions(i.set());
+        RingController &c = f.make([&i](RingControllerInputs &in) { i.install(in); });
         c.openSticky();
         i.choose = {QStringLiteral("New Collection…")};
         f.mouse = f.center(); // the ring's empty middle
-        c.view()->onRightClick();
+        emit c.view()->rightClicked();
         QCOMPARE(i.shown.size(), 1);
         QVERIFY(i.shown.first().startsWith("New Collection… · Add Shortcut"));
-        QVERIFY(!c.state().interaction.menuOpen);
-        QCOMPARE(c.state().interaction.naming, std::optional<QString>(QString()));
+        QVERIFY(!c.state().menuUp());
+        QVERIFY(c.state().naming());
+        QCOMPARE(c.state().naming()->text, QString());
         for (const char *letter : {"W", "o", "r", "k"})
             key(c, Qt::Key_A, QString::fromLatin1(letter));
         QCOMPARE(c.view()->state().namingText, std::optional<QString>(QStringLiteral("Work")));
         key(c, Qt::Key_Control, {}, Qt::ControlModifier);
         key(c, Qt::Key_Return);
         QCOMPARE(i.calls, QStringList{"add Work"});
-        QVERIFY(!c.state().interaction.naming);
+        QVERIFY(!c.state().naming());
         QCOMPARE(c.state().mode, RingMode::sticky);
     }
 
     void dismissedMenuLeavesTheRingSticky()
     {
         ControllerFixture f;
-        RingController &c = f.make();
         Interactions i;
-        c.setInteractions(i.set());
+        RingController &c = f.make([&i](RingControllerInputs &in) { i.install(in); });
         c.triggerDown();
         f.moveTo(f.towards(1, f.layout().radius));
         QCOMPARE(f.selection(), std::optional(RingSelection::slot(1)));
-        c.view()->onRightClick();
+        emit c.view()->rightClicked();
         QCOMPARE(i.shown, QStringList{"Quit App1"});
         QCOMPARE(c.state().mode, RingMode::sticky);
         // Outside the ring with nothing selected a right click closes it.
         f.moveTo(f.towards(1, f.layout().outerRadius() + 100));
         QVERIFY(!f.selection());
-        c.view()->onRightClick();
+        emit c.view()->rightClicked();
         QCOMPARE(c.state().mode, RingMode::hidden);
     }
 
@@ -170,20 +173,19 @@ private Q_SLOTS:
         ControllerFixture f;
         for (size_t n = 0; n < f.contents.apps.size(); ++n)
             f.contents.apps[n].url = QUrl::fromLocalFile(QStringLiteral("/apps/app%1.desktop").arg(n));
-        RingController &c = f.make();
         Interactions i;
-        c.setInteractions(i.set());
+        RingController &c = f.make([&i](RingControllerInputs &in) { i.install(in); });
         c.openSticky();
         f.moveTo(f.towards(0, f.layout().radius));
         QCOMPARE(f.selection(), std::optional(RingSelection::slot(0)));
-        c.view()->onPress();
-        QVERIFY(c.state().interaction.pressing);
+        emit c.view()->pressed();
+        QVERIFY(c.state().pressing());
         f.moveTo(f.towards(0, f.layout().radius) + geo::Point(3, 3)); // a click still
         QVERIFY(!c.view()->state().iconDrag);
         f.moveTo(f.towards(2, f.layout().radius));
         QVERIFY(c.view()->state().iconDrag);
         QCOMPARE(c.view()->state().iconDrag->to, std::optional<int>(2));
-        c.view()->onRelease();
+        emit c.view()->released();
         QCOMPARE(i.stored.size(), size_t(1)); // the adopt goes to its own closure
         const auto *reorder = std::get_if<IconDrags::ReorderPinned>(&i.stored.front());
         QVERIFY(reorder);

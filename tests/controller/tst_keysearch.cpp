@@ -82,6 +82,56 @@ private Q_SLOTS:
         QVERIFY(outcome.text.toUcs4().size() <= Naming::maxLength || outcome.kind == Naming::Outcome::Kind::refused);
     }
 
+    // The prompt edits as a text field does: the old name starts selected and typing replaces it; the
+    // arrows, Home and End move, with Shift they select; Ctrl works on words and Ctrl+A selects all.
+    void namingEditsLikeATextField_data()
+    {
+        using Naming::Field;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<RingKey>("key");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("caretAfter");
+        QTest::addColumn<int>("anchorAfter");
+        const int left = 123, right = 124, home = 115, end = 119, forwardDelete = 117, backspace = 51;
+        QTest::newRow("typing replaces the selected old name") << "Work Apps" << 9 << 0 << key(17, "T", false, false, true)
+                                                               << "T" << 1 << 1;
+        QTest::newRow("a capital stays one") << "Work" << 4 << 4 << key(0, "A", false, false, true) << "WorkA" << 5 << 5;
+        QTest::newRow("Ctrl+A selects all") << "Work Apps" << 3 << 3 << key(0, "a", false, true) << "Work Apps" << 9 << 0;
+        QTest::newRow("Backspace removes the selection") << "Work Apps" << 9 << 5 << key(backspace) << "Work " << 5 << 5;
+        QTest::newRow("Ctrl+Backspace removes a word") << "Work Apps" << 9 << 9 << key(backspace, {}, false, true) << "Work " << 5 << 5;
+        QTest::newRow("Delete removes the next character") << "Work" << 0 << 0 << key(forwardDelete) << "ork" << 0 << 0;
+        QTest::newRow("Delete at the end") << "Work" << 4 << 4 << key(forwardDelete) << "Work" << 4 << 4;
+        QTest::newRow("Left") << "Work" << 4 << 4 << key(left) << "Work" << 3 << 3;
+        QTest::newRow("Left leaves a selection at its start") << "Work Apps" << 9 << 5 << key(left) << "Work Apps" << 5 << 5;
+        QTest::newRow("Right leaves a selection at its end") << "Work Apps" << 0 << 9 << key(right) << "Work Apps" << 9 << 9;
+        QTest::newRow("Shift+Left selects") << "Work" << 4 << 4 << key(left, {}, false, false, true) << "Work" << 3 << 4;
+        QTest::newRow("Ctrl+Left goes to the word's start") << "Work Apps" << 9 << 9 << key(left, {}, false, true) << "Work Apps" << 5 << 5;
+        QTest::newRow("Ctrl+Right goes to the word's end") << "Work Apps" << 0 << 0 << key(right, {}, false, true) << "Work Apps" << 4 << 4;
+        QTest::newRow("Home") << "Work" << 2 << 2 << key(home) << "Work" << 0 << 0;
+        QTest::newRow("Shift+End selects to the end") << "Work" << 1 << 1 << key(end, {}, false, false, true) << "Work" << 4 << 1;
+        QTest::newRow("typing in the middle") << "Wrk" << 1 << 1 << key(31, "o") << "Work" << 2 << 2;
+        QTest::newRow("an emoji moves as one") << "A😀" << 3 << 3 << key(left) << "A😀" << 1 << 1;
+        QTest::newRow("Super+Left does nothing") << "Work" << 4 << 4 << key(left, {}, true) << "Work" << 4 << 4;
+    }
+    void namingEditsLikeATextField()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, anchor);
+        QFETCH(RingKey, key);
+        QFETCH(QString, after);
+        QFETCH(int, caretAfter);
+        QFETCH(int, anchorAfter);
+        const Naming::Outcome outcome = Naming::type(Naming::Field{text, caret, anchor}, key);
+        QCOMPARE(outcome.field.text, after);
+        QCOMPARE(int(outcome.field.caret), caretAfter);
+        QCOMPARE(int(outcome.field.anchor), anchorAfter);
+        const bool changed = after != text || caretAfter != caret || anchorAfter != anchor;
+        QCOMPARE(int(outcome.kind), int(changed ? Naming::Outcome::Kind::edited : Naming::Outcome::Kind::ignored));
+    }
+
     void commands_data()
     {
         QTest::addColumn<RingKey>("key");
@@ -104,7 +154,8 @@ private Q_SLOTS:
         QTest::newRow("Down while searching") << key(125) << true << false << "a" << int(K::step) << 1 << "";
         QTest::newRow("Up while searching") << key(126) << true << false << "a" << int(K::step) << -1 << "";
         QTest::newRow("Left") << key(123) << false << false << "" << int(K::arrow) << 0 << "";
-        QTest::newRow("a letter, lowercased") << key(0, "A") << false << false << "" << int(K::type) << 0 << "a";
+        QTest::newRow("Control-comma") << key(43, ",", false, true) << false << false << "" << int(K::openSettings) << 0 << "";
+        QTest::newRow("a capital stays one") << key(0, "A") << false << false << "" << int(K::type) << 0 << "A";
         QTest::newRow("a dash starts a search") << key(27, "-") << false << false << "" << int(K::type) << 0 << "-";
         QTest::newRow("a dot starts a search") << key(47, ".") << false << false << "" << int(K::type) << 0 << ".";
         QTest::newRow("a space starts none") << key(49, " ") << false << false << "" << int(K::ignore) << 0 << "";
@@ -140,6 +191,15 @@ private Q_SLOTS:
         const QKeyEvent synthetic(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCOMPARE(RingKeys::fromEvent(synthetic, map).keyCode, RingKeys::returnKey);
         QVERIFY(RingKeys::fromEvent(synthetic, map).characters.isEmpty());
+        // Shift counts, and so does Caps Lock, which shows only in the event's text.
+        const QKeyEvent shiftA(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, 38, 0, 0, QStringLiteral("A"));
+        QCOMPARE(RingKeys::fromEvent(shiftA, map).characters, QStringLiteral("A"));
+        const QKeyEvent shiftOne(QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, QStringLiteral("!"));
+        QCOMPARE(RingKeys::fromEvent(shiftOne, map).characters, QStringLiteral("!"));
+        const QKeyEvent capsLockA(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0, 0, QStringLiteral("A"));
+        QCOMPARE(RingKeys::fromEvent(capsLockA, map).characters, QStringLiteral("A"));
+        const QKeyEvent shiftOptionA(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::AltModifier, 38, 0, 0, QStringLiteral("Å"));
+        QCOMPARE(RingKeys::fromEvent(shiftOptionA, map).characters, QStringLiteral("A"));
         const QKeyEvent superComma(QEvent::KeyPress, Qt::Key_Comma, Qt::MetaModifier, QStringLiteral(","));
         QCOMPARE(int(RingKeys::command(RingKeys::fromEvent(superComma, map), false, false, {}).kind), int(Command::Kind::openSettings));
     }

@@ -103,12 +103,23 @@ private slots:
         QCOMPARE(c.shields()[1]->frame(), geo::Rect(0, 1080, 1920, 1080));
     }
 
+    // The inputs name every closure left empty, so that a set that misses one is caught; inert() misses none.
+    void inputsNameWhatIsMissing()
+    {
+        QCOMPARE(RingControllerInputs::inert().emptyFields(), QStringList());
+        RingControllerInputs in = RingControllerInputs::inert();
+        in.world.haptic = nullptr;
+        in.interactions.drops.beep = nullptr;
+        in.interactions.menus.closeWindow = nullptr;
+        in.panel.reset();
+        QCOMPARE(in.emptyFields(), QStringList({"haptic", "menus.closeWindow", "drops.beep", "panel"}));
+    }
+
     // The capacity cuts the apps; the dragged files add their action groups to the tail.
     void fillingKeepsTheBudget()
     {
         ControllerFixture f(30);
-        RingController &c = f.make();
-        c.capacity = 10;
+        RingController &c = f.make([](RingControllerInputs &in) { in.capacity = 10; });
         c.triggerDown();
         QCOMPARE(c.state().filling.apps.size(), 10);
         QCOMPARE(c.state().filling.apps[9].moreCount(), 21);
@@ -218,6 +229,39 @@ private slots:
         QVERIFY(c.view()->chips().isEmpty());
     }
 
+    // With thumbnails on, the window load forgets the pictures of windows that are gone and asks in the
+    // background for those of every app with windows to fan out; fanning one out asks for its own first.
+    void windowLoadAsksForThumbnails()
+    {
+        ControllerFixture f;
+        f.windows.insert(102, {ControllerFixture::window("one", 11), ControllerFixture::window("two", 12)});
+        f.windows.insert(104, {ControllerFixture::window("solo", 21)});
+        QStringList asked;
+        RingController &c = f.make([&asked](RingControllerInputs &in) {
+            in.world.showsThumbnails = [] { return true; };
+            in.interactions.requestThumbnails = [&asked](const QList<quint32> &ids, bool urgent) {
+                QStringList names;
+                for (quint32 id : ids)
+                    names << QString::number(id);
+                std::sort(names.begin(), names.end());
+                asked << QStringLiteral("%1 %2").arg(urgent ? "urgent" : "later", names.join(' '));
+            };
+            in.interactions.pruneThumbnails = [&asked](const QSet<quint32> &keeping) {
+                QStringList names;
+                for (quint32 id : keeping)
+                    names << QString::number(id);
+                std::sort(names.begin(), names.end());
+                asked << QStringLiteral("keep %1").arg(names.join(' '));
+            };
+        });
+        c.triggerDown();
+        QVERIFY(asked.isEmpty());
+        f.loadTimer().fire();
+        QCOMPARE(asked, QStringList({"keep 11 12 21", "later 11 12"}));
+        f.moveTo(f.towards(1, f.layout().radius));
+        QCOMPARE(asked.last(), QStringLiteral("urgent 11 12"));
+    }
+
     // A refill holds its selection against jitter under 4 pt; a larger move hands it back to the pointer.
     void heldSelectionYieldsAfterFourPoints()
     {
@@ -253,332 +297,6 @@ private:
     std::unique_ptr<TempHome> m_home;
 };
 
-class ReleaseCommitTest final : public QObject {
-    Q_OBJECT
-
-private slots:
-    void init() { m_home = std::make_unique<TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
-    // Each row: hold, move (or not), wait, release.
-    void releaseTable_data()
-    {
-        QTest::addColumn<bool>("move");
-        QTest::addColumn<double>("wait");
-        QTest::addColumn<bool>("leftDown");
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("tapped");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("selection commits") << true << 0.5 << false << int(RingMode::hidden) << false
-                                           << QStringList{QStringLiteral("open App0"), QStringLiteral("glide app 101")};
-        QTest::newRow("tap goes sticky") << false << 0.2 << false << int(RingMode::sticky) << true << QStringList();
-        QTest::newRow("held 0.3 s closes") << false << 0.3 << false << int(RingMode::hidden) << false << QStringList();
-        QTest::newRow("file drag goes sticky") << true << 0.5 << true << int(RingMode::sticky) << false << QStringList();
-    }
-    void releaseTable()
-    {
-        QFETCH(bool, move);
-        QFETCH(double, wait);
-        QFETCH(bool, leftDown);
-        QFETCH(int, mode);
-        QFETCH(bool, tapped);
-        QFETCH(QStringList, calls);
-        ControllerFixture f;
-        RingController &c = f.make();
-        QSignalSpy picked(&c, &RingController::picked);
-        c.triggerDown();
-        if (move)
-            f.moveTo(f.towards(0, 60));
-        f.clock += wait;
-        f.leftDown = leftDown;
-        c.triggerUp();
-        QCOMPARE(int(c.state().mode), mode);
-        QCOMPARE(c.state().opening.tappedAt.has_value(), tapped);
-        QCOMPARE(f.calls, calls);
-        QCOMPARE(picked.size(), calls.isEmpty() ? 0 : 1);
-    }
-
-    // A tap makes the ring sticky; a second press within 0.35 s switches back, later only closes.
-    void doubleTap_data()
-    {
-        QTest::addColumn<double>("after");
-        QTest::addColumn<bool>("switchBackSet");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("within 0.35 s") << 0.2 << false
-                                       << QStringList{QStringLiteral("open Last"), QStringLiteral("glide app 200")};
-        QTest::newRow("after 0.35 s") << 0.4 << false << QStringList();
-        QTest::newRow("handed to switchBack") << 0.2 << true << QStringList{QStringLiteral("switch Last")};
-    }
-    void doubleTap()
-    {
-        QFETCH(double, after);
-        QFETCH(bool, switchBackSet);
-        QFETCH(QStringList, calls);
-        ControllerFixture f;
-        f.last = ControllerFixture::app(QStringLiteral("Last"), 200);
-        RingController &c = f.make();
-        if (switchBackSet)
-            c.switchBack = [&f](const RingApp &a) { f.calls << QStringLiteral("switch %1").arg(a.name); };
-        c.triggerDown();
-        f.clock += 0.1;
-        c.triggerUp();
-        QCOMPARE(c.state().mode, RingMode::sticky);
-        f.clock += after;
-        c.triggerDown();
-        QCOMPARE(c.state().mode, RingMode::hidden);
-        QCOMPARE(f.calls, calls);
-    }
-
-    // Picking the frontmost app with the current-app setting, and Shift-picking.
-    void currentAppAndShift_data()
-    {
-        QTest::addColumn<int>("pick");
-        QTest::addColumn<bool>("shift");
-        QTest::addColumn<bool>("openWindows");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("minimize") << int(CurrentAppPick::minimize) << false << true
-                                  << QStringList{QStringLiteral("minimize one"), QStringLiteral("minimize two"),
-                                                 QStringLiteral("activate 300")};
-        QTest::newRow("minimize without open windows") << int(CurrentAppPick::minimize) << false << false
-                                                       << QStringList{QStringLiteral("open App0"), QStringLiteral("glide app 101")};
-        QTest::newRow("hide") << int(CurrentAppPick::hide) << false << true << QStringList{QStringLiteral("hide 101")};
-        QTest::newRow("Shift moves the first window") << int(CurrentAppPick::hide) << true << true
-                                                      << QStringList{QStringLiteral("move one"), QStringLiteral("open App0"),
-                                                                     QStringLiteral("glide app 101")};
-    }
-    void currentAppAndShift()
-    {
-        QFETCH(int, pick);
-        QFETCH(bool, shift);
-        QFETCH(bool, openWindows);
-        QFETCH(QStringList, calls);
-        ControllerFixture f;
-        f.frontmost = 101;
-        f.previous = 300;
-        f.pick = CurrentAppPick(pick);
-        f.windows.insert(101, {ControllerFixture::window("one", 1, !openWindows), ControllerFixture::window("two", 2, !openWindows),
-                               ControllerFixture::window("gone", 3, true)});
-        if (shift)
-            f.flags = platform::Modifier::shift;
-        RingController &c = f.make();
-        c.triggerDown();
-        f.moveTo(f.towards(0, 40));
-        c.triggerUp();
-        QCOMPARE(f.calls, calls);
-    }
-
-    // Window chips: raise and glide; the frontmost app's focused window is minimized instead.
-    void windowChipCommit_data()
-    {
-        QTest::addColumn<bool>("frontmost");
-        QTest::addColumn<bool>("focused");
-        QTest::addColumn<bool>("minimizes");
-        QTest::addColumn<QStringList>("calls");
-        const QStringList raised{QStringLiteral("raise two"), QStringLiteral("glide window two")};
-        QTest::newRow("another app's window") << false << true << true << raised;
-        QTest::newRow("frontmost's focused window") << true << true << true << QStringList{QStringLiteral("minimize two")};
-        QTest::newRow("frontmost's other window") << true << false << true << raised;
-        QTest::newRow("minimize refused") << true << true << false << QStringList{QStringLiteral("minimize two")} + raised;
-    }
-    void windowChipCommit()
-    {
-        QFETCH(bool, frontmost);
-        QFETCH(bool, focused);
-        QFETCH(bool, minimizes);
-        QFETCH(QStringList, calls);
-        ControllerFixture f;
-        f.windows.insert(102, {ControllerFixture::window("one", 11), ControllerFixture::window("two", 12)});
-        if (frontmost)
-            f.frontmost = 102;
-        f.pick = CurrentAppPick::hide;
-        f.focused = focused;
-        f.minimizes = minimizes;
-        RingController &c = f.make();
-        c.triggerDown();
-        f.loadTimer().fire();
-        f.moveTo(f.towards(1, f.layout().radius));
-        QCOMPARE(c.view()->chips().size(), 2);
-        f.moveTo(c.panel()->frame().origin + c.view()->chips()[1].frame.center());
-        QCOMPARE(f.selection(), RingSelection::window(1, 1));
-        c.triggerUp();
-        QCOMPARE(f.calls, calls);
-    }
-
-    // A chip selection whose chips are gone when it is committed closes the ring and does nothing.
-    void staleSelectionClosesWithoutActing()
-    {
-        ControllerFixture f;
-        f.windows.insert(102, {ControllerFixture::window("one", 11), ControllerFixture::window("two", 12)});
-        RingController &c = f.make();
-        QSignalSpy picked(&c, &RingController::picked);
-        c.triggerDown();
-        f.loadTimer().fire();
-        f.moveTo(f.towards(1, f.layout().radius));
-        f.moveTo(c.panel()->frame().origin + c.view()->chips()[1].frame.center());
-        c.view()->hideChips();
-        c.triggerUp();
-        QCOMPARE(c.state().mode, RingMode::hidden);
-        QVERIFY(f.calls.isEmpty());
-        QCOMPARE(picked.size(), 0);
-    }
-
-    // A launched app gets the glide once it runs, looked for every 150 ms for 3 s.
-    void followALaunchedApp()
-    {
-        ControllerFixture f;
-        f.contents.apps[0].running.reset();
-        RingController &c = f.make();
-        c.triggerDown();
-        f.moveTo(f.towards(0, 40));
-        c.triggerUp();
-        QCOMPARE(f.calls, QStringList{QStringLiteral("open App0")});
-        QCOMPARE(f.followTimer().interval, RingController::followPollMs);
-        f.followTimer().fire();
-        f.launched = 77;
-        f.followTimer().fire();
-        QCOMPARE(f.calls.last(), QStringLiteral("glide app 77 launching"));
-        QVERIFY(!f.followTimer().isActive());
-
-        // Never running: 20 looks, then it gives up.
-        f.launched.reset();
-        f.clock += 1;
-        c.triggerDown();
-        f.moveTo(f.towards(0, 40));
-        c.triggerUp();
-        for (int i = 0; i < RingController::followPolls; ++i)
-            f.followTimer().fire();
-        QVERIFY(!f.followTimer().isActive());
-    }
-
-    // Closing leaves nothing held; memory is given back at 0.5 s and 15.5 s unless the ring reopens.
-    void closeResetsAndTrims()
-    {
-        ControllerFixture f;
-        f.screens.append({QStringLiteral("right"), {1920, 0, 1280, 800}, {1920, 0, 1280, 800}});
-        RingController &c = f.make();
-        c.openSticky();
-        f.moveTo(f.towards(3, 60));
-        c.triggerDown();
-        QCOMPARE(c.state().mode, RingMode::hidden);
-        QVERIFY(!c.isTicking());
-        QVERIFY(!f.grab.held);
-        QVERIFY(c.panel()->isHiding());
-        QVERIFY(!c.shields()[0]->isShown());
-        QVERIFY(c.view()->state().apps.isEmpty());
-        QVERIFY(c.state().filling.apps.isEmpty());
-        QVERIFY(c.state().selecting.selection); // left for the next filling to reset
-        QCOMPARE(f.notes.last(), QStringLiteral("closing"));
-
-        QVERIFY(c.isTrimPending());
-        QCOMPARE(f.trimTimer().interval, RingController::trimFirstMs);
-        f.trimTimer().fire();
-        QCOMPARE(f.calls, QStringList{QStringLiteral("relieve")});
-        QCOMPARE(f.trimTimer().interval, RingController::trimSecondMs);
-        f.trimTimer().fire();
-        QCOMPARE(f.calls.size(), 2);
-        QCOMPARE(f.notes.mid(f.notes.size() - 2),
-                 (QStringList{QStringLiteral("trimmed (0.5 s)"), QStringLiteral("trimmed (15.5 s)")}));
-
-        // Reopened within 0.5 s: no trim.
-        f.calls.clear();
-        c.openSticky();
-        c.openSticky();
-        c.openSticky();
-        f.trimTimer().fire();
-        QVERIFY(f.calls.isEmpty());
-    }
-
-    void escapeAndReturn()
-    {
-        ControllerFixture f;
-        RingController &c = f.make();
-        c.openSticky();
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(c.view(), &esc);
-        QCOMPARE(c.state().mode, RingMode::hidden);
-        c.openSticky();
-        f.moveTo(f.towards(2, 60));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(c.view(), &enter);
-        QCOMPARE(c.state().mode, RingMode::hidden);
-        QCOMPARE(f.calls.first(), QStringLiteral("open App2"));
-    }
-
-    // An app that quits refills an idle open ring in place, sticky; a hidden ring ignores it.
-    void terminationRefills()
-    {
-        ControllerFixture f;
-        RingController &c = f.make();
-        c.appTerminated(103);
-        QCOMPARE(c.state().mode, RingMode::hidden);
-        c.triggerDown();
-        QCOMPARE(f.watched, (QSet<qint32>{101, 102, 103, 104, 105, 106}));
-        f.contents.apps.erase(f.contents.apps.begin() + 2);
-        c.appTerminated(999);
-        QCOMPARE(c.state().filling.apps.size(), 6);
-        c.appTerminated(103);
-        QCOMPARE(c.state().filling.apps.size(), 5);
-        QCOMPARE(c.state().mode, RingMode::sticky);
-        QCOMPARE(f.center(), geo::Point(960, 540));
-    }
-
-private:
-    std::unique_ptr<TempHome> m_home;
-};
-
-class StagingHooksTest final : public QObject {
-    Q_OBJECT
-
-private slots:
-    void init() { m_home = std::make_unique<TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
-    void hooksReadTheOpenRing()
-    {
-        ControllerFixture f;
-        f.contents.apps[4].name = QStringLiteral("App1");
-        f.windows.insert(102, {ControllerFixture::window("Report 2024", 11), ControllerFixture::window("Notes", 12)});
-        RingController &c = f.make();
-        QVERIFY(!c.demoIsOpen());
-        QVERIFY(!c.demoItemPoint(QStringLiteral("App1")));
-        QVERIFY(!c.demoChipPoint(QString()));
-        QVERIFY(!c.demoRing());
-
-        c.triggerDown();
-        QVERIFY(c.demoIsOpen());
-        QVERIFY(c.demoIsHolding());
-        QVERIFY(!c.demoMenuOpen());
-        const auto ring = c.demoRing();
-        QVERIFY(ring);
-        QCOMPARE(ring->center, geo::Point(960, 540));
-        QCOMPARE(ring->radius, f.layout().outerRadius());
-        // Two icons named alike: the first one's point.
-        const auto point = c.demoItemPoint(QStringLiteral("App1"));
-        QVERIFY(point);
-        QVERIFY(point->distance(f.towards(1, f.layout().radius)) < 1e-9);
-        QVERIFY(!c.demoItemPoint(QStringLiteral("app1")));
-
-        f.loadTimer().fire();
-        f.moveTo(f.towards(1, f.layout().radius));
-        QCOMPARE(c.demoChipPoint(QStringLiteral("Report")), c.panel()->frame().origin + c.view()->chips()[0].frame.center());
-        QCOMPARE(c.demoChipPoint(QString()), c.demoChipPoint(QStringLiteral("Report 2024")));
-        QVERIFY(!c.demoChipPoint(QStringLiteral("Nope")));
-
-        // A tap: still open, no longer held.
-        c.openSticky();
-        c.triggerDown();
-        f.clock += 0.1;
-        c.triggerUp();
-        QVERIFY(c.demoIsOpen());
-        QVERIFY(!c.demoIsHolding());
-    }
-
-private:
-    std::unique_ptr<TempHome> m_home;
-};
-
 ONDREL_TEST(RingOpeningTest)
 ONDREL_TEST(SelectionTickTest)
-ONDREL_TEST(ReleaseCommitTest)
-ONDREL_TEST(StagingHooksTest)
 #include "tst_ringcontroller.moc"

@@ -1,4 +1,5 @@
 #include "drop/promised.h"
+#include "platform/filedates.h"
 #include "platform/fake/fakefilepromises.h"
 #include "platform/registry.h"
 #include "temphome.h"
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <utime.h>
 
 namespace {
 
@@ -22,12 +22,6 @@ QStringList fileNames(const QList<QUrl> &urls)
     return names;
 }
 
-void age(const QString &path, qint64 seconds)
-{
-    const time_t when = time_t(QDateTime::currentSecsSinceEpoch() - seconds);
-    struct utimbuf times {when, when};
-    QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
-}
 
 } // namespace
 
@@ -98,20 +92,35 @@ private Q_SLOTS:
         QCOMPARE(fileNames(*received), QStringList{"here.txt"});
     }
 
-    void tidiesDayOldSubfolders()
+    // What came more than a day ago goes, by birth time (else last change); unreadable dates count as old;
+    // a link is removed as a link, never followed.
+    void tidiesWhatCameADayAgo()
     {
         TempHome home;
         const QString folder = Promised::receivedFolder();
-        QDir().mkpath(folder + QStringLiteral("/old"));
-        QDir().mkpath(folder + QStringLiteral("/recent"));
-        age(folder + QStringLiteral("/old"), 2 * 86400);
-        age(folder + QStringLiteral("/recent"), 3600);
-        bool done = false;
-        Promised::receive({}, [&](QList<QUrl> files) {
-            done = files.isEmpty();
+        for (const char *name : {"old", "recent", "unreadable", "outside"})
+            QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(name)));
+        const QString outside = home.filePath(QStringLiteral("keep"));
+        QVERIFY(QDir().mkpath(outside));
+        QFile kept(outside + QStringLiteral("/precious.txt"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        QVERIFY(QFile::link(outside, folder + QStringLiteral("/link")));
+        const qint64 now = qint64(1700000000) * 1000000000;
+        const qint64 hour = qint64(3600) * 1000000000;
+        Promised::tidy(folder, now, [&](const QString &path) -> std::optional<qint64> {
+            const QString name = QFileInfo(path).fileName();
+            if (name == QLatin1String("recent") || name == QLatin1String("outside"))
+                return now - hour;
+            if (name == QLatin1String("unreadable"))
+                return std::nullopt;
+            return now - 48 * hour;
         });
-        QTRY_VERIFY(done);
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/old")));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+                 QStringList({"outside", "recent"}));
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/precious.txt")));
+        // The real dates: a folder made now is young.
+        Promised::tidy(folder, QDateTime::currentMSecsSinceEpoch() * 1000000, platform::filedates::added);
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/recent")));
     }
 };

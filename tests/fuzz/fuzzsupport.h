@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,15 @@ inline void application()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+}
+
+// For targets that lay out text (fonts need a GUI application; scripts/fuzz runs them off screen).
+inline void guiApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
 }
 
 #define FUZZ_CHECK(condition)                                                                                \

@@ -11,8 +11,10 @@
 // Dependencies point one way. Each folder of src/ has a rank; a file includes headers of its own folder and
 // of folders of a lower rank only, never of a folder of the same rank or above:
 //
-//     geo < platform < ring < system, triggers, drop, convert < ringview < controller
+//     geo < platform < ring < system, triggers, convert < drop < ringview < controller
 //         < settingsui, editors, docs, demo < app
+//
+// The conversion back ends sit below the drop actions, whose child calls them.
 //
 // Only platform/ talks to the operating system, so the headers of X11, D-Bus and POSIX appear nowhere else.
 namespace {
@@ -23,11 +25,12 @@ const std::map<QString, int> &ranks()
         {"geo", 0},
         {"platform", 1},
         {"ring", 2},
-        {"system", 3}, {"triggers", 3}, {"drop", 3}, {"convert", 3},
-        {"ringview", 4},
-        {"controller", 5},
-        {"settingsui", 6}, {"editors", 6}, {"docs", 6}, {"demo", 6},
-        {"app", 7},
+        {"system", 3}, {"triggers", 3}, {"convert", 3},
+        {"drop", 4},
+        {"ringview", 5},
+        {"controller", 6},
+        {"settingsui", 7}, {"editors", 7}, {"docs", 7}, {"demo", 7},
+        {"app", 8},
     };
     return order;
 }
@@ -84,7 +87,7 @@ private slots:
         QTest::newRow("down two ranks") << "app" << "geo" << true;
         QTest::newRow("up") << "ring" << "app" << false;
         QTest::newRow("up one rank") << "platform" << "ring" << false;
-        QTest::newRow("same rank") << "drop" << "system" << false;
+        QTest::newRow("same rank") << "convert" << "system" << false;
         QTest::newRow("same top rank") << "docs" << "settingsui" << false;
         QTest::newRow("unknown folder") << "ring" << "gadgets" << false;
     }

@@ -5,16 +5,24 @@
 #include "testrunner.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +287,73 @@ private Q_SLOTS:
         QCOMPARE(aside.readAll(), garbage);
         Preferences::resetAll();
         QCOMPARE(Preferences::standard().string(QStringLiteral("apps")), QStringLiteral("openOnly"));
+    }
+
+    // Another writer rewrites the file in place while this one edits it: an edit that meets part of a file
+    // waits for the rest instead of setting the whole aside and keeping only its own key. The rest is written
+    // once the edit has read the part, however slowly either side runs.
+    void fileWrittenInPlaceMeanwhileLosesNothing()
+    {
+        TempHome home;
+        Preferences &prefs = Preferences::standard();
+        QVERIFY(prefs.edit([](QVariantMap &values) {
+            for (int i = 0; i < 200; ++i)
+                values.insert(QStringLiteral("key%1").arg(i), QString(100, QLatin1Char('a' + i % 26)));
+        }));
+        const QString path = prefs.filePath();
+        const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).path()).constData(), IN_CLOSE_NOWRITE) >= 0);
+        // Whether someone closed the file after reading it, waiting up to ten seconds.
+        const auto readMeanwhile = [&] {
+            alignas(inotify_event) char buffer[4096];
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired()) {
+                pollfd ready{watch, POLLIN, 0};
+                if (::poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 100))) <= 0)
+                    continue;
+                const ssize_t got = ::read(watch, buffer, sizeof buffer);
+                for (ssize_t at = 0; at < got;) {
+                    const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                    if (event->len && name == event->name)
+                        return true;
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                }
+            }
+            return false;
+        };
+
+        int edits = 0;
+        for (const double part : {0.0, 0.1, 0.5, 0.999}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray whole = file.readAll();
+            file.close();
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            const auto cut = ssize_t(double(whole.size()) * part);
+            QCOMPARE(::write(fd, whole.constData(), size_t(cut)), cut);
+            for (char buffer[4096]; ::read(watch, buffer, sizeof buffer) > 0;) // this test's own read counts for nothing
+                ;
+            bool edited = false;
+            std::thread edit([&] { edited = prefs.edit([&](QVariantMap &values) { values.insert(QStringLiteral("edits"), ++edits); }); });
+            const bool seen = readMeanwhile();
+            const bool rest = ::write(fd, whole.constData() + cut, size_t(whole.size() - cut)) == whole.size() - cut;
+            ::close(fd);
+            edit.join();
+            QVERIFY2(seen, "the edit never read the file");
+            QVERIFY(rest);
+            QVERIFY(edited);
+        }
+
+        Preferences::resetAll();
+        const QVariantMap stored = Preferences::standard().storedDictionary();
+        for (int i = 0; i < 200; ++i)
+            QVERIFY2(stored.contains(QStringLiteral("key%1").arg(i)), qPrintable(QStringLiteral("key%1 lost").arg(i)));
+        QCOMPARE(stored.value(QStringLiteral("edits")).toInt(), edits);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bad")));
     }
 
     void unreadableFileIsNeverWrittenOver()

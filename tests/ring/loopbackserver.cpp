@@ -5,6 +5,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 // A stream the client never stops stays bounded, so a failing test ends instead of filling memory.
 constexpr qint64 streamCap = 64 * 1024 * 1024;
@@ -98,11 +101,32 @@ void LoopbackServer::respond(QTcpSocket *socket, const Response &response)
     socket->write(head);
 
     if (response.mode == Body::whole || response.mode == Body::unsized) {
-        socket->write(response.body);
-        connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        auto closeWhenSent = [socket] {
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                if (socket->bytesToWrite() == 0)
+                    socket->disconnectFromHost();
+            });
+        };
+        if (response.pieces <= 1 && response.pauseMs <= 0) {
+            socket->write(response.body);
+            closeWhenSent();
+            return;
+        }
+        const int pieces = std::max(1, response.pieces);
+        const qsizetype size = (response.body.size() + pieces - 1) / pieces;
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body = response.body, pieces, size, sent, closeWhenSent] {
+            socket->write(body.mid(*sent * size, size));
+            if (++*sent < pieces)
+                return;
+            timer->stop();
             if (socket->bytesToWrite() == 0)
                 socket->disconnectFromHost();
+            else
+                closeWhenSent();
         });
+        timer->start(std::max(0, response.pauseMs));
         return;
     }
 

@@ -11,9 +11,10 @@
 
 class QTcpSocket;
 
-// A tiny HTTP/1.1 server on 127.0.0.1 for the website-icon tests: fixed responses by path, redirects,
+// A tiny HTTP/1.1 server on 127.0.0.1 for the download tests: fixed responses by path, redirects, paced,
 // endless and trickling bodies. Every connection answers one request and closes. It runs on the thread
-// that made it, so the tests keep its event loop turning while they wait (QTRY_*, QSignalSpy::wait).
+// that made it, so the tests keep its event loop turning while they wait (QTRY_*, QSignalSpy::wait, or a
+// blocking download on another thread while this one turns the loop).
 class LoopbackServer final : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         Body mode = Body::whole;
+        // whole and unsized: the body in this many parts, each after a pause of `pauseMs`.
+        int pieces = 1;
+        int pauseMs = 0;
     };
     struct Request {
         QByteArray path;
@@ -44,6 +48,7 @@ public:
 
     const QList<Request> &requests() const { return m_requests; }
     QList<QByteArray> requestedPaths() const;
+    int requests(const QByteArray &path) const { return int(requestedPaths().count(path)); }
     // Body bytes written to clients of endless and trickling responses, and how many such clients hung up
     // before the server stopped.
     qint64 streamedBytes() const { return m_streamed; }

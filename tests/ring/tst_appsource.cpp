@@ -13,6 +13,7 @@
 #include "testrunner.h"
 
 #include <QDir>
+#include <QPixmap>
 #include <QFile>
 #include <QTest>
 
@@ -387,8 +388,11 @@ private Q_SLOTS:
         QVERIFY(!found.isRunning() && found.isApp() && found.bundleID == QStringLiteral("web"));
         QCOMPARE(RingApp::trash().url, QUrl::fromLocalFile(s.workspace.trash));
         QVERIFY(!RingApp::folder(QUrl::fromLocalFile(s.apps)).isApp());
-        const RingApp group = RingApp::actions(DropActionGroup::tools, true, {});
+        QPixmap tile(8, 8);
+        tile.fill(Qt::blue);
+        const RingApp group = RingApp::actions(DropActionGroup::tools, QIcon(tile));
         QCOMPARE(group.actionGroup(), DropActionGroup::tools);
+        QCOMPARE(group.name, QStringLiteral("Actions"));
         QVERIFY(!group.icon.isNull());
     }
 

@@ -44,8 +44,8 @@ private slots:
     {
         QCOMPARE(Brand::name(), QStringLiteral("Ondrel"));
         QCOMPARE(Brand::hotKey.keyCode, 49);
-        QCOMPARE(Brand::hotKey.modifiers, 2048);
-        QCOMPARE(Brand::hotKeyLabel(), QStringLiteral("⌥Space"));
+        QCOMPARE(Brand::hotKey.modifiers, 4096 | 2048);
+        QCOMPARE(Brand::hotKeyLabel(), QStringLiteral("⌃⌥Space"));
         QCOMPARE(Brand::accent(false), QColor(91, 95, 232));
         QCOMPARE(Brand::accent(true), QColor(124, 128, 255));
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -303,6 +304,24 @@ private Q_SLOTS:
         QCOMPARE(items[1].id(), QStringLiteral("file:") + home.filePath(QStringLiteral("notes.txt")));
         QCOMPARE(items[2].name, QStringLiteral("example.com"));
         QCOMPARE(fetched, QStringList(2, QStringLiteral("https://www.example.com/page")));
+    }
+
+    // A drop of many files is one edit of the stored list, adds its first maxDroppedItems (duplicates once,
+    // nameless file URLs never), and leaves the rest out.
+    void aLargeDropIsOneCappedEdit()
+    {
+        TempHome home;
+        QVERIFY(RingItems::setAll({}));
+        QList<QUrl> urls{QUrl(QStringLiteral("file://")), QUrl::fromLocalFile(QStringLiteral("/tmp/file-0.txt"))};
+        for (int i = 0; i < 1000; ++i)
+            urls << QUrl::fromLocalFile(QStringLiteral("/tmp/file-%1.txt").arg(i));
+        QSignalSpy edits(&platform::Preferences::standard(), &platform::Preferences::changed);
+        QCOMPARE(RingItems::addDropped(urls, std::nullopt, {}), qsizetype(urls.size() - RingItems::maxDroppedItems));
+        QCOMPARE(edits.size(), 1);
+        const std::vector<RingItem> items = RingItems::all();
+        QCOMPARE(items.size(), size_t(RingItems::maxDroppedItems - 2));
+        QCOMPARE(items.front().value, QStringLiteral("/tmp/file-0.txt"));
+        QCOMPARE(items.back().value, QStringLiteral("/tmp/file-%1.txt").arg(RingItems::maxDroppedItems - 3));
     }
 
     void computedMembers()

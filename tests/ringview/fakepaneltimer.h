@@ -4,16 +4,16 @@
 
 // The panel's delayed-hide timer, fired by hand. (The panel's platform services have their fakes in
 // platform/fake/.)
-class FakeTimer final : public PanelTimer {
+class FakeTimer final : public platform::Timer {
 public:
-    void start(int ms, std::function<void()> action) override
+    void start(int ms, bool, std::function<void()> action) override
     {
         lastDelay = ms;
         ++starts;
         m_action = std::move(action);
     }
-    void cancel() override { m_action = nullptr; }
-    bool isPending() const override { return bool(m_action); }
+    void stop() override { m_action = nullptr; }
+    bool isActive() const override { return bool(m_action); }
     void fire()
     {
         auto action = std::move(m_action);

@@ -13,6 +13,8 @@
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"
 
+#include <QBackingStore>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -50,7 +52,7 @@ private slots:
     void configurePlacesRingAndBackdrop()
     {
         auto *timer = new FakeTimer;
-        RingPanel panel{std::unique_ptr<PanelTimer>(timer)};
+        RingPanel panel{std::unique_ptr<platform::Timer>(timer)};
         panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::disc), true);
         QCOMPARE(panel.frame(), screen.frame);
         QCOMPARE(panel.size(), QSize(1280, 800));
@@ -136,7 +138,7 @@ private slots:
     void hideAndShowStateMachine()
     {
         auto *timer = new FakeTimer;
-        RingPanel panel{std::unique_ptr<PanelTimer>(timer)};
+        RingPanel panel{std::unique_ptr<platform::Timer>(timer)};
         panel.configure(RingLayout(6, 1), screen, geo::Point(2420, 300), vesk(RingBackground::disc), true);
         panel.setIgnoresMouseEvents(false);
         panel.setBlurAlpha(1);
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(timer->lastDelay, 50);
         panel.orderOut();
         QCOMPARE(timer->starts, 2);
-        QVERIFY(timer->isPending());
+        QVERIFY(timer->isActive());
 
         // Reopened within the delay: the pending hide is cancelled and the view draws again.
         panel.orderFrontRegardless();
@@ -167,10 +169,15 @@ private slots:
         // ignoresMouseEvents is the owner's to turn back on.
         QVERIFY(panel.ignoresMouseEvents());
 
+        // Drawn once shown; the window's picture goes with the window and comes back with it.
+        QTRY_VERIFY(panel.backingStore() && panel.backingStore()->size() == panel.size());
         panel.orderOut();
         timer->fire();
         QVERIFY(!panel.isVisible());
         QVERIFY(!panel.isHiding());
+        QVERIFY(panel.backingStore()->size().width() <= 1);
+        panel.orderFrontRegardless();
+        QTRY_COMPARE(panel.backingStore()->size(), panel.size());
     }
 
     // The grab goes with the window however it goes; a grab refused elsewhere is reported.
@@ -200,9 +207,9 @@ private slots:
     void stallClosesTheRing()
     {
         auto *timer = new FakeTimer;
-        RingPanel panel{std::unique_ptr<PanelTimer>(timer)};
+        RingPanel panel{std::unique_ptr<platform::Timer>(timer)};
         int closed = 0;
-        panel.onForcedClose = [&] { ++closed; };
+        QObject::connect(&panel, &RingPanel::forcedClose, [&] { ++closed; });
         panel.orderFrontRegardless();
         QVERIFY(panel.makeKey());
         QTRY_VERIFY(m_grab->ticks > 0);
@@ -213,7 +220,7 @@ private slots:
         QVERIFY(!m_grab->held);
     }
 
-    // Any button on a shield closes; a shield without onClick does nothing; no platform means no shield.
+    // Any button on a shield is a click; no platform means no shield.
     void shields()
     {
         platform::FakeInputShields platformShields;
@@ -222,11 +229,9 @@ private slots:
         QVERIFY(shield.orderFront(geo::Rect(0, 0, 1920, 1080)));
         QVERIFY(shield.isShown());
         QCOMPARE(platformShields.last->frame, geo::Rect(0, 0, 1920, 1080));
-        platformShields.last->onPress(); // no onClick: nothing happens
-        int clicks = 0;
-        shield.onClick = [&] { ++clicks; };
+        QSignalSpy clicks(&shield, &ClickShield::clicked);
         platformShields.last->onPress();
-        QCOMPARE(clicks, 1);
+        QCOMPARE(clicks.size(), 1);
         shield.orderOut();
         QVERIFY(!shield.isShown());
     }

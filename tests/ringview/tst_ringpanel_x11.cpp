@@ -81,14 +81,14 @@ private slots:
             apps.append(a);
         }
         QList<int> keys;
-        panel.ringView()->onKey = [&](QKeyEvent *e) { keys.append(e->key()); };
+        QObject::connect(panel.ringView(), &RingView::keyPressed, [&](QKeyEvent *e) { keys.append(e->key()); });
         panel.ringView()->setApps(apps);
         panel.configure(RingLayout(int(apps.size()), 1), left, center, LookRef(makeLook(RingStyle::vesk, RingBackground::disc, true)), true);
         panel.ringView()->setSelectedApp(0);
         panel.setIgnoresMouseEvents(false);
         int shieldClicks = 0;
         ClickShield shield;
-        shield.onClick = [&] { ++shieldClicks; };
+        QObject::connect(&shield, &ClickShield::clicked, [&] { ++shieldClicks; });
         QVERIFY(shield.orderFront(right));
         panel.setBlurAlpha(1);
         panel.orderFrontRegardless();
@@ -109,7 +109,7 @@ private slots:
 
         // A click on the ring reaches the ring view, though the panel is not the active window.
         int presses = 0;
-        panel.ringView()->onPress = [&] { ++presses; };
+        QObject::connect(panel.ringView(), &RingView::pressed, [&] { ++presses; });
         m_user.moveTo(480, 540);
         m_user.click(1);
         QTRY_COMPARE(presses, 1);

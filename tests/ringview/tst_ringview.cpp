@@ -120,31 +120,22 @@ private slots:
         QCOMPARE(view->markedArea(), geo::Rect());
     }
 
-    void pressGoesToOnPressBeforeOnClick()
+    void pressReleaseRightClickAndKeysAreSignals()
     {
         auto view = makeView([this] { return m_now; });
-        int presses = 0, clicks = 0, releases = 0, rights = 0;
-        view->onClick = [&] { ++clicks; };
-        view->onPress = [&] { ++presses; };
-        view->onRelease = [&] { ++releases; };
-        view->onRightClick = [&] { ++rights; };
+        QSignalSpy presses(view.get(), &RingView::pressed);
+        QSignalSpy releases(view.get(), &RingView::released);
+        QSignalSpy rights(view.get(), &RingView::rightClicked);
+        QSignalSpy keys(view.get(), &RingView::keyPressed);
         QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(presses, 1);
-        QCOMPARE(clicks, 0);
-        QCOMPARE(releases, 1);
-        view->onPress = nullptr;
-        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(clicks, 1);
+        QCOMPARE(presses.size(), 1);
+        QCOMPARE(releases.size(), 1);
         QTest::mousePress(view.get(), Qt::RightButton, {}, QPoint(10, 10));
-        QCOMPARE(rights, 1);
-        // Keys go to onKey, or nowhere.
-        int keys = 0;
-        view->onKey = [&](QKeyEvent *e) { keys += e->key() == Qt::Key_Escape; };
+        QCOMPARE(rights.size(), 1);
+        QCOMPARE(presses.size(), 1); // a right press is no left press
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        QCOMPARE(keys, 1);
-        view->onKey = nullptr;
-        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(keys.size(), 1);
     }
 
     void drops()
@@ -217,10 +208,10 @@ private slots:
         auto view = makeView([this] { return m_now; });
         int glassCalls = 0;
         qsizetype lastPieces = -1;
-        view->onGlass = [&](const QList<GlassPiece> &p) {
+        QObject::connect(view.get(), &RingView::glassCollected, [&](const QList<GlassPiece> &p) {
             ++glassCalls;
             lastPieces = p.size();
-        };
+        });
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         view->repaint();

@@ -105,6 +105,24 @@ xcb_window_t X11User::activeWindow()
     return *static_cast<xcb_window_t *>(xcb_get_property_value(r.get()));
 }
 
+std::optional<xcb_window_t> X11User::windowTitled(const QString &title)
+{
+    Reply<xcb_get_property_reply_t> clients(xcb_get_property_reply(
+        m_c, xcb_get_property(m_c, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr));
+    if (!clients || clients->format != 32)
+        return std::nullopt;
+    const xcb_atom_t name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(clients.get()));
+    for (int i = 0; i < xcb_get_property_value_length(clients.get()) / 4; ++i) {
+        Reply<xcb_get_property_reply_t> p(
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, ids[i], name, utf8, 0, 1024), nullptr));
+        if (p && QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(p.get())),
+                                   xcb_get_property_value_length(p.get())) == title)
+            return ids[i];
+    }
+    return std::nullopt;
+}
+
 bool X11User::isViewable(xcb_window_t window)
 {
     Reply<xcb_get_window_attributes_reply_t> r(
@@ -180,6 +198,14 @@ void X11User::type(xcb_keycode_t keycode)
 void X11User::key(xcb_keycode_t keycode, bool press)
 {
     xcb_test_fake_input(m_c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11User::keys(const QList<Stroke> &strokes)
+{
+    // XTest's time field is a delay before the event, in milliseconds.
+    for (const Stroke &s : strokes)
+        xcb_test_fake_input(m_c, s.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, s.keycode, s.delayMs, XCB_WINDOW_NONE, 0, 0, 0);
     sync();
 }
 

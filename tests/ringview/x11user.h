@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 #include <xcb/xcb.h>
 
 // The user and the app in front, as other X clients: a connection of their own that makes a normal window
@@ -22,6 +24,8 @@ public:
     // The root's _NET_ACTIVE_WINDOW; 0 when unset.
     xcb_window_t activeWindow();
     bool isViewable(xcb_window_t window);
+    // The managed window (_NET_CLIENT_LIST) whose _NET_WM_NAME is `title`, if any.
+    std::optional<xcb_window_t> windowTitled(const QString &title);
     // The window's top-left corner on the root window (the window manager places windows as it likes).
     QPoint position(xcb_window_t window);
     // Whether this client can grab the keyboard (and the pointer) now, i.e. nobody else holds them; releases at once.
@@ -36,6 +40,15 @@ public:
     void type(xcb_keycode_t keycode);
     // A key or button going down or up alone, for holds.
     void key(xcb_keycode_t keycode, bool press);
+    // Presses and releases keys in one batch, so that the server takes them back to back (their event times
+    // a few milliseconds apart at most) however busy this process is. A stroke's delay has the server wait
+    // that many milliseconds before it, as a person's pause between two keys.
+    struct Stroke {
+        xcb_keycode_t keycode;
+        bool press;
+        quint32 delayMs = 0;
+    };
+    void keys(const QList<Stroke> &strokes);
     void button(int button, bool press);
     // The keycode of a keysym in the current keyboard map, 0 when it has none.
     xcb_keycode_t keycode(quint32 keysym);

@@ -3,14 +3,18 @@
 #include "settingsfixture.h"
 #include "testrunner.h"
 
-#include "settingsui/dovuvdemo.h"
+#include "settingsui/flickdemo.h"
 #include "settingsui/onboardingflow.h"
 #include "settingsui/onboardingwindow.h"
 #include "settingsui/permissionsstep.h"
 #include "settingsui/tryitstep.h"
 #include "settingsui/welcomestep.h"
+#include "triggers/shortcutnotifications.h"
+
+#include <QLabel>
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <cmath>
@@ -112,35 +116,101 @@ private slots:
     void demonstrationFrames()
     {
         // Eight icons in 230 × 230: ring radius 82.8, icons 36.8, guide line 46; farthest reach 64.584.
-        const DovuvDemo::Frame rest = DovuvDemo::frame(0.0, 8, QSizeF(230, 230));
+        const FlickDemo::Frame rest = FlickDemo::frame(0.0, 8, QSizeF(230, 230));
         QCOMPARE(rest.radius, 82.8);
         QCOMPARE(rest.iconSize, 36.8);
         QCOMPARE(rest.lineWidth, 46.0);
         QCOMPARE(rest.reach, 0.0);
         QCOMPARE(rest.icons.first(), QPointF(115, 115 - 82.8));
-        const double out = 0.6 * DovuvDemo::cycle;
-        const DovuvDemo::Frame far = DovuvDemo::frame(out, 8, QSizeF(230, 230));
+        const double out = 0.6 * FlickDemo::cycle;
+        const FlickDemo::Frame far = FlickDemo::frame(out, 8, QSizeF(230, 230));
         QVERIFY(std::abs(far.reach - 64.584) < 1e-9);
         QVERIFY(far.lit);
         QCOMPARE(far.target, 0);
         QCOMPARE(far.pointer, QPointF(115 + 4, 115 - 64.584 + 8));
         // The next cycle targets the next icon clockwise; icon 2 sits to the right of the centre.
-        QCOMPARE(DovuvDemo::frame(DovuvDemo::cycle * 2 + out, 8, QSizeF(230, 230)).target, 2);
+        QCOMPARE(FlickDemo::frame(FlickDemo::cycle * 2 + out, 8, QSizeF(230, 230)).target, 2);
         QVERIFY(std::abs(far.icons[2].x() - (115 + 82.8)) < 1e-9);
 
         // Lit only strictly between 0.4 and 0.85 of the cycle (checked at cycle 10, away from rounding).
-        const double base = 10 * DovuvDemo::cycle;
-        QVERIFY(!DovuvDemo::frame(base + 0.39 * DovuvDemo::cycle, 8, QSizeF(230, 230)).lit);
-        QVERIFY(DovuvDemo::frame(base + 0.41 * DovuvDemo::cycle, 8, QSizeF(230, 230)).lit);
-        QVERIFY(!DovuvDemo::frame(base + 0.86 * DovuvDemo::cycle, 8, QSizeF(230, 230)).lit);
+        const double base = 10 * FlickDemo::cycle;
+        QVERIFY(!FlickDemo::frame(base + 0.39 * FlickDemo::cycle, 8, QSizeF(230, 230)).lit);
+        QVERIFY(FlickDemo::frame(base + 0.41 * FlickDemo::cycle, 8, QSizeF(230, 230)).lit);
+        QVERIFY(!FlickDemo::frame(base + 0.86 * FlickDemo::cycle, 8, QSizeF(230, 230)).lit);
 
         // No icons: the pointer still travels to the top; a wide area scales with its height.
-        const DovuvDemo::Frame empty = DovuvDemo::frame(out, 0, QSizeF(230, 230));
+        const FlickDemo::Frame empty = FlickDemo::frame(out, 0, QSizeF(230, 230));
         QVERIFY(empty.icons.isEmpty());
         QVERIFY(empty.pointer.y() < 115);
-        const DovuvDemo::Frame wide = DovuvDemo::frame(0, 1, QSizeF(500, 230));
+        const FlickDemo::Frame wide = FlickDemo::frame(0, 1, QSizeF(500, 230));
         QCOMPARE(wide.radius, 82.8);
         QCOMPARE(wide.icons.first(), QPointF(250, 115 - 82.8));
+    }
+
+    // The demonstration repaints only what moves: nothing while the pointer rests, and a small part of the
+    // picture while it travels.
+    void demonstrationPaintsOnlyWhatMoves()
+    {
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        double now = 10 * FlickDemo::cycle + 0.6 * FlickDemo::cycle; // the pointer rests at the lit icon
+        FlickDemo demo(QList<QIcon>(8, QIcon(QPixmap::fromImage(picture))), [&now] { return now; });
+        demo.resize(230, 238);
+        struct Painted : QObject {
+            QList<QRect> areas;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    areas.append(static_cast<QPaintEvent *>(event)->rect());
+                return false;
+            }
+        } painted;
+        demo.installEventFilter(&painted);
+        demo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&demo));
+        QTRY_VERIFY(!painted.areas.isEmpty());
+        painted.areas.clear();
+        QTest::qWait(120); // several frames' time at rest
+        QVERIFY2(painted.areas.isEmpty(), "a resting frame repainted");
+
+        for (int i = 1; i <= 10; ++i) {
+            now = 11 * FlickDemo::cycle + (0.15 + 0.02 * i) * FlickDemo::cycle; // the pointer on its way out
+            QTRY_VERIFY(!painted.areas.isEmpty());
+            for (const QRect &area : std::as_const(painted.areas))
+                QVERIFY2(area.width() * area.height() < 230 * 238 / 4, "a moving frame repainted most of the picture");
+            painted.areas.clear();
+        }
+    }
+
+    // The guide names the shortcut in force as people on this desktop read it, and follows the ring
+    // process's report of what it installed instead of the stored one.
+    void guideNamesTheShortcutInForce()
+    {
+        SettingsFixture fixture;
+        const auto texts = [](const QWidget &page) {
+            QString all;
+            for (const QLabel *label : page.findChildren<QLabel *>())
+                all += label->text() + QLatin1Char('\n');
+            return all;
+        };
+        WelcomeStep welcome(QList<QIcon>{});
+        TryItStep tryIt;
+        for (const QWidget *page : {static_cast<QWidget *>(&welcome), static_cast<QWidget *>(&tryIt)}) {
+            QVERIFY2(texts(*page).contains(QStringLiteral("Ctrl+Alt+Space")), qPrintable(texts(*page)));
+            QVERIFY(!texts(*page).contains(QChar(0x2325)));
+        }
+        QVERIFY(texts(welcome).contains(QStringLiteral("Flick toward one and let go to switch to it.")));
+
+        const Shortcut chosen{49, 2048, QStringLiteral("⌥Space")};
+        chosen.save();
+        ShortcutNotifications::center().postRejected({chosen.label, platform::HotKeyRefusal::taken, Shortcut::standard()});
+        WelcomeStep later(QList<QIcon>{});
+        QVERIFY(texts(later).contains(QStringLiteral("Ctrl+Alt+Space")));
+        ShortcutNotifications::center().postRejected(
+            {chosen.label, platform::HotKeyRefusal::taken, Shortcut{96, 0, QStringLiteral("F5")}});
+        QVERIFY(texts(later).contains(QStringLiteral("<b>F5</b>")));
+        QVERIFY(texts(tryIt).contains(QStringLiteral("Tap F5 instead of holding")));
+        ShortcutNotifications::center().postRejected({QStringLiteral("none"), platform::HotKeyRefusal::taken, std::nullopt});
     }
 
     void demonstrationTakesTheFirstEightIcons()

@@ -13,7 +13,54 @@
 #include "settingsui/settingstab.h"
 
 #include <QSignalSpy>
+
+#include <functional>
+#include <map>
 #include <QTest>
+
+namespace {
+
+// For each field's key: the ring's getter and the window's field, each read as a text.
+std::map<QString, std::pair<std::function<QString()>, std::function<QString()>>> ringAndWindowReaders()
+{
+    const auto flag = [](bool (*ring)(), const char *key) {
+        return std::pair(std::function<QString()>([ring] { return QVariant(ring()).toString(); }),
+                         std::function<QString()>([key] { return QVariant(SettingsFields::boolValue(QLatin1String(key))).toString(); }));
+    };
+    const auto choice = []<class E>(E (*ring)(), const QString &key) {
+        return std::pair(std::function<QString()>([ring] { return QVariant(toRaw(ring())).toString(); }),
+                         std::function<QString()>([key] { return QVariant(toRaw(SettingsFields::enumValue<E>(key))).toString(); }));
+    };
+    const auto background = [](RingStyle style) {
+        const QString key = Settings::backgroundKey(style);
+        return std::pair(std::function<QString()>([style] { return toRaw(Settings::background(style)); }),
+                         std::function<QString()>([key] { return toRaw(SettingsFields::enumValue<RingBackground>(key)); }));
+    };
+    using namespace Settings;
+    return {
+        {windowLayoutKey, choice(&windowLayout, windowLayoutKey)},
+        {thumbnailsKey, flag(&thumbnails, thumbnailsKey)},
+        {middleClickKey, flag(&middleClick, middleClickKey)},
+        {mouseButtonKey, choice(&mouseButton, mouseButtonKey)},
+        {ringStyleKey, choice(&ringStyle, ringStyleKey)},
+        {appSetKey, choice(&appSet, appSetKey)},
+        {hideDockKey, flag(&hideDock, hideDockKey)},
+        {badgesKey, flag(&notificationBadges, badgesKey)},
+        {backgroundKey(RingStyle::vesk), background(RingStyle::vesk)},
+        {backgroundKey(RingStyle::aura), background(RingStyle::aura)},
+        {placesKey, flag(&showPlaces, placesKey)},
+        {accessibleOutlineKey, flag(&accessibleOutline, accessibleOutlineKey)},
+        {previewSizeKey, {[] { return QString::number(previewSize()); },
+                          [] { return QString::number(SettingsFields::realValue(QLatin1String(previewSizeKey))); }}},
+        {movePointerKey, flag(&movesPointer, movePointerKey)},
+        {hapticsKey, flag(&haptics, hapticsKey)},
+        {doubleTapKey, flag(&doubleTapForLastApp, doubleTapKey)},
+        {currentAppPickKey, choice(&currentAppPick, currentAppPickKey)},
+        {iconSizeKey, choice(&iconSize, iconSizeKey)},
+    };
+}
+
+} // namespace
 
 class SettingsRulesTest final : public QObject {
     Q_OBJECT
@@ -53,13 +100,58 @@ private slots:
         const auto found = std::find_if(fields.begin(), fields.end(),
                                         [&](const SettingsField &f) { return field == QLatin1String(f.name); });
         QVERIFY(found != fields.end());
-        QCOMPARE(QString::fromLatin1(found->key), key);
+        QCOMPARE(found->key, key);
         const auto row = SettingsSchema::row(key);
         QVERIFY(row && row->registered);
-        // Unset, and set to a value of the wrong type, both read as the registered default.
+        // Unset, the key reads as the registered default; a value of another kind (a list) reads as the
+        // ring reads it: a choice or a width as its factory value, a switch as off.
         QCOMPARE(SettingsFields::value(key), fallback);
         platform::Preferences::standard().set(key, QVariantList{1, 2});
-        QCOMPARE(SettingsFields::value(key), fallback);
+        QCOMPARE(SettingsFields::value(key), row->type == SettingsSchema::Type::boolean ? QVariant(false) : fallback);
+    }
+
+    // One read rule for the ring and the window: every field stored as a text, an integer, a real and a
+    // Boolean reads the same through the ring's getter and the window's field. Values another tool or an
+    // older copy may write: "3" for the back button, "400" for a width, "1" for on.
+    void ringAndWindowReadTheSame_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        const QVariantList values{QVariant("3"), QVariant("1"), QVariant("0"), QVariant("400"), QVariant("yes"),
+                                  QVariant("column"), QVariant("hide"), QVariant("veil"), QVariant("large"),
+                                  QVariant("pinnedAndOpen"), QVariant("vesk"), QVariant("nan"), qint64(0), qint64(1),
+                                  qint64(3), qint64(4), qint64(400), 1.0, 3.0, 4.0, 400.5, 1000.0, true, false};
+        for (const SettingsField &field : SettingsFields::all())
+            for (const QVariant &value : values)
+                QTest::newRow(qPrintable(field.key + " = " + value.toString() + " (" + value.typeName() + ")"))
+                    << field.key << value;
+    }
+    void ringAndWindowReadTheSame()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        SettingsFixture fixture;
+        platform::Preferences::standard().set(key, stored);
+        const auto readers = ringAndWindowReaders();
+        const auto found = readers.find(key);
+        QVERIFY2(found != readers.end(), "every field has a getter of the ring");
+        QCOMPARE(found->second.first(), found->second.second());
+    }
+
+    // The three faults of two readers, read the one way now.
+    void storedTextsReadAsTheRingReadsThem()
+    {
+        SettingsFixture fixture;
+        auto &store = platform::Preferences::standard();
+        store.set(QStringLiteral("mouseButton"), QStringLiteral("3"));
+        store.set(QStringLiteral("previewSize"), QStringLiteral("400"));
+        store.set(QStringLiteral("windowThumbnails"), QStringLiteral("1"));
+        QCOMPARE(Settings::mouseButton(), MouseButton::back);
+        QCOMPARE(SettingsFields::enumValue<MouseButton>(QStringLiteral("mouseButton")), MouseButton::back);
+        QCOMPARE(Settings::previewSize(), 400.0);
+        QCOMPARE(SettingsFields::realValue(QStringLiteral("previewSize")), 400.0);
+        QVERIFY(Settings::thumbnails());
+        QVERIFY(SettingsFields::boolValue(QStringLiteral("windowThumbnails")));
     }
 
     void unknownRawValuesReadAsTheDefault()
@@ -139,13 +231,13 @@ private slots:
         QVERIFY(!ShortcutRules::showsReset(standard, false));
         QVERIFY(ShortcutRules::showsReset(optionCommand, false));
         QVERIFY(!ShortcutRules::showsReset(optionCommand, true));
-        QCOMPARE(ShortcutRules::buttonTitle(standard, false), QStringLiteral("⌥Space"));
+        QCOMPARE(ShortcutRules::buttonTitle(standard, false), QStringLiteral("Ctrl+Alt+Space"));
         QCOMPARE(ShortcutRules::buttonTitle(standard, true), QStringLiteral("Press keys…"));
 
         QVERIFY(ShortcutRules::showsAccessibilityRow(optionCommand, false));
         QVERIFY(!ShortcutRules::showsAccessibilityRow(optionCommand, true));
         QVERIFY(!ShortcutRules::showsAccessibilityRow(standard, false));
-        QCOMPARE(ShortcutRules::accessibilityReason(optionCommand), QStringLiteral("Needed to open the ring with ⌥⌘ on its own."));
+        QCOMPARE(ShortcutRules::accessibilityReason(optionCommand), QStringLiteral("Needed to open the ring with Alt+Super on its own."));
 
         QCOMPARE(ShortcutRules::note(QStringLiteral("⌥X is taken by another app."), true), QStringLiteral("⌥X is taken by another app."));
         QVERIFY(ShortcutRules::note(std::nullopt, true).startsWith(QStringLiteral("Press the new shortcut")));

@@ -5,6 +5,7 @@
 #include "testrunner.h"
 
 #include "ring/settingsschema.h"
+#include "settingsui/addcontrols.h"
 #include "settingsui/actionspage.h"
 #include "settingsui/formparts.h"
 #include "settingsui/lookpage.h"
@@ -26,10 +27,17 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -189,6 +197,90 @@ private slots:
         WindowNotices::center().postOpenSettings(42);
         QCOMPARE(SettingsNavigation::shared().tab(), SettingsTab::general);
         windows.closeSettings();
+    }
+
+    // A closed window whose owner goes at once still goes, and its re-check stops at the close.
+    void closedWindowGoesWithItsOwner()
+    {
+        SettingsFixture fixture;
+        auto settings = std::make_unique<SettingsWindow>(fixture.services(), RingItems::IconService{});
+        settings->show(SettingsTab::general);
+        const QPointer<SettingsView> view = settings->window();
+        settings->close();
+        settings.reset();
+        QVERIFY(!view || !view->state().isChecking());
+        QTRY_VERIFY(!view);
+    }
+
+    // The Apps page shows what another page or the guide stored a moment ago.
+    void appsPageFollowsChangesMadeElsewhere()
+    {
+        SettingsFixture fixture;
+        SettingsWindow settings(fixture.services(), {});
+        settings.show(SettingsTab::apps);
+        QWidget *apps = settings.window()->page(SettingsTab::apps);
+        QCheckBox *hideDock = nullptr;
+        for (QCheckBox *box : apps->findChildren<QCheckBox *>()) {
+            if (box->text() == QStringLiteral("Hide the dock"))
+                hideDock = box;
+        }
+        QVERIFY(hideDock);
+        QComboBox *show = nullptr;
+        for (QComboBox *box : apps->findChildren<QComboBox *>()) {
+            if (box->findData(toRaw(AppSet::pinnedAndOpen)) >= 0)
+                show = box;
+        }
+        QVERIFY(show);
+        for (const bool on : {true, false}) {
+            SettingsFields::write(QLatin1String(Settings::hideDockKey), on);
+            QCOMPARE(hideDock->isChecked(), on);
+        }
+        SettingsFields::writeEnum(QLatin1String(Settings::appSetKey), AppSet::pinnedAndOpen);
+        QCOMPARE(show->currentData().toString(), toRaw(AppSet::pinnedAndOpen));
+        SettingsFields::writeEnum(QLatin1String(Settings::appSetKey), AppSet::dockAndOpen);
+        QCOMPARE(show->currentData().toString(), toRaw(AppSet::dockAndOpen));
+        settings.close();
+    }
+
+    // The guide stays above other programs' windows, but Settings, once active, comes in front of it.
+    void guideGivesWayToSettings()
+    {
+        SettingsFixture fixture;
+        SettingsAndGuide windows(fixture.services());
+        windows.showWelcome(0);
+        QWindow *guide = windows.guide().view()->windowHandle();
+        QVERIFY(guide->flags().testFlag(Qt::WindowStaysOnTopHint));
+        windows.showSettings(SettingsTab::general);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), windows.settings().window()->windowHandle());
+        QVERIFY(!guide->flags().testFlag(Qt::WindowStaysOnTopHint));
+        windows.showWelcome(std::nullopt);
+        QTRY_VERIFY(guide->flags().testFlag(Qt::WindowStaysOnTopHint));
+        windows.closeSettings();
+    }
+
+    // The pinned list's Add… takes apps and folders, several at once; a chosen folder is pinned, not opened.
+    void pinPanelTakesAppsAndFolders()
+    {
+        SettingsFixture fixture;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Music")));
+        QFile entry(dir.filePath(QStringLiteral("player.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Player\nExec=true\n");
+        entry.close();
+        const std::unique_ptr<QFileDialog> panel = AddControls::pinPanel(nullptr, dir.path());
+        QCOMPARE(panel->labelText(QFileDialog::Accept), QStringLiteral("Pin"));
+        panel->show();
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("\"Music\" \"player.desktop\""));
+        static_cast<QDialog *>(panel.get())->accept(); // the Pin button's own path
+        QCOMPARE(panel->result(), int(QDialog::Accepted));
+        QList<QString> chosen;
+        for (const QUrl &url : panel->selectedUrls())
+            chosen.append(url.toLocalFile());
+        std::sort(chosen.begin(), chosen.end());
+        QCOMPARE(chosen, (QList<QString>{dir.filePath(QStringLiteral("Music")), dir.filePath(QStringLiteral("player.desktop"))}));
     }
 
     // A name is shown as it is, never read as markup (it may come from a file's name).

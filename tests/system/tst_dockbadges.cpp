@@ -29,8 +29,11 @@ RingApp app(const QString &path)
 // Sends a launcher-entry update from its own connection to the session bus, as an app would.
 class Sender final {
 public:
-    Sender() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender"))) {}
-    ~Sender() { QDBusConnection::disconnectFromBus(QStringLiteral("badge-sender")); }
+    explicit Sender(QString connection = QStringLiteral("badge-sender"))
+        : m_connection(std::move(connection)), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connection))
+    {
+    }
+    ~Sender() { QDBusConnection::disconnectFromBus(m_connection); }
     bool isConnected() const { return m_bus.isConnected(); }
     QString name() const { return m_bus.baseService(); }
     void send(const QString &uri, const QVariantMap &properties)
@@ -43,8 +46,15 @@ public:
     }
 
 private:
+    QString m_connection;
     QDBusConnection m_bus;
 };
+
+// The entries a test pretends are installed.
+bool installed(const QString &id)
+{
+    return id.startsWith(QLatin1String("ondrel-test-"));
+}
 
 } // namespace
 
@@ -72,6 +82,8 @@ private slots:
         QTest::newRow("sign alone is text") << "+" << "+";
         QTest::newRow("short text") << "new" << "new";
         QTest::newRow("four characters") << "news" << "•";
+        QTest::newRow("no-break and em spaces trimmed") << QStringLiteral("\u00a07\u2003") << "7";
+        QTest::newRow("a thin space before text") << QStringLiteral("\u2009new") << "new";
         QTest::newRow("line break is not trimmed") << "5\n" << "5\n";
         QTest::newRow("line break makes text") << "12\n3" << "•";
         QTest::newRow("one emoji is one character") << "👍🏽" << "👍🏽";
@@ -137,6 +149,10 @@ private slots:
         QTest::newRow("a path") << "application://../../etc/x.desktop" << std::optional<QString>();
         QTest::newRow("other scheme") << "file:///usr/share/applications/a.desktop" << std::optional<QString>();
         QTest::newRow("empty id") << "application://.desktop" << std::optional<QString>();
+        QTest::newRow("247 bytes") << "application://" + QString(247, u'a') + ".desktop" << std::optional(QString(247, u'a'));
+        QTest::newRow("256 bytes") << "application://" + QString(248, u'a') + ".desktop" << std::optional<QString>();
+        QTest::newRow("256 bytes in UTF-8") << "application://" + QString(124, u'é') + ".desktop" << std::optional<QString>();
+        QTest::newRow("10 MB") << "application://" + QString(10'000'000, u'a') + ".desktop" << std::optional<QString>();
     }
     void entryUris()
     {
@@ -162,7 +178,7 @@ private slots:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("no session bus (scripts/test runs the tests inside one)");
-        platform::DBusLauncherEntries listener;
+        platform::DBusLauncherEntries listener(QDBusConnection::sessionBus(), installed);
         QVERIFY(listener.isListening());
         platform::ScopedService<LauncherEntries> guard(listener);
         auto sender = std::make_unique<Sender>();
@@ -179,6 +195,36 @@ private slots:
         // The app leaves the bus (quits or crashes): its count goes with it.
         sender.reset();
         QTRY_VERIFY(listener.badges().isEmpty());
+    }
+
+    // What a sender announces is kept only for installed entries, and only the app that announced a badge
+    // first can change it; another sender's updates, and its leaving, leave it alone.
+    void sendersKeepToTheirOwnBadges()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (scripts/test runs the tests inside one)");
+        platform::DBusLauncherEntries listener(QDBusConnection::sessionBus(), installed);
+        auto app = std::make_unique<Sender>(QStringLiteral("badge-app"));
+        auto other = std::make_unique<Sender>(QStringLiteral("badge-other"));
+        const QVariantMap shown{{"count", qint64(1)}, {"count-visible", true}};
+
+        for (int i = 0; i < 200; ++i)
+            other->send(QStringLiteral("application://org.example.Flood%1.desktop").arg(i), shown);
+        other->send("application://ondrel-test-" + QString(300, u'x') + ".desktop", shown);
+        app->send(QStringLiteral("application://ondrel-test-mail.desktop"), {{"count", qint64(3)}, {"count-visible", true}});
+        QTRY_COMPARE(listener.badges().value(QStringLiteral("ondrel-test-mail")), (Badge{3, true}));
+        other->send(QStringLiteral("application://ondrel-test-mail.desktop"), {{"count", qint64(99)}, {"count-visible", false}});
+        other->send(QStringLiteral("application://ondrel-test-chat.desktop"), {{"count", qint64(5)}, {"count-visible", true}});
+        QTRY_COMPARE(listener.badges().value(QStringLiteral("ondrel-test-chat")), (Badge{5, true}));
+        // The signals of one sender arrive in order: the mail badge was left alone before chat came.
+        QCOMPARE(listener.badges().keys().size(), qsizetype(2));
+        QCOMPARE(listener.badges().value(QStringLiteral("ondrel-test-mail")), (Badge{3, true}));
+
+        other.reset();
+        QTRY_VERIFY(!listener.badges().contains(QStringLiteral("ondrel-test-chat")));
+        QCOMPARE(listener.badges().value(QStringLiteral("ondrel-test-mail")), (Badge{3, true}));
+        app->send(QStringLiteral("application://ondrel-test-mail.desktop"), {{"count", qint64(4)}});
+        QTRY_COMPARE(listener.badges().value(QStringLiteral("ondrel-test-mail")), (Badge{4, true}));
     }
 };
 

@@ -3,13 +3,22 @@
 #include "system/preferencesdockdomain.h"
 
 #include "platform/fake/fakedesktopsettings.h"
+#include "platform/gsettingstool.h"
 #include "platform/preferences.h"
+#include "platform/registry.h"
 
 #include "temphome.h"
 #include "testrunner.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using platform::Preferences;
 
@@ -213,6 +222,38 @@ private slots:
         s.want(false, other);
         QCOMPARE(s.dockPrefs.storedObject("autohide"), QVariant(false));
         QCOMPARE(s.stored("saved"), QVariant(false));
+    }
+
+    // gsettings hangs (as it does while dconf's service hangs): the caller goes on at once, the suite is not
+    // locked while the dock is read, and the wish is kept without the dock's values, which were never read.
+    void aHungSettingsServiceHoldsNothing()
+    {
+        TempHome home;
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("calls"));
+        qputenv("ONDREL_HUNG_MARKER", QFile::encodeName(marker));
+        platform::ScopedService<platform::DesktopSettings> settings(
+            std::make_unique<platform::GSettingsTool>(QStringLiteral(ONDREL_TEST_DATA "/hanging-gsettings")));
+        Preferences &suite = Preferences::domain(QString::fromLatin1(DockHider::suiteName));
+        QVERIFY(QDir().mkpath(QFileInfo(suite.filePath()).path()));
+
+        DockHider::want(true, ring);
+        QByteArray calls;
+        QTRY_VERIFY([&] {
+            QFile file(marker);
+            return file.open(QIODevice::ReadOnly) && !(calls = file.readAll()).isEmpty();
+        }());
+        const pid_t hung = pid_t(calls.split('\n').first().toInt());
+        QVERIFY(::kill(hung, 0) == 0); // still waiting: the call above did not
+        QLockFile lock(suite.filePath() + QStringLiteral(".lock"));
+        QVERIFY(lock.tryLock(0));
+        lock.unlock();
+
+        QVERIFY(DockHider::settle());
+        suite.sync();
+        QCOMPARE(suite.storedObject("owners"), owners({ring}));
+        QVERIFY(!suite.storedObject("saved").isValid());
+        qunsetenv("ONDREL_HUNG_MARKER");
     }
 
     void gnomeDockHidesAndRestoresItsFourKeys()

@@ -194,7 +194,7 @@ private slots:
         m_capture->windows.remove(1);
         m_capture->failing << 2;
         int updates = 0;
-        cache.onUpdate = [&] { ++updates; };
+        QObject::connect(&cache, &ThumbnailCache::updated, [&] { ++updates; });
         cache.request({1, 2});
         h.drain();
         QCOMPARE(updates, 0);
@@ -434,7 +434,7 @@ private slots:
         ThumbnailCache cache(s);
         showWindows({11});
         int updates = 0;
-        cache.onUpdate = [&] { ++updates; };
+        QObject::connect(&cache, &ThumbnailCache::updated, [&] { ++updates; });
         cache.request({11});
         QTRY_COMPARE(updates, 1);
         QVERIFY(cache.image(11));

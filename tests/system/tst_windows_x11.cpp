@@ -8,6 +8,7 @@
 #include "system/desktops.h"
 #include "system/windowsource.h"
 
+#include "testclient.h"
 #include "testrunner.h"
 
 #include <QDeadlineTimer>
@@ -197,6 +198,25 @@ private slots:
         QVERIFY(clients.activate(m_ids.value("One")));
         QTRY_VERIFY_WITH_TIMEOUT(!info("One").isMinimized, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!minimized(m_ids.value("One")), 10000);
+    }
+
+    // A client that does not name its process (old X clients set no _NET_WM_PID) is still listed with its
+    // process: the X server knows which process it is.
+    void windowsOfClientsWithoutTheirProcessAreListed()
+    {
+        TestClient old;
+        QVERIFY(old.start({QStringLiteral("Old")}));
+        const quint32 id = old.id(QStringLiteral("Old"));
+        x11::Connection *c = x11::Connection::get();
+        xcb_delete_property(c->xcb(), id, c->atom(x11::Atom::NET_WM_PID));
+        xcb_flush(c->xcb());
+        QTRY_VERIFY_WITH_TIMEOUT(!c->property(id, c->atom(x11::Atom::NET_WM_PID)).has_value(), 5000);
+        QCOMPARE(titles(WindowSource::windows(old.pid())), QStringList{QStringLiteral("Old")});
+        platform::X11ClientWindows clients;
+        bool found = false;
+        for (const platform::ClientWindow &w : clients.windows())
+            found = found || (w.id == id && w.pid == old.pid());
+        QVERIFY(found);
     }
 
     // Watching the listed windows for their changes adds to what this connection asked of them: a window of

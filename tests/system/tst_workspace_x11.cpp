@@ -42,6 +42,14 @@ class WorkspaceX11Test final : public QObject {
                 return app;
         return std::nullopt;
     }
+    // The app's windows as the workspace has heard of them so far (the server may know of more).
+    int knownWindows(qint32 pid) const
+    {
+        int count = 0;
+        for (const platform::ClientWindow &window : m_windows->windows())
+            count += window.pid == pid ? 1 : 0;
+        return count;
+    }
     int instances() const
     {
         int count = 0;
@@ -90,6 +98,8 @@ private slots:
         QVERIFY(app.launchDate.has_value());
         QCOMPARE(app.activationPolicy, platform::ActivationPolicy::Regular);
         QTRY_COMPARE_WITH_TIMEOUT(WindowSource::windows(app.pid).size(), 2, 15000);
+        // The workspace hides and activates the windows it has heard of: both, before the tests below.
+        QTRY_COMPARE_WITH_TIMEOUT(knownWindows(app.pid), 2, 15000);
     }
 
     void activatedAppBecomesFrontmost()

@@ -32,8 +32,8 @@ private Q_SLOTS:
         auto hotKey = HotKey::create(49, 2048);
         QVERIFY(hotKey);
         QStringList log;
-        hotKey->onPress = [&] { log << "press"; };
-        hotKey->onRelease = [&] { log << "release"; };
+        hotKey->onPress = [&](quint32) { log << "press"; };
+        hotKey->onRelease = [&](quint32) { log << "release"; };
         for (QChar event : events) {
             if (event == 'P')
                 QVERIFY(keys.press(49, 2048));
@@ -58,7 +58,7 @@ private Q_SLOTS:
         // This process holds a combination once.
         QVERIFY(!HotKey::create(49, 6144));
         int presses = 0;
-        first->onPress = [&] { ++presses; };
+        first->onPress = [&](quint32) { ++presses; };
         first.reset();
         // Gone: the combination is free again and its presses reach nobody.
         QVERIFY(!keys.isHeld(49, 6144));
@@ -84,7 +84,7 @@ private Q_SLOTS:
         platform::FakeHotKeys keys;
         platform::ScopedService<platform::HotKeys> installed(keys);
         auto hotKey = HotKey::create(96, 0);
-        hotKey->onRelease = [&] { hotKey.reset(); };
+        hotKey->onRelease = [&](quint32) { hotKey.reset(); };
         QVERIFY(keys.press(96, 0));
         QVERIFY(keys.release(96, 0));
         QVERIFY(!hotKey);

@@ -29,8 +29,8 @@ struct Fixture {
     {
         auto tap = ModifierTap::create(required, [this](double, std::function<void()> action) { timers << action; });
         if (tap) {
-            tap->trigger().onDown = [this] { log << "D"; };
-            tap->trigger().onUp = [this] { log << "U"; };
+            tap->trigger().onDown = [this](quint32) { log << "D"; };
+            tap->trigger().onUp = [this](quint32) { log << "U"; };
         }
         return tap;
     }

@@ -100,8 +100,8 @@ private Q_SLOTS:
         bool allowed = true;
         QStringList log; // outlives the trigger, which calls onUp when it goes while down
         ModifierTrigger trigger(flagsOf(required), timers.schedule(), [&] { return allowed; });
-        trigger.onDown = [&] { log << "D"; };
-        trigger.onUp = [&] { log << "U"; };
+        trigger.onDown = [&](quint32) { log << "D"; };
+        trigger.onUp = [&](quint32) { log << "U"; };
         for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
             if (step.startsWith("m:")) {
                 trigger.modifiersChanged(flagsOf(step.mid(2)));
@@ -129,8 +129,8 @@ private Q_SLOTS:
         QStringList log;
         {
             ModifierTrigger trigger(flagsOf("ok"), timers.schedule());
-            trigger.onDown = [&] { log << "D"; };
-            trigger.onUp = [&] { log << "U"; };
+            trigger.onDown = [&](quint32) { log << "D"; };
+            trigger.onUp = [&](quint32) { log << "U"; };
             trigger.modifiersChanged(flagsOf("ok"));
             timers.actions[0]();
         }
@@ -139,8 +139,8 @@ private Q_SLOTS:
         log.clear();
         {
             ModifierTrigger trigger(flagsOf("ok"), timers.schedule());
-            trigger.onDown = [&] { log << "D"; };
-            trigger.onUp = [&] { log << "U"; };
+            trigger.onDown = [&](quint32) { log << "D"; };
+            trigger.onUp = [&](quint32) { log << "U"; };
             trigger.modifiersChanged(flagsOf("ok"));
         }
         timers.actions[1]();
@@ -153,11 +153,11 @@ private Q_SLOTS:
         Timers timers;
         auto trigger = std::make_unique<ModifierTrigger>(flagsOf("ok"), timers.schedule());
         QStringList log;
-        trigger->onDown = [&] {
+        trigger->onDown = [&](quint32) {
             log << "D";
             trigger.reset();
         };
-        trigger->onUp = [&] { log << "U"; };
+        trigger->onUp = [&](quint32) { log << "U"; };
         trigger->modifiersChanged(flagsOf("ok"));
         trigger->modifiersChanged(flagsOf("o"));
         QVERIFY(!trigger);
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         ModifierTrigger trigger(flagsOf("ok"));
         int downs = 0;
-        trigger.onDown = [&] { ++downs; };
+        trigger.onDown = [&](quint32) { ++downs; };
         QElapsedTimer clock;
         clock.start();
         trigger.modifiersChanged(flagsOf("ok"));

@@ -18,8 +18,8 @@ private Q_SLOTS:
         QVERIFY(tap);
         QVERIFY(taps.isHeld(2));
         QStringList log;
-        tap->onDown = [&] { log << "down"; };
-        tap->onUp = [&] { log << "up"; };
+        tap->onDown = [&](quint32) { log << "down"; };
+        tap->onUp = [&](quint32) { log << "up"; };
         QVERIFY(taps.pressHeld(2));
         QVERIFY(taps.releaseHeld(2));
         QCOMPARE(log, QStringList());
@@ -49,7 +49,7 @@ private Q_SLOTS:
         platform::ScopedService<platform::InputTaps> installed(taps);
         auto tap = MouseButtonTap::create(2);
         int calls = 0;
-        tap->onDown = [&] { ++calls; };
+        tap->onDown = [&](quint32) { ++calls; };
         QVERIFY(taps.pressHeld(2));
         tap.reset();
         QVERIFY(!taps.isHeld(2));

@@ -79,6 +79,12 @@ private Q_SLOTS:
         QTest::newRow("option + command") << (option | command) << qint64(2304) << "⌥⌘";
         QTest::newRow("control + option") << (control | option) << qint64(6144) << "⌃⌥";
         QTest::newRow("all four") << all << qint64(6912) << "⌃⌥⇧⌘";
+        // Caps Lock and the numeric pad are flags of the event, not modifiers of a shortcut.
+        const ModifierFlags capsLock = ModifierFlags::fromInt(0x10000);
+        const ModifierFlags numericPad = ModifierFlags::fromInt(0x200000);
+        QTest::newRow("option + caps lock") << (option | capsLock) << qint64(-1) << "";
+        QTest::newRow("command + numeric pad") << (command | numericPad) << qint64(-1) << "";
+        QTest::newRow("option + command + caps lock") << (option | command | capsLock) << qint64(2304) << "⌥⌘";
     }
     void fromModifiersOnly()
     {
@@ -104,7 +110,30 @@ private Q_SLOTS:
         QCOMPARE(Shortcut::symbols(512 | 2048), QStringLiteral("⌥⇧"));
         QCOMPARE((Shortcut{-1, 6400, "x"}.modifierFlags()), command | option | control);
         QVERIFY(!(Shortcut{49, 2048, "⌥Space"} == Shortcut{49, 2048, "Option Space"}));
-        QCOMPARE(Shortcut::standard(), (Shortcut{49, 2048, QStringLiteral("⌥Space")}));
+        QCOMPARE(Shortcut::standard(), (Shortcut{49, 6144, QStringLiteral("⌃⌥Space")}));
+        QCOMPARE(Shortcut::standard().name(), QStringLiteral("Ctrl+Alt+Space"));
+    }
+
+    // What people read: the Linux names of the modifiers, joined with "+", whatever the stored label holds.
+    void readableNames_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the standard") << "⌃⌥Space" << "Ctrl+Alt+Space";
+        QTest::newRow("option + Space") << "⌥Space" << "Alt+Space";
+        QTest::newRow("modifiers alone") << "⌥⌘" << "Alt+Super";
+        QTest::newRow("all four, in the desktop's order") << "⌃⌥⇧⌘K" << "Ctrl+Alt+Shift+Super+K";
+        QTest::newRow("a key shown as a symbol") << "⌘↩" << "Super+Return";
+        QTest::newRow("page down") << "⌃⇟" << "Ctrl+Page Down";
+        QTest::newRow("a function key alone") << "F5" << "F5";
+        QTest::newRow("an arrow alone is a key") << "←" << "←";
+        QTest::newRow("no label") << "" << "";
+    }
+    void readableNames()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        QCOMPARE(Shortcut::readable(label), name);
     }
 
     // What the three keys hold decides the shortcut; anything that cannot be one reads as the standard.

@@ -154,15 +154,15 @@ private Q_SLOTS:
         platform::FakeSymbolicHotKeys system;
         platform::ScopedService<platform::SymbolicHotKeys> installed(system);
         QCOMPARE(ShortcutConflicts::warning(controlSpace), std::nullopt);
-        QCOMPARE(ShortcutConflicts::warning(commandSpace), QStringLiteral("⌘Space may also open Spotlight."));
+        QCOMPARE(ShortcutConflicts::warning(commandSpace), QStringLiteral("Super+Space may also open Spotlight."));
         launcher("com.raycast.macos");
         launcher("com.runningwithcrayons.Alfred");
         QCOMPARE(ShortcutConflicts::owners(optionSpace), (QStringList{"Raycast", "Alfred"}));
-        QCOMPARE(ShortcutConflicts::warning(optionSpace), QStringLiteral("⌥Space may also open Raycast and Alfred."));
+        QCOMPARE(ShortcutConflicts::warning(optionSpace), QStringLiteral("Alt+Space may also open Raycast and Alfred."));
         launcher("com.openai.chat");
         system.table.insert("61", platform::DesktopSymbolicHotKeys::entry({"<Alt>space"}));
         QCOMPARE(ShortcutConflicts::warning(optionSpace),
-                 QStringLiteral("⌥Space may also open the next input source, Raycast, ChatGPT, and Alfred."));
+                 QStringLiteral("Alt+Space may also open the next input source, Raycast, ChatGPT, and Alfred."));
     }
 };
 

@@ -118,10 +118,12 @@ private Q_SLOTS:
     void texts()
     {
         QCOMPARE(ShortcutRecorder::invalidInputText(),
-                 QStringLiteral("Use ⌘, ⌃ or ⌥ with a key, a function key on its own, or two modifiers on their own, like ⌥⌘."));
-        QCOMPARE(ShortcutRecorder::rejectionText(QStringLiteral("⌃Space")), QStringLiteral("⌃Space is taken by another app."));
-        QCOMPARE(ShortcutRecorder::rejectionText(QVariant()), QStringLiteral("That shortcut is taken by another app."));
-        QCOMPARE(ShortcutRecorder::rejectionText(QVariant(7)), QStringLiteral("That shortcut is taken by another app."));
+                 QStringLiteral("Use Ctrl, Alt or Super with a key, a function key on its own, or two modifiers on their own, like Alt+Super."));
+        using R = platform::HotKeyRefusal;
+        QCOMPARE(ShortcutRecorder::rejectionText({"⌃Space", R::taken, {}}), QStringLiteral("Ctrl+Space is taken by another app."));
+        QCOMPARE(ShortcutRecorder::rejectionText({{}, R::taken, {}}), QStringLiteral("That shortcut is taken by another app."));
+        QCOMPARE(ShortcutRecorder::rejectionText({"F19", R::noSuchKey, {}}),
+                 QStringLiteral("F19 needs a key this keyboard does not have."));
     }
 
     void resetWhileIdle()
@@ -141,22 +143,25 @@ private Q_SLOTS:
         QCOMPARE(recordingNotices(spy), QList<bool>{false});
     }
 
-    // The ring process fell back and stored another shortcut: the recorder shows that one and says why, in
-    // the language the process shows.
+    // The ring process fell back to another shortcut: the recorder shows the one in force (the stored choice
+    // when the sender named none) and says why, in the language the process shows.
     void rejection()
     {
         TempHome home;
         ShortcutRecorder recorder;
         QSignalSpy changed(&recorder, &ShortcutRecorder::changed);
         Shortcut{96, 0, "F5"}.save();
-        ShortcutNotifications::center().postRejected(QStringLiteral("⌃Space"));
+        ShortcutNotifications::center().postRejected({"⌃Space", platform::HotKeyRefusal::taken, std::nullopt});
         QCOMPARE(recorder.shortcut(), (Shortcut{96, 0, "F5"}));
-        QCOMPARE(recorder.message(), QStringLiteral("⌃Space is taken by another app."));
+        QCOMPARE(recorder.message(), QStringLiteral("Ctrl+Space is taken by another app."));
         QVERIFY(!changed.isEmpty());
+        ShortcutNotifications::center().postRejected({"F5", platform::HotKeyRefusal::noSuchKey, Shortcut::standard()});
+        QCOMPARE(recorder.shortcut(), Shortcut::standard());
+        QCOMPARE(recorder.message(), QStringLiteral("F5 needs a key this keyboard does not have."));
 
         const QString language = AppLanguage::showing();
         AppLanguage::setShowing(QStringLiteral("de"));
-        ShortcutNotifications::center().postRejected(QVariant());
+        ShortcutNotifications::center().postRejected({});
         QCOMPARE(recorder.message(), QStringLiteral("Dieses Tastenkürzel wird schon von einer anderen App verwendet."));
         AppLanguage::setShowing(language);
     }

@@ -135,8 +135,8 @@ private slots:
         auto hotKey = HotKey::create(49, 4096 | 2048);
         QVERIFY(hotKey);
         int presses = 0, releases = 0;
-        hotKey->onPress = [&] { ++presses; };
-        hotKey->onRelease = [&] { ++releases; };
+        hotKey->onPress = [&](quint32) { ++presses; };
+        hotKey->onRelease = [&](quint32) { ++releases; };
         KeyPressCounter repeats{quint8(space)};
 
         m_user.key(control, true);
@@ -157,6 +157,50 @@ private slots:
         QCOMPARE(presses, 2);
         m_user.key(option, false);
         m_user.key(control, false);
+    }
+
+    // The key let go while another program holds the keyboard (the ring closed by Esc gives it back while
+    // the shortcut is still down): the hot key is released all the same, and the next press opens again.
+    void releaseThatWentElsewhere()
+    {
+        platform::ScopedService<platform::InputGrab> grabs(std::make_unique<platform::x11::X11InputGrab>());
+        QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        panel.setGeometry(0, 0, 300, 300);
+        panel.show();
+        QTRY_VERIFY(m_user.isViewable(xcb_window_t(panel.winId())));
+        const xcb_keycode_t control = m_user.keycode(XKB_KEY_Control_L), option = m_user.keycode(XKB_KEY_Alt_L),
+                            space = m_user.keycode(XKB_KEY_space);
+        auto hotKey = HotKey::create(49, 4096 | 2048);
+        QVERIFY(hotKey);
+        int presses = 0, releases = 0;
+        hotKey->onPress = [&](quint32) {
+            ++presses;
+            QVERIFY(grabs.get().grab(panel.winId())); // the ring opens and takes the keyboard
+        };
+        hotKey->onRelease = [&](quint32) { ++releases; };
+        m_user.key(control, true);
+        m_user.key(option, true);
+        m_user.key(space, true);
+        m_user.sync();
+        QTRY_COMPARE(presses, 1);
+        // Esc closes the ring while the shortcut is held: the keyboard goes back, and the release goes to
+        // whichever program has the focus.
+        grabs.get().release();
+        panel.hide();
+        m_user.key(space, false);
+        m_user.sync();
+        QTRY_COMPARE(releases, 1);
+        // The next press opens the ring again, which shows its panel and takes the keyboard once more.
+        panel.show();
+        QTRY_VERIFY(m_user.isViewable(xcb_window_t(panel.winId())));
+        m_user.key(space, true);
+        m_user.sync();
+        QTRY_COMPARE(presses, 2);
+        m_user.key(space, false);
+        m_user.key(option, false);
+        m_user.key(control, false);
+        m_user.sync();
+        QTRY_COMPARE(releases, 2);
     }
 
     // openbox holds Alt+Space for its window menu: the hot key reports it taken. A combination this process
@@ -190,8 +234,8 @@ private slots:
         auto tap = ModifierTap::create(ModifierFlags(Modifier::option) | Modifier::command);
         QVERIFY(tap);
         int downs = 0, ups = 0;
-        tap->trigger().onDown = [&] { ++downs; };
-        tap->trigger().onUp = [&] { ++ups; };
+        tap->trigger().onDown = [&](quint32) { ++downs; };
+        tap->trigger().onUp = [&](quint32) { ++ups; };
 
         m_user.key(alt, true);
         m_user.key(super, true);
@@ -241,11 +285,11 @@ private slots:
         auto hotKey = HotKey::create(49, 4096 | 2048);
         QVERIFY(hotKey);
         int presses = 0, releases = 0;
-        hotKey->onPress = [&] {
+        hotKey->onPress = [&](quint32) {
             ++presses;
             QVERIFY(grabs.get().grab(panel.winId()));
         };
-        hotKey->onRelease = [&] { ++releases; };
+        hotKey->onRelease = [&](quint32) { ++releases; };
         m_user.key(control, true);
         m_user.key(option, true);
         m_user.key(space, true);
@@ -265,11 +309,11 @@ private slots:
         auto button = MouseButtonTap::create(2);
         QVERIFY(button);
         int downs = 0, ups = 0;
-        button->onDown = [&] {
+        button->onDown = [&](quint32) {
             ++downs;
             QVERIFY(grabs.get().grab(panel.winId()));
         };
-        button->onUp = [&] { ++ups; };
+        button->onUp = [&](quint32) { ++ups; };
         m_user.moveTo(150, 150);
         m_user.button(2, true);
         QTRY_COMPARE(downs, 1);
@@ -314,8 +358,8 @@ private slots:
         auto tap = MouseButtonTap::create(2);
         QVERIFY(tap);
         int downs = 0, ups = 0;
-        tap->onDown = [&] { ++downs; };
-        tap->onUp = [&] { ++ups; };
+        tap->onDown = [&](quint32) { ++downs; };
+        tap->onUp = [&](quint32) { ++ups; };
         m_user.click(2);
         QTRY_COMPARE(ups, 1);
         QCOMPARE(downs, 1);

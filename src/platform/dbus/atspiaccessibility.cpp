@@ -188,6 +188,61 @@ Accessibility::Role AtSpiAccessibility::roleOf(quint32 atspiRole)
     }
 }
 
+std::optional<quint32> AtSpiAccessibility::roleNumber(const Element &element)
+{
+    const std::optional<QDBusMessage> reply = call(element.service, element.path, accessibleInterface, QStringLiteral("GetRole"));
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const uint value = reply->arguments().constFirst().toUInt(&ok);
+    return ok ? std::optional<quint32>(value) : std::nullopt;
+}
+
+std::optional<QString> AtSpiAccessibility::description(const Element &element)
+{
+    const std::optional<QDBusMessage> reply =
+        call(element.service, element.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+             {accessibleInterface, QStringLiteral("Description")});
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    const QVariant value = reply->arguments().constFirst().value<QDBusVariant>().variant();
+    if (value.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<geo::Rect> AtSpiAccessibility::extents(const Element &element)
+{
+    // Coordinate type 0: the screen's.
+    const std::optional<QDBusMessage> reply = call(element.service, element.path, QStringLiteral("org.a11y.atspi.Component"),
+                                                   QStringLiteral("GetExtents"), {quint32(0)});
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    const QVariant value = reply->arguments().constFirst();
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(iiii)"))
+        return std::nullopt;
+    qint32 x = 0, y = 0, width = 0, height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return geo::Rect(x, y, width, height);
+}
+
+bool AtSpiAccessibility::isBusReachable()
+{
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return false;
+    const QDBusMessage reply = session.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+}
+
 std::optional<Accessibility::Role> AtSpiAccessibility::role(const Element &element)
 {
     const std::optional<QDBusMessage> reply = call(element.service, element.path, accessibleInterface, QStringLiteral("GetRole"));

@@ -26,6 +26,11 @@ public:
     std::optional<Role> role(const Element &element) override;
     std::optional<QString> keyBinding(const Element &element) override;
     bool press(const Element &element) override;
+    std::optional<quint32> roleNumber(const Element &element) override;
+    std::optional<QString> description(const Element &element) override;
+    std::optional<geo::Rect> extents(const Element &element) override;
+    // Whether the accessibility bus can be reached (its launcher answers on the session bus).
+    static bool isBusReachable();
 
     // The role of an AT-SPI role number.
     static Role roleOf(quint32 atspiRole);

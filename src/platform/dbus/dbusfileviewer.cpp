@@ -30,22 +30,33 @@ DBusFileViewer::DBusFileViewer(QDBusConnection bus) : m_bus(std::move(bus))
 
 void DBusFileViewer::reveal(const QString &path)
 {
+    reveal(QStringList{path});
+}
+
+void DBusFileViewer::reveal(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString first = paths.first();
     if (!m_bus.isConnected()) {
-        openFolder(path);
+        openFolder(first);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("/org/freedesktop/FileManager1"),
                                                        QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    QStringList uris;
+    for (const QString &path : paths)
+        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    call << uris << QString();
     // The bus may have to start the file manager first: allow it a few seconds, without waiting here.
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, path] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, first] {
         const QDBusPendingReply<> reply = *watcher;
         if (reply.isError()) {
-            qCInfo(lcPlatform) << "reveal: no file manager took" << path << reply.error().message();
-            openFolder(path);
+            qCInfo(lcPlatform) << "reveal: no file manager took" << first << reply.error().message();
+            openFolder(first);
         }
         watcher->deleteLater();
     });

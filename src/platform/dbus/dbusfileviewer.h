@@ -13,6 +13,7 @@ class DBusFileViewer final : public FileViewer {
 public:
     explicit DBusFileViewer(QDBusConnection bus = QDBusConnection::sessionBus());
     void reveal(const QString &path) override;
+    void reveal(const QStringList &paths) override;
 
 private:
     QDBusConnection m_bus;

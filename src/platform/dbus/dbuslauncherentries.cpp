@@ -1,6 +1,8 @@
 #include "platform/dbus/dbuslauncherentries.h"
 
 #include "platform/logging.h"
+#include "platform/registry.h"
+#include "platform/workspace.h"
 
 #include <QMutexLocker>
 
@@ -13,9 +15,18 @@ namespace {
 const QString interfaceName = QStringLiteral("com.canonical.Unity.LauncherEntry");
 const QString scheme = QStringLiteral("application://");
 const QString suffix = QStringLiteral(".desktop");
+// The longest file name most file systems take, in bytes.
+constexpr qsizetype longestFileName = 255;
+
+bool installedInWorkspace(const QString &desktopId)
+{
+    const auto *workspace = serviceIfInstalled<Workspace>();
+    return workspace && workspace->pathForApplication(desktopId).has_value();
+}
 } // namespace
 
-DBusLauncherEntries::DBusLauncherEntries(QDBusConnection bus) : m_bus(std::move(bus))
+DBusLauncherEntries::DBusLauncherEntries(QDBusConnection bus, InstalledTest isInstalled)
+    : m_bus(std::move(bus)), m_isInstalled(isInstalled ? std::move(isInstalled) : InstalledTest(installedInWorkspace))
 {
     if (!m_bus.isConnected()) {
         qCWarning(lcPlatform) << "launcher entries: no session bus";
@@ -39,7 +50,10 @@ QHash<QString, LauncherEntries::Badge> DBusLauncherEntries::badges() const
 
 std::optional<QString> DBusLauncherEntries::desktopId(const QString &uri)
 {
-    if (!uri.startsWith(scheme) || !uri.endsWith(suffix))
+    // UTF-8 takes at most three bytes for a UTF-16 unit: a longer text is too long without encoding it.
+    if (!uri.startsWith(scheme) || !uri.endsWith(suffix) || uri.size() - scheme.size() > longestFileName)
+        return std::nullopt;
+    if ((QStringView(uri).mid(scheme.size())).toUtf8().size() > longestFileName)
         return std::nullopt;
     const QString id = uri.mid(scheme.size(), uri.size() - scheme.size() - suffix.size());
     // A desktop-file ID is a file name: no folders, no control characters.
@@ -83,13 +97,25 @@ void DBusLauncherEntries::update(const QString &uri, const QVariantMap &properti
         qCDebug(lcPlatform) << "launcher entries: ignored entry" << uri;
         return;
     }
+    if (!m_isInstalled(*id)) {
+        qCDebug(lcPlatform) << "launcher entries: ignored" << *id << "which is not installed";
+        return;
+    }
     const QString sender = message.service();
+    if (sender.isEmpty())
+        return;
     {
         QMutexLocker lock(&m_mutex);
+        const auto owner = m_senders.constFind(*id);
+        if (owner != m_senders.cend() && *owner != sender) {
+            qCInfo(lcPlatform) << "launcher entries: ignored" << sender << "updating the badge of" << *id << "which"
+                               << *owner << "announced";
+            return;
+        }
         m_badges[*id] = merged(m_badges.value(*id), properties);
         m_senders[*id] = sender;
     }
-    if (!sender.isEmpty() && !m_watcher.watchedServices().contains(sender))
+    if (!m_watcher.watchedServices().contains(sender))
         m_watcher.addWatchedService(sender);
 }
 

@@ -17,28 +17,63 @@ namespace platform {
 
 namespace {
 
-// A payload value as the bridge's readers expect it: nested D-Bus containers become Qt lists and maps.
-QVariant plain(const QVariant &value)
+// Nesting deeper than any payload of ours is read no further.
+constexpr int deepestPayload = 8;
+
+// A payload value as the bridge's readers expect it: variants unwrapped, arrays as lists, dictionaries with
+// text keys as maps. The value comes from another process and may have any signature, so containers are
+// walked element by element through asVariant(), which reads whatever is there; nothing is read as a type
+// it is not. What cannot be a payload value (structures, dictionaries with other keys, deeper nesting)
+// reads as invalid and counts as absent.
+QVariant plain(const QVariant &value, int depth = 0)
 {
-    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        return plain(value.value<QDBusVariant>().variant());
+    if (depth > deepestPayload)
+        return {};
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return plain(value.value<QDBusVariant>().variant(), depth + 1);
     if (value.userType() != qMetaTypeId<QDBusArgument>())
         return value;
     const QDBusArgument argument = value.value<QDBusArgument>();
     switch (argument.currentType()) {
-    case QDBusArgument::ArrayType:
-        if (argument.currentSignature() == QLatin1String("as"))
-            return qdbus_cast<QStringList>(argument);
-        return qdbus_cast<QVariantList>(argument);
+    case QDBusArgument::ArrayType: {
+        QVariantList list;
+        argument.beginArray();
+        while (!argument.atEnd())
+            list << plain(argument.asVariant(), depth + 1);
+        argument.endArray();
+        return list;
+    }
     case QDBusArgument::MapType: {
-        QVariantMap map = qdbus_cast<QVariantMap>(argument);
-        for (auto it = map.begin(); it != map.end(); ++it)
-            it.value() = plain(it.value());
+        const QString signature = argument.currentSignature();
+        // "a{s…}": only text keys name payload entries.
+        if (!signature.startsWith(QLatin1String("a{s")))
+            return {};
+        QVariantMap map;
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            argument.beginMapEntry();
+            const QVariant key = argument.asVariant();
+            const QVariant entry = plain(argument.asVariant(), depth + 1);
+            argument.endMapEntry();
+            if (key.userType() == QMetaType::QString && entry.isValid())
+                map.insert(key.toString(), entry);
+        }
+        argument.endMap();
         return map;
     }
     default:
-        return QVariant();
+        return {};
     }
+}
+
+// The payload of a bridge signal: its one argument must be a dictionary of text to variants ("a{sv}");
+// any other signature gives an empty payload, never a read of the wrong type.
+QVariantMap payloadOf(const QDBusMessage &message)
+{
+    if (message.signature() != QLatin1String("a{sv}") || message.arguments().size() != 1)
+        return {};
+    const QVariant value = plain(message.arguments().constFirst());
+    return value.userType() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
 } // namespace
@@ -80,6 +115,7 @@ bool DBusProcessBus::listen(const QString &message, Handler handler)
         qCWarning(lcPlatform) << "bridge: no session bus to listen for" << message;
         return false;
     }
+    trackOwners();
     const bool first = !m_handlers.contains(message);
     m_handlers[message].append(std::move(handler));
     if (first && !m_bus.connect(QString(), QString::fromLatin1(bridgePath), QString::fromLatin1(bridgeInterface),
@@ -97,27 +133,40 @@ void DBusProcessBus::received(const QDBusMessage &message)
                               << "which is none of ours";
         return;
     }
-    QVariantMap payload;
-    if (!message.arguments().isEmpty()) {
-        const QVariant first = plain(message.arguments().constFirst());
-        if (first.userType() == QMetaType::QVariantMap)
-            payload = first.toMap();
-    }
+    const QVariantMap payload = payloadOf(message);
     const QList<Handler> handlers = m_handlers.value(message.member());
     for (const Handler &handler : handlers)
         handler(payload);
 }
 
-bool DBusProcessBus::fromOurProcess(const QString &sender)
+void DBusProcessBus::trackOwners()
 {
+    if (m_ownersWatcher)
+        return;
+    // Subscribed first, then asked once: an owner change after the question still arrives as a signal.
+    m_ownersWatcher = new QDBusServiceWatcher(this);
+    m_ownersWatcher->setConnection(m_bus);
+    m_ownersWatcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_ownersWatcher->setWatchedServices({QString::fromLatin1(ringName), QString::fromLatin1(windowsName)});
+    connect(m_ownersWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &name, const QString &, const QString &newOwner) { m_owners.insert(name, newOwner); });
     QDBusConnectionInterface *names = m_bus.interface();
-    if (!names || sender.isEmpty())
-        return false;
     for (const char *name : {ringName, windowsName}) {
-        const QDBusReply<QString> owner = names->serviceOwner(QString::fromLatin1(name));
-        if (owner.isValid() && owner.value() == sender)
-            return true;
+        const QString wellKnown = QString::fromLatin1(name);
+        const QDBusReply<QString> owner = names ? names->serviceOwner(wellKnown) : QDBusReply<QString>();
+        if (!m_owners.contains(wellKnown))
+            m_owners.insert(wellKnown, owner.isValid() ? owner.value() : QString());
     }
+}
+
+bool DBusProcessBus::fromOurProcess(const QString &sender) const
+{
+    // The owners are kept from the bus's owner-change signals, so a flood of foreign signals costs no call.
+    if (sender.isEmpty())
+        return false;
+    for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
+        if (it.value() == sender)
+            return true;
     return false;
 }
 

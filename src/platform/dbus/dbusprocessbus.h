@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+class QDBusServiceWatcher;
+
 class QDBusMessage;
 
 namespace platform::dbus {
@@ -43,12 +45,16 @@ private slots:
     void received(const QDBusMessage &message);
 
 private:
-    bool fromOurProcess(const QString &sender);
+    // Keeps m_owners current: the unique names that own our two well-known names now.
+    void trackOwners();
+    bool fromOurProcess(const QString &sender) const;
 
     QDBusConnection m_bus;
     dbus::BridgeSignals *m_signals = nullptr;
     bool m_exported = false;
     QHash<QString, QList<Handler>> m_handlers;
+    QDBusServiceWatcher *m_ownersWatcher = nullptr;
+    QHash<QString, QString> m_owners; // well-known name → its owner's unique name, empty when none
 };
 
 } // namespace platform

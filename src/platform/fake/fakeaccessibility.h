@@ -16,6 +16,9 @@ public:
         Role role = Role::Other;
         QString keyBinding;
         QStringList children; // paths
+        quint32 roleNumber = 0;
+        QString description;
+        std::optional<geo::Rect> extents;
     };
     QHash<qint32, QString> apps; // process → the path of its application node
     QHash<QString, Node> nodes;
@@ -27,7 +30,7 @@ public:
     QString add(const QString &parent, const QString &name, Role role, const QString &keyBinding = {})
     {
         const QString path = QStringLiteral("/n%1").arg(nodes.size());
-        nodes.insert(path, Node{name, role, keyBinding, {}});
+        nodes.insert(path, Node{name, role, keyBinding, {}, 0, {}, std::nullopt});
         if (!parent.isEmpty())
             nodes[parent].children << path;
         return path;
@@ -65,6 +68,21 @@ public:
     {
         const Node *n = node(e);
         return n ? std::optional(n->keyBinding) : std::nullopt;
+    }
+    std::optional<quint32> roleNumber(const Element &e) override
+    {
+        const Node *n = node(e);
+        return n ? std::optional(n->roleNumber) : std::nullopt;
+    }
+    std::optional<QString> description(const Element &e) override
+    {
+        const Node *n = node(e);
+        return n ? std::optional(n->description) : std::nullopt;
+    }
+    std::optional<geo::Rect> extents(const Element &e) override
+    {
+        const Node *n = node(e);
+        return n ? n->extents : std::nullopt;
     }
     bool press(const Element &e) override
     {

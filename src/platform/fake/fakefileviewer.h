@@ -10,6 +10,7 @@ class FakeFileViewer final : public FileViewer {
 public:
     QStringList revealed;
     void reveal(const QString &path) override { revealed << path; }
+    void reveal(const QStringList &paths) override { revealed << paths; }
 };
 
 } // namespace platform

@@ -65,6 +65,8 @@ QString FakeWorkspace::displayName(const QString &path) const
 QIcon FakeWorkspace::iconForFile(const QString &path) const
 {
     ++const_cast<FakeWorkspace *>(this)->iconRequests;
+    if (icons)
+        return icons(path);
     // A distinct picture per path, so tests can tell icons apart by cache key.
     auto found = m_icons.constFind(path);
     if (found != m_icons.cend())

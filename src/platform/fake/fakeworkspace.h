@@ -16,6 +16,8 @@ public:
     std::optional<qint32> frontmostPid;
     std::vector<DesktopEntry> entries; // installed entries (search sees those not NoDisplay/Hidden)
     QHash<QString, QString> names;     // display names by path; else the file name
+    // When set, the icon of every path; else a distinct plain picture per path.
+    std::function<QIcon(const QString &path)> icons;
     std::optional<QString> fileManager;
     QString trash = QStringLiteral("/tmp/fake-trash");
     bool openSucceeds = true;

@@ -59,8 +59,11 @@ X11ButtonGrab::~X11ButtonGrab()
         return;
     qGuiApp->removeNativeEventFilter(this);
     if (Connection *connection = Connection::get()) {
-        xcb_ungrab_button(connection->xcb(), quint8(m_button), connection->root(), XCB_MOD_MASK_ANY);
-        xcb_flush(connection->xcb());
+        // Waited for: once the grab is gone, the next click reaches the program under the pointer, whatever
+        // the order in which the server reads its clients.
+        xcb_connection_t *c = connection->xcb();
+        const auto cookie = xcb_ungrab_button_checked(c, quint8(m_button), connection->root(), XCB_MOD_MASK_ANY);
+        Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
     }
 }
 

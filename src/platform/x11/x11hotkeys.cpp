@@ -5,6 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTimer>
 
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -32,9 +33,13 @@ public:
         if (!qGuiApp)
             return;
         if (Connection *connection = Connection::get()) {
+            // Waited for: once the object is gone, the combination is free for the next program at once.
+            xcb_connection_t *c = connection->xcb();
+            QList<xcb_void_cookie_t> cookies;
             for (quint16 variant : variants())
-                xcb_ungrab_key(connection->xcb(), keycode, connection->root(), modifiers | variant);
-            xcb_flush(connection->xcb());
+                cookies.append(xcb_ungrab_key_checked(c, keycode, connection->root(), modifiers | variant));
+            for (const xcb_void_cookie_t &cookie : std::as_const(cookies))
+                Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
         }
     }
 
@@ -53,6 +58,9 @@ public:
     // Between a press and its release. While held, the press may be moved to one of our own windows (the
     // ring grabs the keyboard when it opens); the repeats and the release then arrive there.
     bool down = false;
+    // While down: looks whether the key is still down. When our window gives the keyboard up while the key
+    // is held (the ring closed by Esc), the release goes to whichever program has the focus, never to us.
+    std::unique_ptr<QTimer> watch;
 };
 
 class X11HotKeys::EventFilter final : public QAbstractNativeEventFilter {
@@ -160,6 +168,33 @@ void X11HotKeys::enableDetectableRepeat()
         qCWarning(lcX11) << "the display does not report key repeats apart; a held hot key repeats its release";
 }
 
+void X11HotKeys::watchRelease(Grab &grab)
+{
+    if (grab.watch)
+        return;
+    grab.watch = std::make_unique<QTimer>();
+    grab.watch->setInterval(releaseWatchMs);
+    // The timer belongs to the grab and goes with it; a grab that outlived the service hears nothing more.
+    QObject::connect(grab.watch.get(), &QTimer::timeout, [grabbed = &grab] {
+        Connection *connection = Connection::get();
+        if (!connection || !grabbed->owner || !grabbed->down)
+            return;
+        xcb_connection_t *c = connection->xcb();
+        Reply<xcb_query_keymap_reply_t> keys(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+        if (!keys || (keys->keys[grabbed->keycode / 8] & (1u << (grabbed->keycode % 8))))
+            return;
+        // Up, and its release went elsewhere: released now, at a time we do not know.
+        grabbed->down = false;
+        const auto callback = grabbed->onReleased;
+        QTimer *self = grabbed->watch.release(); // this very timer: it goes once its signal has returned
+        self->stop();
+        self->deleteLater();
+        if (callback)
+            callback(0);
+    });
+    grab.watch->start();
+}
+
 bool X11HotKeys::dispatch(bool press, quint8 keycode, quint16 state, quint32 window, quint32 time)
 {
     Connection *connection = Connection::get();
@@ -177,10 +212,15 @@ bool X11HotKeys::dispatch(bool press, quint8 keycode, quint16 state, quint32 win
             if (held != grab->modifiers && !grab->down)
                 continue;
             grab->down = true;
+            watchRelease(*grab);
         } else {
             if (!onRoot && !grab->down)
                 continue;
+            // Reported already by the watch, which saw the key up before this event was read.
+            if (!grab->down)
+                return true;
             grab->down = false;
+            grab->watch.reset();
         }
         connection->noteUserTime(time);
         // A copy: the callback may destroy the grab.

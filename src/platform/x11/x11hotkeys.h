@@ -27,6 +27,10 @@ private:
     friend class Grab;
 
     void enableDetectableRepeat();
+    // While the grab's key is down, looks every releaseWatchMs whether it still is, and releases the grab
+    // when not (the release went to another program).
+    void watchRelease(Grab &grab);
+    static constexpr int releaseWatchMs = 50;
     // Routes a key event to the grab it belongs to; true when one took it.
     bool dispatch(bool press, quint8 keycode, quint16 state, quint32 window, quint32 time);
 

@@ -6,8 +6,11 @@
 #include "platform/x11/x11windowreader.h"
 
 #include <QByteArray>
+#include <QRect>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <xcb/composite.h>
 #include <xcb/shm.h>
@@ -25,6 +28,63 @@ struct Answer {
     Reply<T> reply;
     Reply<xcb_generic_error_t> error;
 };
+
+// The window's top-level ancestor (the window manager's frame, a child of the root); none when the window
+// is gone.
+std::optional<xcb_window_t> topLevel(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_window_t top = window;
+    for (int depth = 0; depth < 32; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return top;
+        top = tree->parent;
+    }
+    return top;
+}
+
+// Whether a shown window above this top-level window (in the root's stacking order) overlaps it.
+bool isCovered(xcb_connection_t *c, xcb_window_t root, xcb_window_t top)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return true;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    int index = -1;
+    for (int i = 0; i < count; ++i) {
+        if (children[i] == top)
+            index = i;
+    }
+    if (index < 0)
+        return true;
+    // The children come bottom first: every one after the window is above it. Requests first, then answers.
+    std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+    for (int i = index; i < count; ++i)
+        cookies.emplace_back(xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i]));
+    QRect own;
+    bool covered = false;
+    for (size_t k = 0; k < cookies.size(); ++k) {
+        xcb_generic_error_t *error = nullptr;
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, cookies[k].first, &error));
+        Reply<xcb_generic_error_t> attributesError(error);
+        error = nullptr;
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[k].second, &error));
+        Reply<xcb_generic_error_t> geometryError(error);
+        if (!attributes || !geometry)
+            continue;
+        const int border = geometry->border_width;
+        const QRect area(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        if (k == 0)
+            own = area;
+        else if (attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT
+                 && area.intersects(own))
+            covered = true;
+    }
+    return covered;
+}
 
 } // namespace
 
@@ -83,10 +143,8 @@ void X11WindowCapture::releaseSegment()
     m_sharedSize = 0;
 }
 
-std::optional<QImage> X11WindowCapture::read(xcb_connection_t *c, xcb_drawable_t drawable, int x, int y, int width, int height)
+std::optional<QImage> X11WindowCapture::readBand(xcb_connection_t *c, xcb_drawable_t drawable, int x, int y, int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
-        return std::nullopt;
     const size_t bytes = size_t(width) * size_t(height) * 4;
     if (!sharedSegment(c, bytes))
         return drawableImage(c, drawable, x, y, width, height);
@@ -101,6 +159,45 @@ std::optional<QImage> X11WindowCapture::read(xcb_connection_t *c, xcb_drawable_t
         return std::nullopt;
     return zPixmapImage(c, reply->depth, static_cast<const uint8_t *>(m_shared), std::min<size_t>(reply->size, m_sharedSize),
                         width, height);
+}
+
+std::optional<QImage> X11WindowCapture::read(xcb_connection_t *c, xcb_drawable_t drawable, int x, int y, int width, int height,
+                                             QSize pixels)
+{
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return std::nullopt;
+    const QSize out = QSize(width, height).scaled(pixels, Qt::KeepAspectRatio);
+    if (out.isEmpty())
+        return std::nullopt;
+    const int bandRows = int(std::max<size_t>(1, bandBytes / (size_t(width) * 4)));
+    if (height <= bandRows) {
+        std::optional<QImage> image = readBand(c, drawable, x, y, width, height);
+        if (image && image->size() != out)
+            *image = image->scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+    // Bands end on whole rows of the thumbnail, so that scaling each band alone gives the rows that scaling
+    // the whole would; one row less than fits leaves room for rounding. The thumbnail is smaller than the
+    // window here: each band gives at least one row. Where a single row of the thumbnail stands for more
+    // rows than a band holds (a window far taller than wide), it is made of the first of them.
+    const int outRowsPerBand = std::max(1, int(qint64(bandRows - 1) * out.height() / height));
+    QImage thumbnail(out, QImage::Format_RGB32);
+    if (thumbnail.isNull())
+        return std::nullopt;
+    for (int top = 0; top < out.height(); top += outRowsPerBand) {
+        const int bottom = std::min(out.height(), top + outRowsPerBand);
+        const int from = int(qint64(top) * height / out.height());
+        const int to = std::min(from + bandRows,
+                                bottom == out.height() ? height : int(qint64(bottom) * height / out.height()));
+        std::optional<QImage> band = readBand(c, drawable, x, y + from, width, to - from);
+        if (!band || band->isNull())
+            return std::nullopt;
+        const QImage rows = band->scaled(out.width(), bottom - top, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < rows.height(); ++row)
+            std::memcpy(thumbnail.scanLine(top + row), rows.constScanLine(row), size_t(out.width()) * 4);
+    }
+    return thumbnail;
 }
 
 QHash<quint32, QSize> X11WindowCapture::capturable()
@@ -180,19 +277,15 @@ bool X11WindowCapture::compositing(xcb_connection_t *c)
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-std::optional<QImage> X11WindowCapture::throughComposite(xcb_connection_t *c, xcb_window_t window, int width, int height)
+std::optional<QImage> X11WindowCapture::throughComposite(xcb_connection_t *c, xcb_window_t window, int width, int height,
+                                                         QSize pixels)
 {
     // Windows are redirected at the top level (the window manager's frame, a child of the root), so name the
     // pixmap of that ancestor and read the client's part of it.
-    xcb_window_t top = window;
-    for (int depth = 0; depth < 32; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
-        if (!tree)
-            return std::nullopt;
-        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
-            break;
-        top = tree->parent;
-    }
+    const std::optional<xcb_window_t> found = topLevel(c, window);
+    if (!found)
+        return std::nullopt;
+    const xcb_window_t top = *found;
     Reply<xcb_translate_coordinates_reply_t> offset(
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr));
     Reply<xcb_get_geometry_reply_t> topGeometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
@@ -204,12 +297,39 @@ std::optional<QImage> X11WindowCapture::throughComposite(xcb_connection_t *c, xc
         return std::nullopt; // not redirected after all
     // The pixmap starts at the outer edge of the border; window coordinates start inside it.
     const int border = topGeometry->border_width;
-    std::optional<QImage> image = read(c, pixmap, offset->dst_x + border, offset->dst_y + border, width, height);
+    std::optional<QImage> image = read(c, pixmap, offset->dst_x + border, offset->dst_y + border, width, height, pixels);
     xcb_free_pixmap(c, pixmap);
     return image;
 }
 
-std::optional<QImage> X11WindowCapture::fromScreen(xcb_connection_t *c, xcb_window_t window, int width, int height)
+std::optional<QImage> X11WindowCapture::withoutCompositor(xcb_connection_t *c, xcb_window_t window, int width, int height,
+                                                          QSize pixels)
+{
+    const std::optional<xcb_window_t> top = topLevel(c, window);
+    if (!top)
+        return std::nullopt;
+    if (m_redirected.contains(*top)) {
+        if (std::optional<QImage> image = throughComposite(c, window, width, height, pixels))
+            return image;
+        // The frame was made anew under the same number; it is redirected again below.
+        m_redirected.remove(*top);
+    }
+    const bool covered = isCovered(c, m_root, *top);
+    // From now on the server keeps the window's whole picture off screen (and composes the screen from it
+    // itself), so later captures read it even where other windows cover it.
+    if (m_hasComposite) {
+        Reply<xcb_generic_error_t> refused(
+            xcb_request_check(c, xcb_composite_redirect_window_checked(c, *top, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+        if (!refused)
+            m_redirected.insert(*top);
+    }
+    if (covered)
+        return std::nullopt;
+    return fromScreen(c, window, width, height, pixels);
+}
+
+std::optional<QImage> X11WindowCapture::fromScreen(xcb_connection_t *c, xcb_window_t window, int width, int height,
+                                                   QSize pixels)
 {
     // GetImage fails for any part of a window outside the screen: read only the part on it.
     Reply<xcb_translate_coordinates_reply_t> origin(
@@ -220,7 +340,8 @@ std::optional<QImage> X11WindowCapture::fromScreen(xcb_connection_t *c, xcb_wind
     const QRect onScreen = QRect(origin->dst_x, origin->dst_y, width, height).intersected(QRect(0, 0, root->width, root->height));
     if (onScreen.isEmpty())
         return std::nullopt;
-    return read(c, window, onScreen.x() - origin->dst_x, onScreen.y() - origin->dst_y, onScreen.width(), onScreen.height());
+    return read(c, window, onScreen.x() - origin->dst_x, onScreen.y() - origin->dst_y, onScreen.width(), onScreen.height(),
+                pixels);
 }
 
 std::optional<QImage> X11WindowCapture::capture(quint32 window, QSize pixels)
@@ -243,10 +364,13 @@ std::optional<QImage> X11WindowCapture::capture(quint32 window, QSize pixels)
         return std::nullopt;
 
     std::optional<QImage> image;
-    if (compositing(c))
-        image = throughComposite(c, window, geometry->width, geometry->height);
-    if (!image)
-        image = fromScreen(c, window, geometry->width, geometry->height);
+    if (compositing(c)) {
+        image = throughComposite(c, window, geometry->width, geometry->height, pixels);
+        if (!image)
+            image = fromScreen(c, window, geometry->width, geometry->height, pixels);
+    } else {
+        image = withoutCompositor(c, window, geometry->width, geometry->height, pixels);
+    }
 
     // Nobody reads this connection's events; drop whatever errors of unchecked requests arrived.
     while (xcb_generic_event_t *event = xcb_poll_for_event(c))
@@ -254,8 +378,6 @@ std::optional<QImage> X11WindowCapture::capture(quint32 window, QSize pixels)
 
     if (!image || image->isNull())
         return std::nullopt;
-    if (image->size() != pixels)
-        *image = image->scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -4,6 +4,9 @@
 
 #include <QRect>
 
+#include <xcb/res.h>
+
+#include <limits>
 #include <vector>
 
 namespace platform::x11 {
@@ -40,6 +43,39 @@ WindowServer::Kind kindOf(Connection &c, const std::optional<Property> &types, b
             if (type == c.atom(atom))
                 return kind;
     return Kind::Other;
+}
+
+// The process of each window's client as the X server knows it, for the windows that do not name their
+// process (_NET_WM_PID) themselves, as older X clients do not. The X-Resource extension (1.2) tells the
+// process of a client on this machine; a remote client, or a server without the extension, tells none.
+void fillClientPids(Connection &c, QList<WindowFacts> &facts)
+{
+    xcb_connection_t *x = c.xcb();
+    const xcb_query_extension_reply_t *res = xcb_get_extension_data(x, &xcb_res_id);
+    if (!res || !res->present)
+        return;
+    std::vector<std::pair<qsizetype, xcb_res_query_client_ids_cookie_t>> asked;
+    for (qsizetype i = 0; i < facts.size(); ++i) {
+        if (facts[i].window.pid)
+            continue;
+        const xcb_res_client_id_spec_t spec{facts[i].window.id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.emplace_back(i, xcb_res_query_client_ids(x, 1, &spec));
+    }
+    for (const auto &[i, cookie] : asked) {
+        xcb_generic_error_t *error = nullptr;
+        Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(x, cookie, &error));
+        Reply<xcb_generic_error_t> refused(error);
+        if (!reply)
+            continue;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                || xcb_res_client_id_value_value_length(it.data) != 1)
+                continue;
+            const quint32 pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= quint32(std::numeric_limits<qint32>::max()))
+                facts[i].window.pid = qint32(pid);
+        }
+    }
 }
 
 } // namespace
@@ -165,6 +201,7 @@ QList<WindowFacts> readWindows(Connection &c, const QList<xcb_window_t> &ids)
             f.frameX11 = outerRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height, frameExtentsOf(extents));
         result.push_back(std::move(f));
     }
+    fillClientPids(c, result);
     return result;
 }
 

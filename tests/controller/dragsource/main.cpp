@@ -1,10 +1,12 @@
 // A drag source for the X11 tests, as a file manager is one: a window that starts dragging the file given as
-// its argument (a text/uri-list) once the left button is pressed on it and the pointer moves. Prints
+// its argument (a text/uri-list) once the left button is pressed on it and the pointer moves. With "--image"
+// before the file it drags the picture's data instead, as a web browser or a viewer does: no file at all. Prints
 // "ready <window id>" once the window is on screen, "dragging" when the drag has begun, "action <n>" each
 // time the target under the pointer answers with another Qt::DropAction, and "ended <n>" with the action
 // of the drop (0: none) when it is over.
 #include <QApplication>
 #include <QDrag>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -18,7 +20,7 @@ namespace {
 
 class Source final : public QWidget {
 public:
-    explicit Source(QUrl file) : m_file(std::move(file))
+    Source(QUrl file, bool image) : m_file(std::move(file)), m_image(image)
     {
         QPalette p = palette();
         p.setColor(QPalette::Window, QColor(0x30, 0x90, 0x40));
@@ -41,7 +43,10 @@ protected:
             return;
         m_pressedAt = {};
         auto *mime = new QMimeData;
-        mime->setUrls({m_file});
+        if (m_image)
+            mime->setImageData(QImage(m_file.toLocalFile()));
+        else
+            mime->setUrls({m_file});
         auto *drag = new QDrag(this);
         drag->setMimeData(mime);
         QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
@@ -57,6 +62,7 @@ protected:
 
 private:
     QUrl m_file;
+    bool m_image = false;
     QPoint m_pressedAt;
 };
 
@@ -65,11 +71,12 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    const bool image = argc == 3 && QByteArray(argv[1]) == "--image";
+    if (argc != 2 && !image) {
+        std::fprintf(stderr, "usage: %s [--image] FILE\n", argv[0]);
         return 2;
     }
-    Source source(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    Source source(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[argc - 1])), image);
     source.show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

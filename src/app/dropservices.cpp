@@ -1,0 +1,100 @@
+#include "app/dropservices.h"
+
+#include "app/logging.h"
+#include "controller/memorylog.h"
+#include "drop/droprunner.h"
+#include "drop/notepanel.h"
+#include "drop/resultnote.h"
+#include "editors/windowed.h"
+#include "platform/fileviewer.h"
+#include "platform/registry.h"
+#include "platform/screens.h"
+#include "platform/workspace.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
+
+class ResultNoteClockHolder {
+public:
+    std::unique_ptr<ResultNote::Clock> clock = ResultNote::mainLoopClock();
+};
+
+namespace {
+
+void beep()
+{
+    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
+        workspace->beep();
+}
+
+bool darkAppearance()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+} // namespace
+
+DropServices::DropServices(const QString &program, QObject *parent)
+    : QObject(parent), m_clockHolder(std::make_unique<ResultNoteClockHolder>())
+{
+    ResultNote::Services notes;
+    notes.clock = m_clockHolder->clock.get();
+    notes.makeSurface = [](ResultNote::Events events) {
+        return std::unique_ptr<ResultNote::Surface>(new NotePanel(std::move(events), darkAppearance()));
+    };
+    notes.area = [](geo::Point point) -> std::optional<geo::Rect> {
+        auto *screens = platform::serviceIfInstalled<platform::Screens>();
+        const std::optional<platform::ScreenInfo> screen = screens ? platform::screenAt(screens->all(), point) : std::nullopt;
+        return screen ? std::optional(screen->visibleFrame) : std::nullopt;
+    };
+    notes.reveal = [](const QStringList &files) {
+        if (auto *viewer = platform::serviceIfInstalled<platform::FileViewer>())
+            viewer->reveal(files);
+    };
+    m_notes = std::make_unique<ResultNote>(std::move(notes));
+
+    const QString executable = program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
+    Windowed::Services windowed;
+    windowed.executable = executable;
+    windowed.beep = beep;
+    windowed.open = [](const QUrl &file) {
+        auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
+        return workspace && workspace->open(file);
+    };
+    windowed.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };
+    m_windowed = new Windowed(std::move(windowed), m_notes.get(), this);
+
+    DropRunner::Services runner;
+    runner.executable = executable;
+    runner.beep = beep;
+    runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
+    runner.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };
+    runner.makeFolder = [](const QString &folder) { DropAction::makeFolder(folder); };
+    runner.openWindowed = [w = m_windowed](DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at) {
+        w->open(action, files, into, at);
+    };
+    runner.markUp = [w = m_windowed](const QUrl &file, const std::optional<QString> &into, geo::Point at) {
+        w->markUp(file, into, at);
+    };
+    m_runner = new DropRunner(std::move(runner), m_notes.get(), this);
+}
+
+DropServices::~DropServices()
+{
+    // The runner's jobs and the editor hand-over talk to the notes: they go first.
+    delete m_runner;
+    delete m_windowed;
+}
+
+void DropServices::run(const QString &action, const QList<QUrl> &files, geo::Point at)
+{
+    const std::optional<DropAction> found = DropAction::fromRaw(action);
+    if (!found) {
+        qCWarning(lcApp) << "no drop action named" << action;
+        beep();
+        return;
+    }
+    m_runner->run(*found, files, at);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "controller/contextmenus.h"
+#include "controller/controllerservices.h"
+#include "platform/timer.h"
+#include "controller/droptarget.h"
+#include "controller/fanoutloads.h"
+#include "controller/icondrag.h"
+#include "ring/appsearch.h"
+#include "ring/appsource.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class RingPanel;
+
+// What the interactions on the open ring ask of the world: its menus, drops and stores, the background
+// sources of the fan-outs, the search's candidates, the menu on screen, the badges and the thumbnails.
+struct RingInteractions {
+    ContextMenus::Services menus; // its `ring` part is the controller's own and is left empty here
+    DropTarget::Services drops;
+    IconDrags::Stores stores;
+    std::function<QHash<qint64, QList<qint32>>()> appsBySpace;             // callable from any thread
+    std::function<QList<QUrl>(const QUrl &folder, int limit)> recentItems; // callable from any thread
+    std::function<std::vector<AppSearch::Candidate>()> installedApps;      // search candidates
+    // Shows a menu at the pointer and returns once it has closed (the chosen item's action has run then).
+    std::function<void(const MenuModel &)> popUpMenu;
+    std::function<bool()> showsBadges;
+    std::function<QHash<QString, QString>()> badges; // main thread
+    // Asks for the pictures of these windows (urgent: the ring shows them now).
+    std::function<void(const QList<quint32> &windows, bool urgent)> requestThumbnails;
+    // Forgets the pictures of every window but these (the windows that still exist).
+    std::function<void(const QSet<quint32> &keeping)> pruneThumbnails;
+};
+
+// Everything a ring controller is made from, in one struct: the closures by which it reaches the world, its
+// timers and its panel. The application fills it in app/ (every closure set; a feature this platform lacks
+// is an explicit notOnLinux() entry); tests start from inert() and set what they check.
+struct RingControllerInputs {
+    RingControllerServices world;
+    RingInteractions interactions;
+    platform::TimerFactory timers;
+    std::unique_ptr<RingPanel> panel;
+    // Where the background loads run; none: on the main thread right after the ring's first frame, by the
+    // controller's load timer (FanOutLoads::standardRunner() runs them on the thread pool).
+    std::optional<FanOutLoads::Runner> runner;
+    int capacity = AppSource::maxApps; // the slot budget
+
+    // Staging overrides for scripted demos; none keeps the ring's own way.
+    std::optional<std::function<void(const RingApp &)>> switchBack; // a double tap hands the app here instead of switching
+    std::optional<std::function<void(const QUrl &)>> startFileDrag; // a file dragged out starts its drag here
+
+    RingControllerInputs();
+    RingControllerInputs(RingControllerInputs &&) noexcept;
+    RingControllerInputs &operator=(RingControllerInputs &&) noexcept;
+    ~RingControllerInputs();
+
+    // Every closure answers nothing (no apps, no windows, no screens, false, an icon scale of 1, a preview
+    // width of 280) and does nothing; main-loop timers and a new panel. A controller made from it opens
+    // nothing until the test gives it contents and screens.
+    static RingControllerInputs inert();
+    // The names of the closures left empty, and "timers" or "panel" when missing. Empty for a complete set.
+    QStringList emptyFields() const;
+};
+
+namespace RingInputs {
+
+template <class F>
+struct Nothing;
+template <class R, class... A>
+struct Nothing<std::function<R(A...)>> {
+    static std::function<R(A...)> closure()
+    {
+        return [](A...) -> R { return R(); };
+    }
+};
+
+// A closure that answers the empty value of its result and does nothing (inert() is made of these).
+template <class F>
+F answersNothing()
+{
+    return Nothing<F>::closure();
+}
+
+// A closure for a feature this platform does not have (the trackpad's haptic tick). The application's
+// inputs name such a feature with it instead of leaving the closure empty.
+template <class F>
+F notOnLinux()
+{
+    return answersNothing<F>();
+}
+
+} // namespace RingInputs

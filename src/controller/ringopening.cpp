@@ -1,0 +1,97 @@
+#include "controller/ringopening.h"
+
+#include "controller/logging.h"
+#include "controller/placement.h"
+#include "controller/ringactions.h"
+#include "controller/ringcore.h"
+#include "controller/ringfans.h"
+#include "controller/slotbudget.h"
+#include "ringview/clickshield.h"
+#include "ringview/ringpanel.h"
+#include "ringview/ringview.h"
+
+RingOpening::RingOpening(RingCore &core, RingActions &ring, RingFans &fans) : m_core(core), m_ring(ring), m_fans(fans) {}
+
+RingOpening::~RingOpening() = default;
+
+bool RingOpening::fill(geo::Point point)
+{
+    const RingControllerServices &world = m_core.in.world;
+    auto &s = m_core.s;
+    AppSource::Contents contents = world.contents();
+    if (contents.apps.empty() && contents.places.empty())
+        return false;
+    const std::optional<platform::ScreenInfo> screen = platform::screenAt(world.screens(), point);
+    if (!screen) {
+        qCWarning(lcController) << "no screen to open the ring on";
+        return false;
+    }
+
+    const bool dark = world.isDark();
+    s.opening.reduceMotion = world.reduceMotion();
+    QList<RingApp> apps(contents.apps.begin(), contents.apps.end());
+    QList<RingApp> tail(contents.places.begin(), contents.places.end());
+    if (!s.filling.dragged.isEmpty())
+        tail.append(world.actionGroups(s.filling.dragged, dark));
+    SlotBudget::Filled filled = SlotBudget::fill(apps, tail, m_core.in.capacity);
+    s.filling.apps = std::move(filled.entries);
+    s.filling.overflow = std::move(filled.overflow);
+
+    // Where the ring goes and what it shows, kept in the record and pushed to the view.
+    const RingLayout layout(int(s.filling.apps.size()), world.iconScale());
+    const geo::Point center = Placement::center(point, screen->visibleFrame, layout.size);
+    s.opening.screen = screen;
+    s.shown.panelOrigin = screen->frame.origin;
+    s.shown.layout = layout;
+    s.shown.ringCenter = center - screen->frame.origin;
+    m_core.panel().configure(layout, *screen, center, world.look(dark), dark);
+    s.filling.windowLayout = world.windowLayout();
+    RingFilling::ViewSettings settings;
+    settings.windowLayout = s.filling.windowLayout;
+    settings.showsThumbnails = world.showsThumbnails();
+    settings.previewWidth = world.previewWidth();
+    settings.frontmostPID = world.frontmostPID();
+    s.shown.frontmostPID = settings.frontmostPID;
+    s.shown.showsThumbnails = settings.windowLayout != WindowLayout::off && settings.showsThumbnails;
+    RingView &v = m_core.view();
+    RingFilling::present(v, s.filling.apps, settings);
+
+    for (qint32 pid : RingFilling::pids(s.filling.apps))
+        world.watchExit(pid);
+    s.filling.loaded = {{}, s.filling.lastCounts};
+    s.filling.windowsLoaded = false;
+    s.filling.trusted = world.isTrusted();
+    v.setWindowCounts(RingFilling::slotCounts(s.filling.apps, s.filling.loaded.counts));
+
+    s.selecting.selection.reset();
+    s.selecting.expandedApp.reset();
+    s.selecting.keyFan.reset();
+    v.setSelectedApp(std::nullopt);
+    v.setSelectedChip(std::nullopt);
+    m_fans.loadForOpening();
+    return true;
+}
+
+void RingOpening::showShields(const platform::ScreenInfo &screen)
+{
+    QList<platform::ScreenInfo> others = m_core.in.world.screens();
+    others.removeIf([&](const platform::ScreenInfo &s) { return s.frame == screen.frame; });
+    while (m_shields.size() < size_t(others.size())) {
+        auto shield = std::make_unique<ClickShield>();
+        // The shields are this object's: their clicks never outlive it.
+        QObject::connect(shield.get(), &ClickShield::clicked, [this] {
+            if (m_core.s.mode != RingMode::hidden)
+                m_ring.close();
+        });
+        m_shields.push_back(std::move(shield));
+    }
+    for (qsizetype i = 0; i < others.size(); ++i)
+        if (!m_shields[size_t(i)]->orderFront(others[i].frame))
+            qCWarning(lcController) << "no click shield over" << others[i].name;
+}
+
+void RingOpening::hideShields()
+{
+    for (const auto &shield : m_shields)
+        shield->orderOut();
+}

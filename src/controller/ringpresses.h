@@ -1,0 +1,32 @@
+#pragma once
+
+#include "controller/icondrag.h"
+#include "geo/point.h"
+
+#include <QUrl>
+
+class RingActions;
+class RingCore;
+class RingFans;
+
+// Presses and icon drags on the sticky ring: a click commits, a drag rearranges the ring, and a file of a
+// folder's fan-out can be dragged out to other apps.
+class RingPresses final {
+public:
+    RingPresses(RingCore &core, RingActions &ring, RingFans &fans);
+
+    void pressed();
+    void released();
+    // One tick of a press: the lifted icon follows the pointer.
+    void trackDrag();
+    // A file dragged out of the ring moved to `screenPoint`: far enough away, the ring closes.
+    void fileDragMoved(geo::Point screenPoint);
+
+private:
+    void applyDrop(const IconDrags::Plan &plan, bool clearNotice);
+    void startFileDragOut(const QUrl &file);
+
+    RingCore &m_core;
+    RingActions &m_ring;
+    RingFans &m_fans;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Where a movie's first video track can be entered without decoding what comes before: the times of its key
+// frames, as the container's index lists them (MP4 and MOV list them all in their headers). A player seeks to
+// one of them to show a picture at once and decodes on from there to the exact frame.
+namespace KeyFrames {
+
+// Seconds from the track's first frame, ascending; empty when the container keeps no index or the file has
+// no video track.
+QList<double> times(const QString &path);
+
+} // namespace KeyFrames

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMimeType>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The audio and video conversions done inside the process, one file per call. Every operation:
+// - blocks its caller until the work is finished;
+// - reports the fraction done (0 to 1) through `progress`, on the calling thread, at most every 0.25 s; a
+//   final call with 1 is not promised, the return is the completion;
+// - answers true when the destination holds the complete output, false otherwise, and never throws;
+// - takes a destination path that the caller has chosen free (absent, or an empty file the caller reserved).
+//   The output is written beside it under the destination's name followed by ".sb-" and moved into place only
+//   once complete, so a failed, cancelled or killed run leaves no partial output at the destination; on false
+//   the destination is as the caller left it. A destination that holds data is never replaced: the call fails.
+//
+// - `stop`, where given, is polled on the calling thread (at least every 0.1 s); true cancels the run, which
+//   then answers false.
+//
+// The work is done by the installed Media::Engine (platform/registry.h): the FFmpeg libraries when none is
+// installed; tests of the callers install a scripted one.
+namespace Media {
+
+using Progress = std::function<void(double fraction)>;
+// True cancels the run.
+using Stop = std::function<bool()>;
+
+// The container of a movie output.
+enum class FileType { mp4, mov };
+
+// The target of audio(): lossless into the extension's format (FLAC for "flac", else integer PCM), smaller
+// (AAC at a low bit rate), normalized (peak raised or lowered to 0.891 of full scale), mono (channels
+// averaged into one).
+struct AudioOut {
+    enum class Kind { lossless, smaller, normalized, mono };
+    Kind kind = Kind::lossless;
+    QString extension; // lossless only: "wav", "aiff" or "flac"
+
+    static AudioOut lossless(QString extension) { return {Kind::lossless, std::move(extension)}; }
+    static AudioOut smaller() { return {Kind::smaller, {}}; }
+    static AudioOut normalized() { return {Kind::normalized, {}}; }
+    static AudioOut mono() { return {Kind::mono, {}}; }
+    friend bool operator==(const AudioOut &, const AudioOut &) = default;
+};
+
+// Puts the movie into an MP4 or MOV container: streams copied when the container takes them, else re-encoded
+// (H.264 and AAC). Optimised for streaming (the index at the front). Progress restarts when re-encoding.
+bool rewrap(const QString &source, const QString &destination, FileType as, const Progress &progress,
+            const Stop &stop = {});
+// The file's sound as AAC in an M4A file.
+bool m4a(const QString &source, const QString &destination, const Progress &progress, const Stop &stop = {});
+// A stream copy with the video only, rotation kept. False for a file without sound or without video.
+bool withoutAudio(const QString &source, const QString &destination, FileType as, const Progress &progress,
+                  const Stop &stop = {});
+// A stream copy without metadata (titles, dates, places, makers), the rotation kept.
+bool withoutMetadata(const QString &source, const QString &destination, FileType as, const Progress &progress,
+                     const Stop &stop = {});
+
+inline constexpr double defaultShortSide = 1080;
+// A smaller H.264/AAC MP4 copy: short side at most `shortSide` pixels (never enlarged), the given average
+// video bit rate or, with none, one derived from the picture size and frame rate; a key frame at least every
+// two seconds; rotation kept. True only when the copy is strictly smaller than the source.
+bool smallerVideo(const QString &source, const QString &destination, double shortSide = defaultShortSide,
+                  std::optional<double> bitrate = std::nullopt, const Progress &progress = {},
+                  const Stop &stop = {});
+// An animated GIF of the whole movie at 12 frames per second, at most 600 × 600, upright, looping for ever.
+// False for a movie longer than 15.5 s or one that gives no frame. Progress 0 to 0.8 while taking frames,
+// 0.8 to 1 while writing.
+bool gif(const QString &source, const QString &destination, const Progress &progress, const Stop &stop = {});
+// Converts an audio file as `as` says.
+bool audio(const QString &source, const QString &destination, const AudioOut &as, const Progress &progress,
+           const Stop &stop = {});
+
+// Whether an audio edit (normalize, mono) keeps the file's own format: its lower-cased extension is "wav",
+// "aif", "aiff", "flac", "m4a" or "caf".
+bool keepsFormat(const QString &path);
+// The file's size in bytes; 0 when it is missing or cannot be read.
+qint64 size(const QString &path);
+// Removes every entry beside `path` whose name is path's name followed by ".sb-" and more: what an
+// interrupted run of ours (or of the platform's writers) leaves.
+void removeLeftovers(const QString &path);
+
+// Lower-case extensions of video files that only the converter pack handles.
+const QSet<QString> &foreignVideo();
+// Lower-case extensions of audio files that only the converter pack handles.
+const QSet<QString> &foreignAudio();
+// The type of FLAC audio: "audio/flac" when the MIME database knows it, else the type of the extension
+// "flac", else generic audio.
+const QMimeType &flac();
+
+// What performs the operations above, one virtual per operation with the same contract.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual bool rewrap(const QString &source, const QString &destination, FileType as,
+                        const Progress &progress, const Stop &stop) = 0;
+    virtual bool m4a(const QString &source, const QString &destination, const Progress &progress,
+                     const Stop &stop) = 0;
+    virtual bool withoutAudio(const QString &source, const QString &destination, FileType as,
+                              const Progress &progress, const Stop &stop) = 0;
+    virtual bool withoutMetadata(const QString &source, const QString &destination, FileType as,
+                                 const Progress &progress, const Stop &stop) = 0;
+    virtual bool smallerVideo(const QString &source, const QString &destination, double shortSide,
+                              std::optional<double> bitrate, const Progress &progress, const Stop &stop) = 0;
+    virtual bool gif(const QString &source, const QString &destination, const Progress &progress,
+                     const Stop &stop) = 0;
+    virtual bool audio(const QString &source, const QString &destination, const AudioOut &as,
+                       const Progress &progress, const Stop &stop) = 0;
+};
+
+// The installed engine, else the FFmpeg one.
+Engine &engine();
+
+} // namespace Media

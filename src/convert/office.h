@@ -1,0 +1,87 @@
+#pragma once
+
+#include "convert/tables.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Converting word-processing documents, presentations and spreadsheets through the office suite (the installed
+// platform::OfficeSuite: LibreOffice on Linux), and tables between CSV and TSV (convert/tables.h). Every
+// function runs on the calling thread and blocks until it is done; Office keeps no state of its own. Paths are
+// absolute local paths.
+namespace Office {
+
+// The application that does the work. Its raw value is the identifier of the application it stands for; on
+// Linux the office suite's part for the same kind of file does it: Writer for pages, Impress for keynote, Calc
+// for numbers. The suite reads these applications' own files but cannot write them.
+enum class App { pages, keynote, numbers };
+
+QList<App> allCases();
+QString toRaw(App app);
+std::optional<App> fromRaw(const QString &raw);
+
+// Whether the office suite is installed with the part that does `app`'s work; asked anew at every call.
+bool installed(App app);
+
+// The extension sets, lower case.
+const QSet<QString> &pages();  // "pages"
+const QSet<QString> &word();   // "docx", "doc", "rtf"
+const QSet<QString> &slides(); // "key", "pptx", "ppt"
+const QSet<QString> &sheets(); // "numbers", "xlsx", "xls"
+const QSet<QString> &tables(); // "csv", "tsv"
+
+// The path's extension in lower case; "" when it has none.
+QString ext(const QString &path);
+// The application for the file's extension: pages for pages and word, keynote for slides, numbers for sheets
+// and tables; nothing otherwise.
+std::optional<App> app(const QString &path);
+
+// The export formats the drop actions name, as the Parts of the drop actions pass them.
+namespace Format {
+inline constexpr const char *epub = "EPUB";
+inline constexpr const char *powerPoint = "Microsoft PowerPoint";
+inline constexpr const char *slideImages = "slide images";
+inline constexpr const char *movie = "QuickTime movie";
+inline constexpr const char *excel = "Microsoft Excel";
+inline constexpr const char *csv = "CSV";
+inline constexpr const char *word = "Microsoft Word";
+inline constexpr const char *formattedText = "formatted text";
+inline constexpr const char *unformattedText = "unformatted text";
+inline constexpr const char *pdf = "PDF";
+} // namespace Format
+
+// How one export is done by the office suite: the suite's export filter, and what becomes of its output.
+struct Route {
+    enum class Output {
+        file,   // the one file the suite writes becomes the output
+        sheets, // one file per sheet: a file when there is one, else a folder of them at the output
+        pages,  // the suite writes a PDF whose pages become pictures in a folder at the output
+        movie,  // the suite writes a PDF whose pages become a movie at the output, a fixed time each
+    };
+    QString filter;
+    Output output = Output::file;
+    QString pictureFormat; // for pages: "png" or "jpg"
+
+    friend bool operator==(const Route &, const Route &) = default;
+};
+
+// The suite's route for exporting a file of `app` in `format` with `properties` (the image format of slide
+// images, "{image format:PNG}"); nothing when the suite cannot make it: saving in the application's own
+// format (no format), or a format name it does not know.
+std::optional<Route> route(App app, const std::optional<QString> &format, const std::optional<QString> &properties);
+
+// Opens `file` with the part of the suite that does `app`'s work and exports it to `output` in `format` (see
+// route()). True when the output exists afterwards. The suite runs in a private profile: no document of the
+// user's is opened, saved or closed, and a suite the user has open is never quit.
+bool exportFile(const QString &file, App app, const QString &output, const std::optional<QString> &format,
+                const std::optional<QString> &properties = std::nullopt);
+
+// What an export produced: the visible entries of the folder at `output`, in natural name order, when it is a
+// folder; the output itself when it is a file; empty when nothing is there.
+QStringList made(const QString &output);
+
+} // namespace Office

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The file a conversion writes before it is complete: beside the destination, named after it with ".sb-", a
+// random part and the destination's extension (so a program that picks its container from the name picks the
+// same one). Whatever stops the work (a failure, a cancel, the process being killed) leaves nothing at the
+// destination; the drop child's termination handler removes the ".sb-" entries of the file it was writing.
+class PendingOutput final {
+public:
+    explicit PendingOutput(QString destination);
+    ~PendingOutput(); // removes the pending file unless it was committed
+    PendingOutput(const PendingOutput &) = delete;
+    PendingOutput &operator=(const PendingOutput &) = delete;
+
+    // Whether a destination may be written: absent, or an empty regular file (a name the caller reserved).
+    static bool isFree(const QString &destination);
+
+    // False when no pending file could be made (an unwritable folder) or the destination is not free.
+    bool isValid() const { return !m_path.isEmpty(); }
+    // Where to write; the file exists, empty, from construction on.
+    const QString &path() const { return m_path; }
+    const QString &destination() const { return m_destination; }
+
+    // Moves the pending file to the destination. Only a destination that is absent, or an empty regular
+    // file (a name the caller reserved), is taken; one that holds data stays as it is and the commit fails.
+    bool commit();
+    // Removes the pending file now.
+    void discard();
+
+private:
+    QString m_destination;
+    QString m_path;
+    bool m_committed = false;
+};

@@ -1,0 +1,3 @@
+#include "demo/logging.h"
+
+Q_LOGGING_CATEGORY(lcDemo, "ondrel.demo")

@@ -1,0 +1,266 @@
+// The primitives the stages and clips are written in: posting pointer events and keys (each also logged
+// with its time), camera cues, the ring's shortcut, the pointer's glide, typing, aiming at a chip and the
+// accessibility lookup of another process.
+#include "demo/axtree.h"
+#include "demo/demorecorder.h"
+#include "demo/glide.h"
+#include "demo/logging.h"
+#include "platform/desktopdriver.h"
+#include "platform/modifierflags.h"
+#include "triggers/shortcut.h"
+
+#include <QTextBoundaryFinder>
+#include <QWidget>
+
+namespace demo {
+
+namespace {
+
+constexpr int optionKey = 58, spaceKey = 49;
+
+bool isPress(int type)
+{
+    return type == Glide::leftDown || type == Glide::rightDown || type == Glide::otherDown;
+}
+bool isRelease(int type)
+{
+    return type == Glide::leftUp || type == Glide::rightUp || type == Glide::otherUp;
+}
+
+} // namespace
+
+QJsonObject DemoRecorder::pointerRecord(geo::Point point, int type) const
+{
+    const QList<platform::ScreenInfo> screens = m_env.screens();
+    const double left = screens.isEmpty() ? 0 : screens.first().frame.minX();
+    return {{QStringLiteral("x"), point.x - left}, {QStringLiteral("y"), point.y}, {QStringLiteral("type"), type}};
+}
+
+void DemoRecorder::post(int type, geo::Point point, int button)
+{
+    using Button = platform::SyntheticInput::Button;
+    const Button b = button == 1 ? Button::right : button == 2 ? Button::middle : Button::left;
+    bool posted;
+    if (isPress(type) || isRelease(type))
+        posted = m_env.input->button(b, isPress(type), point);
+    else
+        posted = m_env.input->move(point);
+    if (!posted)
+        qCDebug(lcDemo) << "pointer event" << type << "not posted";
+    m_pointer = point;
+    log(pointerRecord(point, type));
+}
+
+void DemoRecorder::key(int code, bool down, quint32 flags)
+{
+    if (!m_env.input->key(code, down, flags))
+        qCDebug(lcDemo) << "key" << code << "not posted";
+    log({{QStringLiteral("key"), code}, {QStringLiteral("down"), down}});
+}
+
+void DemoRecorder::pressKey(int code, quint32 flags)
+{
+    key(code, true, flags);
+    key(code, false, flags);
+}
+
+void DemoRecorder::camera(const QString &mode, double zoom)
+{
+    QJsonObject record{{QStringLiteral("camera"), mode}, {QStringLiteral("zoom"), zoom}};
+    if (mode == QLatin1String("settings")) {
+        if (QWidget *window = settingsWindow()) {
+            const QList<platform::ScreenInfo> screens = m_env.screens();
+            const double left = screens.isEmpty() ? 0 : screens.first().frame.minX();
+            const QRect f = window->frameGeometry();
+            record.insert(QStringLiteral("frame"), QJsonArray{f.x() - left, f.y(), f.width(), f.height()});
+        }
+    }
+    log(record);
+}
+
+Task<void> DemoRecorder::clearDesktop()
+{
+    const std::optional<Cast::Member> &files = castMember(Cast::Role::fileManager);
+    const std::optional<Cast::Member> &browser = castMember(Cast::Role::browser);
+    for (const platform::RunningApp &app : m_env.desktop->runningApps()) {
+        if (app.activationPolicy != platform::ActivationPolicy::Regular || app.pid == m_env.ownPid || app.isHidden)
+            continue;
+        const QString id = app.bundleIdentifier.value_or(QString());
+        if ((files && id == files->id) || (browser && id == browser->id))
+            continue;
+        if (!m_env.desktop->hide(app))
+            qCDebug(lcDemo) << "could not hide" << id;
+    }
+    closeWindowsOf(Cast::Role::fileManager);
+    co_await wait(0.8);
+}
+
+Task<void> DemoRecorder::goToDesktop(int number)
+{
+    if (number < 1 || number > 4) {
+        qCWarning(lcDemo) << "no Desktop" << number << "to go to";
+        co_return;
+    }
+    // The keys are logged as the shortcut of that Desktop; the switch itself is asked of the window
+    // manager, which does not bind Control and a digit to its desktops.
+    log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), true}});
+    log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), false}});
+    if (!m_env.desktop->showDesktop(number - 1))
+        note(QStringLiteral("Desktop %1 isn't there").arg(number));
+    co_await wait(1.4);
+}
+
+void DemoRecorder::pressShortcut(bool down)
+{
+    // The log keeps the script's Option-Space; what is posted is the shortcut the ring listens for, as the
+    // window manager may hold Option-Space for itself.
+    const Shortcut shortcut = Shortcut::current();
+    const quint32 flags = quint32(shortcut.modifierFlags());
+    const std::pair<platform::Modifier, int> modifierKeys[] = {{platform::Modifier::control, 59}, {platform::Modifier::option, 58},
+                                                               {platform::Modifier::shift, 56}, {platform::Modifier::command, 55}};
+    QList<std::pair<quint32, int>> held;
+    for (const auto &[flag, code] : modifierKeys)
+        if (flags & quint32(flag))
+            held.append({quint32(flag), code});
+    if (down) {
+        quint32 sofar = 0;
+        for (const auto &[flag, code] : held) {
+            sofar |= flag;
+            m_env.input->key(code, true, sofar);
+        }
+        log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), true}});
+        if (!shortcut.isModifierOnly())
+            m_env.input->key(int(shortcut.keyCode), true, flags);
+        log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), true}});
+    } else {
+        if (!shortcut.isModifierOnly())
+            m_env.input->key(int(shortcut.keyCode), false, flags);
+        log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), false}});
+        quint32 remaining = flags;
+        for (qsizetype i = held.size() - 1; i >= 0; --i) {
+            remaining &= ~held[i].first;
+            m_env.input->key(held[i].second, false, remaining);
+        }
+        log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), false}});
+    }
+}
+
+Task<void> DemoRecorder::holdShortcut()
+{
+    const bool wasOpen = m_env.ring->isOpen();
+    pressShortcut(true);
+    co_await wait(0.1);
+    if (!wasOpen && !m_env.ring->isOpen()) {
+        note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
+        m_env.ring->triggerDown();
+    }
+}
+
+Task<void> DemoRecorder::releaseShortcut()
+{
+    const bool wasHolding = m_env.ring->isHolding();
+    pressShortcut(false);
+    co_await wait(0.1);
+    if (wasHolding && m_env.ring->isHolding())
+        m_env.ring->triggerUp();
+}
+
+Task<void> DemoRecorder::tapShortcut()
+{
+    co_await holdShortcut();
+    co_await wait(0.08);
+    co_await releaseShortcut();
+}
+
+Task<void> DemoRecorder::click()
+{
+    post(Glide::leftDown, m_pointer, 0);
+    co_await wait(0.09);
+    post(Glide::leftUp, m_pointer, 0);
+}
+
+Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<int> button)
+{
+    const std::optional<int> steps = Glide::steps(seconds);
+    if (!steps) {
+        qCWarning(lcDemo) << "a glide of" << seconds << "seconds";
+        co_return;
+    }
+    const int type = Glide::movingType(button);
+    for (const geo::Point &p : Glide::path(m_pointer, target, *steps)) {
+        post(type, p, button.value_or(0));
+        co_await wait(1.0 / Glide::rate);
+    }
+}
+
+Task<void> DemoRecorder::toBrowser(geo::Point rest)
+{
+    co_await holdShortcut();
+    co_await wait(0.6);
+    const std::optional<geo::Point> icon = m_env.ring->itemPoint(browserName());
+    if (!icon) {
+        note(browserName() + QStringLiteral(" isn't on the ring"));
+        co_await releaseShortcut();
+        co_return;
+    }
+    co_await move(toEvent(*icon), 0.4);
+    co_await releaseShortcut();
+    co_await wait(0.4);
+    co_await move(rest, 0.5);
+    co_await wait(0.6);
+}
+
+Task<void> DemoRecorder::type(QString text)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    while (graphemes.toNextBoundary() >= 0) {
+        const qsizetype to = graphemes.position();
+        if (!m_env.input->type(text.mid(from, to - from)))
+            qCDebug(lcDemo) << "could not type" << text.mid(from, to - from);
+        from = to;
+        co_await wait(0.07);
+    }
+}
+
+Task<bool> DemoRecorder::aim(QString chip, double hold, std::optional<int> button)
+{
+    const std::optional<geo::Point> point = m_env.ring->chipPoint(chip);
+    if (!point) {
+        note(QStringLiteral("no ") + chip + QStringLiteral(" among the windows"));
+        co_return false;
+    }
+    co_await move(toEvent(*point), 0.55, button);
+    co_await wait(hold);
+    co_return true;
+}
+
+Task<std::optional<geo::Rect>> DemoRecorder::axFrame(qint32 pid, QString role, std::optional<QString> title,
+                                                    std::optional<QString> subrole)
+{
+    std::optional<geo::Rect> frame;
+    if (m_env.accessibility) {
+        if (pid == m_env.ownPid) {
+            // This process answers in process, on the main thread, which owns its widgets.
+            if (std::unique_ptr<AxTree> tree = m_env.accessibility(pid))
+                frame = axSearch(*tree, {role}, title, subrole, AxLimits{14, 4000, 5.0, [c = m_env.clock] { return c->now(); }});
+        } else {
+            auto lookup = m_env.accessibility;
+            DemoClock *clock = m_env.clock;
+            std::function<std::optional<geo::Rect>()> search = [lookup, pid, role, title, subrole, clock]() -> std::optional<geo::Rect> {
+                std::unique_ptr<AxTree> tree = lookup(pid);
+                if (!tree)
+                    return std::nullopt;
+                return axSearch(*tree, {role}, title, subrole, AxLimits{14, 4000, 5.0, [clock] { return clock->now(); }});
+            };
+            // The awaiter is a named local: GCC 12 destroys some temporaries of a co_await expression twice.
+            OffThread<std::optional<geo::Rect>> offThread{*clock, m_scope, std::move(search)};
+            frame = co_await offThread;
+        }
+    }
+    if (!frame)
+        note(QStringLiteral("Accessibility: no ") + role + u' ' + title.value_or(QString()));
+    co_return frame;
+}
+
+} // namespace demo

@@ -1,0 +1,30 @@
+// The put-away scene: picking, on the ring, the app that is already in front hides it; twice.
+#include "demo/demorecorder.h"
+
+namespace demo {
+
+Task<void> DemoRecorder::performPutAway()
+{
+    camera(QStringLiteral("wide"), 1.0);
+    const geo::Point rest = restPoint();
+    co_await wait(1.4);
+    for (int pass = 1; pass <= 2; ++pass) {
+        progress(QStringLiteral("put away %1").arg(pass));
+        co_await holdShortcut();
+        co_await wait(0.5);
+        const std::optional<geo::Point> icon = m_env.ring->itemPoint(browserName());
+        if (!icon) {
+            note(QStringLiteral("put away %1: %2 isn't on the ring").arg(pass).arg(browserName()));
+            co_await releaseShortcut();
+            co_return;
+        }
+        co_await move(toEvent(*icon), 0.4);
+        co_await wait(0.75);
+        co_await releaseShortcut();
+        co_await wait(1.7);
+        co_await move(rest, 0.6);
+        co_await wait(0.5);
+    }
+}
+
+} // namespace demo

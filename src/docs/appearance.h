@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPalette>
+
+// The appearance of the program's own windows in their documentation pictures: a light or a dark palette
+// for the whole process, as a desktop's light and dark schemes give it.
+namespace DocsAppearance {
+
+QPalette palette(bool dark);
+// Sets the application's palette; every open window takes it at once.
+void apply(bool dark);
+
+} // namespace DocsAppearance

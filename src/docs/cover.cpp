@@ -1,0 +1,117 @@
+#include "docs/launchvideo.h"
+
+#include "docs/docspaint.h"
+#include "docs/logging.h"
+#include "ringview/canvas/draw.h"
+#include "ringview/canvas/paintercanvas.h"
+#include "ringview/looks/lookfactory.h"
+#include "ringview/ringview.h"
+
+#include <QColorSpace>
+#include <QFontDatabase>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace LaunchVideo {
+
+namespace {
+
+const geo::Point coverCenter{560, 620};
+
+// The hand-lettered face of the captions where one is installed, else the interface face in bold.
+QFont captionFont()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const auto &[family, size] : {std::pair{QStringLiteral("Bradley Hand"), 46.0}, std::pair{QStringLiteral("Marker Felt"), 44.0}})
+        if (families.contains(family)) {
+            QFont f = DocsPaint::font(size, QFont::Bold);
+            f.setFamilies({family});
+            return f;
+        }
+    return DocsPaint::font(40, QFont::Bold);
+}
+
+} // namespace
+
+geo::Point coverTripEnd(int count)
+{
+    return {dockPlate(count, 0).minX() + 10 + 68 + 30, 92};
+}
+
+bool renderCover(const QString &path, bool dark)
+{
+    const DocsShots::Staged staged = DocsShots::stage(dark);
+    const QImage scene = desktop(sceneA(), true, staged.apps, dark);
+    Opening opening(staged, coverCenter, 0, 100);
+    RingView &view = opening.view();
+    view.setLook(LookRef(makeLook(RingStyle::glass, RingBackground::none, dark)));
+    view.setDark(dark);
+    view.setSelectedApp(1);
+    if (const std::optional<qint32> pid = staged.apps.value(1).pid())
+        if (const auto chips = WindowChip::chips(*pid, staged.windows, staged.counts(), true))
+            view.showChips(*chips, 1, false);
+    view.setSelectedChip(1);
+    const RingViewState &state = view.state();
+    const double outer = state.layout.outerRadius();
+    const QColor ink = dark ? Draw::white(1) : QColor::fromRgbF(0.16f, 0.12f, 0.24f);
+    const QFont caption = captionFont();
+
+    QImage canvasImage = DocsShots::bitmap({width, height});
+    QImage out(1600, 900, QImage::Format_ARGB32_Premultiplied);
+    if (scene.isNull() || canvasImage.isNull() || out.isNull()) {
+        std::fprintf(stderr, "could not write %s: the cover could not be drawn\n", qPrintable(path));
+        return false;
+    }
+    {
+        QPainter painter(&canvasImage);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, width, height), scene);
+        {
+            PainterCanvas canvas(painter, height);
+            const geo::Point end = coverTripEnd(int(staged.apps.size()));
+            QPainterPath trip;
+            trip.moveTo(530, coverCenter.y - outer - 10);
+            trip.cubicTo(440, 300, end.x - 140, 252, end.x, end.y);
+            canvas.stroke(trip, Draw::withAlpha(ink, 0.7), 5, {2, 16}, Qt::RoundCap);
+            DocsPaint::textAt(canvas, QStringLiteral("the trip to the Dock"), {240, 250}, caption, Draw::withAlpha(ink, 0.85));
+        }
+        DocsShots::drawBackdrop(*state.look, state, scene, {}, 1, dark, painter);
+        PainterCanvas::paintSerially([&] {
+            PainterCanvas ring(painter, height);
+            view.drawFrame(ring);
+            DocsPaint::textAt(ring, QStringLiteral("…or a flick"), {coverCenter.x - outer - 290, 630}, caption, ink);
+        });
+        if (state.selectedChip && *state.selectedChip < view.chips().size()) {
+            const geo::Point c = view.chips()[*state.selectedChip].frame.center();
+            const geo::Point aim = (c - coverCenter) * 0.92 + coverCenter;
+            QPointF hot;
+            const QImage arrow = DocsPaint::arrow(1.4, &hot);
+            painter.drawImage(QPointF(aim.x - hot.x(), height - aim.y - hot.y()), arrow);
+        }
+    }
+    out.setColorSpace(QColorSpace::SRgb);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QImage source = canvasImage;
+        source.setDevicePixelRatio(1);
+        p.drawImage(QRectF(0, 0, 1600, 900), source);
+    }
+    QSaveFile file(path);
+    QImageWriter writer(&file, "jpg");
+    writer.setQuality(90);
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(out.convertToFormat(QImage::Format_RGB32)) || !file.commit()) {
+        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+        qCWarning(lcDocs) << "cover not written:" << path << reason;
+        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace LaunchVideo

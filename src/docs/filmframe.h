@@ -1,0 +1,63 @@
+#pragma once
+
+#include "geo/point.h"
+#include "geo/rect.h"
+#include "ring/ringapp.h"
+#include "ringview/ringviewstate.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSize>
+
+#include <optional>
+
+// One frame of the launch film, drawn from a plan that holds everything the frame shows, so that frames
+// can be drawn on any thread while the script moves on: the scenes (shared pictures), the rings' states as
+// they were at the frame's time, the pointer, the camera and the end card.
+namespace FilmFrame {
+
+// A desktop scene and its blurred picture (for the rings' backdrops).
+struct Scene {
+    QImage picture;
+    QImage blurred;
+};
+
+// What every frame shares.
+struct Constants {
+    QSize size;              // the output frame in pixels
+    QList<RingApp> apps;     // the Dock's apps
+    QImage endCard;
+    QImage arrow;            // the pointer picture and its tip in points from its top-left corner
+    QPointF hotSpot;
+};
+
+struct Ring {
+    RingViewState state;
+    double progress = 1;
+};
+
+struct Plan {
+    double t = 0;
+    Scene current;
+    std::optional<Scene> previous; // the scene the current one fades in over, at opacity `fade`
+    double fade = 1;
+    double dockDrop = 0;           // 0 < drop < 100: the Dock is drawn on its own, lowered
+    QList<Ring> rings;
+    geo::Point pointer;
+    geo::Rect shot;                // the camera's canvas rectangle
+    double endCard = 0;            // the end card's opacity
+};
+
+// Where the camera's shot lies on the canvas: the shot moved inside the canvas, and the output's pixels per
+// point. The canvas point (x, y) lands at ((x − left) × s, (top − y) × s) of the frame.
+struct Camera {
+    double left, bottom, scale;
+};
+Camera camera(const geo::Rect &shot, QSize frame);
+
+// The frame: the scenes through the camera, the sinking Dock, each ring over its backdrop, the pointer,
+// then the end card over the whole frame; RGBA, premultiplied, opaque.
+QImage draw(const Constants &constants, const Plan &plan);
+
+} // namespace FilmFrame

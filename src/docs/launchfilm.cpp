@@ -1,0 +1,215 @@
+#include "docs/launchvideo.h"
+
+#include "convert/frameencoder.h"
+#include "docs/docspaint.h"
+#include "docs/filmframe.h"
+#include "docs/logging.h"
+#include "ringview/looks/lookfactory.h"
+#include "ringview/ringview.h"
+
+#include <QDir>
+#include <QFuture>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace LaunchVideo {
+
+namespace {
+
+// The frames are drawn on the pool's threads; the theme's icons load lazily and must not be asked from
+// several threads at once, so each is turned into a fixed picture here, once.
+void freezeIcons(QList<RingApp> &apps)
+{
+    for (RingApp &app : apps)
+        if (!app.icon.isNull())
+            app.icon = QIcon(app.icon.pixmap(QSize(256, 256), 1.0));
+}
+
+// The film's scenes, each drawn and blurred once.
+class SceneCache final {
+public:
+    explicit SceneCache(const QList<RingApp> &apps) : m_apps(apps) {}
+    FilmFrame::Scene get(const QStringList &pages, bool dock)
+    {
+        const QString name = sceneName(pages, dock);
+        auto found = m_scenes.constFind(name);
+        if (found == m_scenes.cend()) {
+            FilmFrame::Scene scene;
+            scene.picture = desktop(pages, dock, m_apps, true);
+            scene.blurred = DocsShots::blur(scene.picture);
+            found = m_scenes.insert(name, scene);
+        }
+        return *found;
+    }
+
+private:
+    QList<RingApp> m_apps;
+    QHash<QString, FilmFrame::Scene> m_scenes;
+};
+
+bool writeStill(const QImage &frame, const QString &folder, int number)
+{
+    const QString name = stillName(number);
+    const QString path = QDir(folder).filePath(name);
+    QSaveFile file(path);
+    QImageWriter writer(&file, "png");
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(frame) || !file.commit()) {
+        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+        qCWarning(lcDocs) << "still not written:" << path << reason;
+        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(name));
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+bool render(const QString &output, bool portrait, const std::optional<QList<double>> &stills)
+{
+    const QSize size = portrait ? QSize(1080, 1350) : QSize(1920, 1080);
+    const double aspect = size.width() / double(size.height());
+
+    std::set<int> wanted;
+    if (stills) {
+        const QList<int> frames = stillFrames(*stills);
+        if (frames.size() < stills->size())
+            std::fprintf(stderr, "still times outside the film's 0 to 16 seconds are left out\n");
+        if (frames.isEmpty()) {
+            std::fprintf(stderr, "no still time names a frame of the film: nothing written\n");
+            return false;
+        }
+        wanted.insert(frames.begin(), frames.end());
+    }
+
+    DocsShots::Staged staged = DocsShots::stage(true);
+    freezeIcons(staged.apps);
+    const std::optional<Script> plan = script(staged, aspect);
+    if (!plan) {
+        std::printf("The staged cast has changed: no web browser windows to pick.\n");
+        std::fflush(stdout);
+        return false;
+    }
+
+    FrameEncoder encoder;
+    if (!stills) {
+        if (const std::optional<QString> failed = encoder.start(size, output)) {
+            std::printf("ffmpeg didn't start: %s\n", qPrintable(*failed));
+            std::fflush(stdout);
+            return false;
+        }
+    }
+
+    std::vector<std::unique_ptr<Opening>> openings;
+    for (const Script::Ring &r : plan->rings)
+        openings.push_back(std::make_unique<Opening>(staged, r.center, r.opens, r.closes));
+    QList<LookRef> cycle;
+    for (int k = 0; k <= 5; ++k)
+        cycle.append(LookRef(makeLook(lookRow(k).style, lookRow(k).background, true)));
+    int shownLook = 0;
+
+    FilmFrame::Constants constants;
+    constants.size = size;
+    constants.apps = staged.apps;
+    constants.endCard = endCardImage(true);
+    constants.arrow = DocsPaint::arrow(1, &constants.hotSpot);
+    const auto shared = std::make_shared<const FilmFrame::Constants>(std::move(constants));
+    SceneCache scenes(staged.apps);
+
+    // Frames are drawn ahead on the pool's threads while this thread hands finished ones to the encoder in
+    // order; a bounded number in flight keeps the memory small.
+    const int inFlight = std::max(2, QThreadPool::globalInstance()->maxThreadCount() + 2);
+    std::deque<std::pair<int, QFuture<QImage>>> pending;
+    bool ok = true;
+    bool encoderFailed = false;
+    auto handOver = [&] {
+        auto [number, future] = std::move(pending.front());
+        pending.pop_front();
+        const QImage frame = future.result();
+        if (stills) {
+            ok &= writeStill(frame, output, number);
+            return;
+        }
+        if (encoderFailed)
+            return;
+        if (!encoder.write(frame)) {
+            encoderFailed = true;
+            ok = false;
+            std::printf("\nffmpeg stopped taking frames: %s\n", qPrintable(encoder.error()));
+            std::fflush(stdout);
+            return;
+        }
+        if (number % fps == 0) {
+            std::printf("%ds ", number / fps);
+            std::fflush(stdout);
+        }
+    };
+
+    for (int f = 0; f < frameCount && !encoderFailed; ++f) {
+        const double t = f / double(fps);
+        FilmFrame::Plan frame;
+        frame.t = t;
+        frame.pointer = plan->path.at(t);
+        frame.dockDrop = dockDrop(t);
+        const bool withDock = frame.dockDrop == 0;
+        frame.current = scenes.get(currentScene(t), withDock);
+        const double s0 = fadeStart(t);
+        const double u = (t - s0) / 0.22;
+        if (t >= s0 && clamp(u) < 1) {
+            frame.previous = scenes.get(previousScene(t), withDock);
+            frame.fade = clamp(u);
+        }
+        for (size_t i = 0; i < openings.size(); ++i) {
+            Opening &o = *openings[i];
+            if (!o.isOpen(t))
+                continue;
+            if (i == 1) {
+                const int k = lookIndex(t);
+                if (k != shownLook || !(o.view().state().look == cycle[k])) {
+                    o.view().setLook(cycle[k]);
+                    shownLook = k;
+                }
+            }
+            if (t < o.closes())
+                o.follow(frame.pointer, staged);
+            const double g = o.progress(t);
+            o.view().setProgress(g);
+            frame.rings.append({o.view().state(), g});
+        }
+        frame.shot = plan->shots.at(t);
+        frame.endCard = ease(t, 13.6, 14.2);
+
+        if (stills && !wanted.count(f))
+            continue;
+        pending.emplace_back(f, QtConcurrent::run([shared, frame] { return FilmFrame::draw(*shared, frame); }));
+        while (int(pending.size()) >= inFlight)
+            handOver();
+    }
+    while (!pending.empty())
+        handOver();
+
+    if (!stills) {
+        if (const std::optional<QString> failed = encoder.finish()) {
+            std::printf("\nthe film was not written: %s\n", qPrintable(*failed));
+            std::fflush(stdout);
+            return false;
+        }
+        if (ok) {
+            std::printf("\nwrote %s\n", qPrintable(output));
+            std::fflush(stdout);
+        }
+    }
+    return ok;
+}
+
+} // namespace LaunchVideo

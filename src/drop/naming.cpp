@@ -1,0 +1,195 @@
+#include "drop/naming.h"
+
+#include "convert/pendingoutput.h"
+#include "drop/logging.h"
+#include "platform/fileclaims.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <mutex>
+
+namespace DropNaming {
+
+namespace {
+
+std::mutex &writingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<QString> &writingPath()
+{
+    static std::optional<QString> path;
+    return path;
+}
+
+// Every name claimed in this process and not yet finished or given up: the only entries abandon() removes.
+QSet<QString> &claimedPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString candidate(const QString &folder, const QString &base, const QString &extension)
+{
+    QString file = base;
+    if (!extension.isEmpty())
+        file += QLatin1Char('.') + extension;
+    return QDir(folder).filePath(file);
+}
+
+} // namespace
+
+QString destination(const QString &name, const std::optional<QString> &suffix, const QString &extension,
+                    const QString &folder)
+{
+    return destination(name, suffix, extension, folder, extension.isEmpty());
+}
+
+QString destination(const QString &name, const std::optional<QString> &suffix, const QString &extension,
+                    const QString &folder, bool isFolder)
+{
+    const QString base = suffix ? name + QStringLiteral(" (") + *suffix + QLatin1Char(')') : name;
+    QString path = candidate(folder, base, extension);
+    for (int number = 2;; ++number) {
+        const platform::fileclaims::Claim claim = platform::fileclaims::claim(path, isFolder);
+        if (claim == platform::fileclaims::Claim::claimed) {
+            const std::lock_guard guard(writingLock());
+            claimedPaths().insert(path);
+            writingPath() = path;
+            return path;
+        }
+        if (claim == platform::fileclaims::Claim::failed) {
+            qCWarning(lcDrop) << "no output can be made in" << folder;
+            return candidate(folder, base, extension);
+        }
+        path = candidate(folder, base + QLatin1Char(' ') + QString::number(number), extension);
+    }
+}
+
+std::optional<QString> writing()
+{
+    const std::lock_guard guard(writingLock());
+    return writingPath();
+}
+
+void finished(const QString &path)
+{
+    const std::lock_guard guard(writingLock());
+    claimedPaths().remove(path);
+    if (writingPath() == path)
+        writingPath().reset();
+}
+
+void abandon(const QString &path)
+{
+    bool ours = false;
+    {
+        const std::lock_guard guard(writingLock());
+        ours = claimedPaths().remove(path);
+        if (writingPath() == path)
+            writingPath().reset();
+    }
+    if (ours)
+        platform::fileclaims::release(path);
+}
+
+Output::~Output()
+{
+    if (!m_settled)
+        abandon(m_path);
+}
+
+std::optional<QString> Output::keep(bool made)
+{
+    m_settled = true;
+    if (!made) {
+        abandon(m_path);
+        return std::nullopt;
+    }
+    finished(m_path);
+    return m_path;
+}
+
+bool write(const QByteArray &bytes, const QString &destination)
+{
+    PendingOutput pending(destination);
+    if (!pending.isValid())
+        return false;
+    QFile file(pending.path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        qCWarning(lcDrop) << "cannot write" << destination << ":" << file.errorString();
+        return false;
+    }
+    file.close();
+    return pending.commit();
+}
+
+namespace {
+
+std::mutex &scratchLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QSet<QString> &scratchPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else if (info.exists() || info.isSymLink())
+        QFile::remove(path);
+}
+
+} // namespace
+
+Scratch::Scratch(const QString &extension)
+    : m_path(platform::paths::privateTemp() + QStringLiteral("/ondrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+             + QLatin1Char('.') + extension)
+{
+    const std::lock_guard guard(scratchLock());
+    scratchPaths().insert(m_path);
+}
+
+Scratch::~Scratch()
+{
+    const std::lock_guard guard(scratchLock());
+    removeEntry(m_path);
+    scratchPaths().remove(m_path);
+}
+
+void removeScratch()
+{
+    const std::lock_guard guard(scratchLock());
+    for (const QString &path : std::as_const(scratchPaths()))
+        removeEntry(path);
+}
+
+void removeWithLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return;
+    const QString leftover = name + QStringLiteral(".sb-");
+    QDir folder = info.dir();
+    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (entry.fileName() == name || entry.fileName().startsWith(leftover))
+            platform::fileclaims::release(entry.filePath());
+}
+
+} // namespace DropNaming

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "drop/dropaction.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The editor child: "--window <action> --report <file> [--into <folder>] -- <paths…>". It shows one editor
+// window (or hands the files to the mail program), appends its result lines to the report file and ends with
+// 0 (closed, saved, shared, or the one-hour limit), 1 (failed or unavailable) or 2 (bad arguments).
+namespace EditorChild {
+
+struct Arguments {
+    DropAction action = DropAction::trim;
+    QStringList files;             // the paths after the first "--", in order
+    std::optional<QString> into;   // "--into", when it stands before "--"
+    std::optional<QString> report; // "--report", when it stands before "--"
+    friend bool operator==(const Arguments &, const Arguments &) = default;
+};
+
+// The arguments of the whole command line (the program's own path first). None (exit status 2) without a
+// "--window" followed by an action's raw value, or without "--". The first "--window" counts; an option's
+// value is the argument after its first occurrence, and only when that stands before "--".
+std::optional<Arguments> parse(const QStringList &arguments);
+
+// One editor of the child: what it is called, the word of its window title and its content size.
+struct Editor {
+    QString className;
+    QString titleWord; // not localised: the editor passes it through L()
+    QSize size;
+    bool allFiles = false; // given every file; the others edit the first
+};
+// The editor of an editor action; none for the sharing actions and every other action.
+std::optional<Editor> editor(DropAction action);
+
+// The longest an editor child lives, in seconds.
+inline constexpr int limitSeconds = 3600;
+
+} // namespace EditorChild
+
+namespace EditorChild {
+// The output of a file made from `source`: its base name, " (" suffix ")", and `extension` (else the
+// source's own); in `into` when given, else beside the source (the folder is made when missing). The name is
+// the first free one, numbered " 2", " 3"… before the extension, and claimed at once.
+QString destination(const QString &source, const QString &suffix, const std::optional<QString> &extension,
+                    const std::optional<QString> &into);
+} // namespace EditorChild
+
+#include <functional>
+
+namespace EditorChild {
+// The whole child, from its process arguments to its exit status: bad arguments end it with 2 at once;
+// otherwise it starts the application, installs the main menu with `installMenu`, and shows the editor or
+// hands the files to the mail program. It ends through the frame (closed, saved, failed), the sharing
+// outcome, its one-hour limit, or SIGTERM (the output being written removed, status 15).
+int run(const QStringList &arguments, const std::function<void()> &installMenu);
+} // namespace EditorChild

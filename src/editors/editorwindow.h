@@ -1,0 +1,176 @@
+#pragma once
+
+#include "editors/exportsession.h"
+#include "editors/reportfile.h"
+#include "geo/point.h"
+#include "platform/screens.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The base of every editor the editor child shows: its one window, with the editor's content above and its
+// button bar below in one column; while the editor saves, a saving bar with progress and Cancel takes the
+// button bar's place. It runs media exports with a fallback over presets, and ends the child with the right
+// report lines when a save is over. Main thread.
+class EditorWindow : public QObject {
+    Q_OBJECT
+public:
+    // What a save's background work reads to stop between files; a new one for every save.
+    struct StopFlag {
+        std::atomic<bool> on{false};
+    };
+
+    // What the frame needs of the child around it.
+    struct Services {
+        ReportWriter report;
+        // Ends the child at once with the status.
+        std::function<void(int status)> exit;
+        std::function<void()> beep;
+        ExportSessions sessions;
+        // The screens and the pointer, for placing the window; none leaves it where the window system puts it.
+        std::function<QList<platform::ScreenInfo>()> screens;
+        std::function<std::optional<geo::Point>()> pointer;
+        // Brings a window forward, whatever process is active.
+        std::function<void(QWidget *)> comeForward;
+
+        // The child's own: the report file, the process's exit, Qt's beep, the media layer's sessions.
+        static Services standard(const std::optional<QString> &reportPath);
+    };
+
+    using Progress = std::function<void(double fraction)>;
+    using Done = std::function<void(bool ok)>;
+    using Configure = std::function<void(ExportSession &)>;
+
+    // Builds the window for `source` titled with the editor's word and the file name, of `size` points,
+    // centred on the screen under the pointer; does not show it.
+    EditorWindow(const QString &source, const std::optional<QString> &into, const QString &titleWord, QSize size,
+                 Services services);
+    ~EditorWindow() override;
+
+    QWidget *window() const { return m_window; }
+    const QString &source() const { return m_source; }
+    const std::optional<QString> &into() const { return m_into; }
+
+    // Puts the editor's content, and its button bar when there is one, into the column. Once per editor.
+    void layout(QWidget *content, QWidget *bar);
+    // Shows the window in front of everything, with the keyboard.
+    void show();
+
+    void beginSaving();
+    // Shows the share done, 0 to 1: "Saving… 42%".
+    void saving(double fraction);
+    void endSaving();
+    // The saving bar's Cancel (and Esc while saving).
+    void cancelSaving();
+    // Ends a save: after a cancel the outputs go and editing resumes; otherwise the child ends, reporting
+    // the outputs or a failure.
+    void done(bool ok, const QStringList &saved);
+    bool isSaving() const { return m_saving; }
+    // Says `note` in the report ("failed", "unavailable") and ends the child with 1.
+    void fail(const QString &note = QStringLiteral("failed"));
+    // The alert sound of a gesture that changes nothing.
+    void beep() const;
+    // The child's time is up: a save in progress is stopped, what it made removed and the failure reported;
+    // otherwise the child just ends.
+    void timeUp();
+    bool cancelled() const { return m_cancelled; }
+    std::shared_ptr<StopFlag> stopFlag() const { return m_stopFlag; }
+
+    // The container and extension of a movie or sound output made from `path`.
+    struct OutputType {
+        ContainerType type;
+        QString extension;
+        friend bool operator==(const OutputType &, const OutputType &) = default;
+    };
+    static OutputType fileType(const QString &path);
+
+    // Exports `asset` (a movie or sound file), or the part `range` of it, into `to` as `type`: with `preset`
+    // alone when given, else the streams copied first and encoded again (or, for M4A, the sound alone) when
+    // that fails. `configure` sees each session before it starts; `progress` and `done` are called on the
+    // main thread, `done` exactly once. A cancel never starts another attempt.
+    void exportAsset(const QString &asset, std::optional<TimeRange> range, const QString &to, ContainerType type,
+                     std::optional<ExportSession::Preset> preset, const Configure &configure, const Progress &progress,
+                     const Done &done);
+
+    // The name of an output made from the source: "<name> (<suffix>).<ext>" in the results folder or beside
+    // the source, numbered while taken, claimed at once and reported as being written.
+    QString destination(const QString &suffix, const std::optional<QString> &extension = std::nullopt);
+    // The same for another of the dropped files.
+    QString destination(const QString &file, const QString &suffix, const std::optional<QString> &extension);
+
+    // Work of a save that runs outside exportAsset: called when the window closes during a save, after the
+    // stop flag is set, to wait until that work has stopped.
+    std::function<void()> waitForWork;
+
+    // Builders of the editors' controls. The primary button is the window's default button (Return) in the
+    // accent colour; `choices` is a row of exclusive toggles, the first one on.
+    static QPushButton *primary(const QString &title, const std::function<void()> &action);
+    static QWidget *choices(const QStringList &labels, const std::function<void(int index)> &action);
+    // Checks the choice at `index` of a row made by choices(), without calling its action.
+    static void checkChoice(QWidget *choices, int index);
+    static QWidget *bar(const QList<QWidget *> &leading, const QList<QWidget *> &trailing);
+    static QWidget *formRow(const QString &title, QWidget *control);
+
+    // Where a window of `size` goes: centred on the visible frame of the screen under the pointer (else the
+    // primary screen); none without a screen. System coordinates (y up): the window's bottom-left corner.
+    static std::optional<geo::Point> placement(const QList<platform::ScreenInfo> &screens,
+                                               std::optional<geo::Point> pointer, QSize size);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void attempt(int index);
+    void windowWillClose();
+    // Stops a save in progress and removes what it made; false when none runs.
+    bool abandonSave();
+    void removeOutputs(const QStringList &paths);
+
+    Services m_s;
+    QString m_source;
+    std::optional<QString> m_into;
+    QWidget *m_window = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_bar = nullptr;
+    QWidget *m_savingBar = nullptr;
+    QProgressBar *m_savingProgress = nullptr;
+    QLabel *m_savingLabel = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_saving = false;
+    bool m_cancelled = false;
+    bool m_closing = false;
+    std::shared_ptr<StopFlag> m_stopFlag = std::make_shared<StopFlag>();
+    QStringList m_outputs; // named since the last save ended
+
+    // The export in progress.
+    struct Export {
+        QString asset;
+        std::optional<TimeRange> range;
+        QString to;
+        ContainerType type = ContainerType::mov;
+        QList<ExportSession::Preset> presets;
+        Configure configure;
+        Progress progress;
+        Done done;
+    };
+    Export m_export;
+    std::unique_ptr<ExportSession> m_exporting;
+    std::unique_ptr<ExportSession> m_spent; // the session that just completed, let go at the next attempt
+    QTimer m_progressTimer;
+};

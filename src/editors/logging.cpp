@@ -1,0 +1,3 @@
+#include "editors/logging.h"
+
+Q_LOGGING_CATEGORY(lcEditors, "ondrel.editors")

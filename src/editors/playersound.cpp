@@ -1,0 +1,138 @@
+#include "editors/playersound.h"
+
+#include "convert/soundreader.h"
+#include "editors/logging.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr int sampleRate = 48000;
+constexpr int channels = 2;
+constexpr double silent = -1;
+} // namespace
+
+// The audio sink and the reader that feeds it; made, used and destroyed on the sound thread.
+class PlayerSound::Output final : public QObject {
+public:
+    Output(const QString &path, std::shared_ptr<std::atomic<double>> heard)
+        : m_path(path), m_heard(std::move(heard)), m_feed(this)
+    {
+        connect(&m_feed, &QTimer::timeout, this, [this] { feed(); });
+        m_feed.setInterval(10);
+    }
+
+    void start(double seconds)
+    {
+        stop();
+        if (!m_reader) {
+            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            if (device.isNull())
+                return;
+            m_reader = std::make_unique<SoundReader>(m_path, sampleRate, channels);
+            if (!m_reader->isValid())
+                return;
+            QAudioFormat format;
+            format.setSampleRate(sampleRate);
+            format.setChannelCount(channels);
+            format.setSampleFormat(QAudioFormat::Float);
+            if (!device.isFormatSupported(format)) {
+                qCWarning(lcEditors) << "the audio output takes no float stereo at" << sampleRate;
+                m_reader.reset();
+                return;
+            }
+            m_sink = std::make_unique<QAudioSink>(device, format);
+        }
+        if (!m_reader->isValid() || !m_sink || !m_reader->seek(seconds))
+            return;
+        m_from = seconds;
+        m_device = m_sink->start();
+        if (!m_device)
+            return;
+        feed();
+        m_feed.start();
+    }
+
+    void stop()
+    {
+        m_feed.stop();
+        if (m_sink)
+            m_sink->reset();
+        m_device = nullptr;
+        *m_heard = silent;
+    }
+
+private:
+    void feed()
+    {
+        if (!m_device || !m_sink)
+            return;
+        const qsizetype frameBytes = qsizetype(channels * sizeof(float));
+        const qsizetype room = m_sink->bytesFree() / frameBytes;
+        if (room > 0) {
+            std::vector<float> samples(size_t(room) * channels);
+            const qint64 read = m_reader->read(samples.data(), room);
+            if (read > 0)
+                m_device->write(reinterpret_cast<const char *>(samples.data()), read * frameBytes);
+        }
+        // Written to the output, less what waits in its buffer, is what has been heard.
+        const double written = double(m_sink->processedUSecs()) / 1e6;
+        const double waiting = double(m_sink->bufferSize() - m_sink->bytesFree()) / double(frameBytes * sampleRate);
+        *m_heard = m_from + std::max(0.0, written - waiting);
+    }
+
+    QString m_path;
+    std::shared_ptr<std::atomic<double>> m_heard;
+    // The timer is the object's child, so it moves to the sound thread with it.
+    QTimer m_feed;
+    std::unique_ptr<SoundReader> m_reader;
+    std::unique_ptr<QAudioSink> m_sink;
+    QIODevice *m_device = nullptr;
+    double m_from = 0;
+};
+
+PlayerSound::PlayerSound(const QString &path)
+    : m_path(path), m_heard(std::make_shared<std::atomic<double>>(silent))
+{
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("sound"));
+    m_output = new Output(path, m_heard);
+    m_output->moveToThread(m_thread);
+    m_thread->start();
+}
+
+PlayerSound::~PlayerSound()
+{
+    QMetaObject::invokeMethod(m_output, [output = m_output] {
+        output->stop();
+        delete output;
+    }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+void PlayerSound::start(double seconds)
+{
+    QMetaObject::invokeMethod(m_output, [output = m_output, seconds] { output->start(seconds); }, Qt::QueuedConnection);
+}
+
+void PlayerSound::stop()
+{
+    *m_heard = silent;
+    QMetaObject::invokeMethod(m_output, [output = m_output] { output->stop(); }, Qt::QueuedConnection);
+}
+
+std::optional<double> PlayerSound::heard() const
+{
+    const double value = m_heard->load();
+    return value < 0 ? std::nullopt : std::optional(value);
+}

@@ -1,0 +1,125 @@
+#include "editors/trimeditor.h"
+
+#include "convert/probe.h"
+#include "editors/editorchild.h"
+#include "editors/logging.h"
+#include "editors/rangestrip.h"
+#include "editors/transport.h"
+#include "editors/videoplayer.h"
+#include "editors/videostage.h"
+#include "ring/localization.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const EditorChild::Editor &entry()
+{
+    static const EditorChild::Editor editor = *EditorChild::editor(DropAction::trim);
+    return editor;
+}
+
+constexpr double shortest = 0.1;
+
+} // namespace
+
+TrimEditor::TrimEditor(const QString &source, const std::optional<QString> &into, Services services)
+    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services))
+{
+    m_strip = new RangeStrip;
+    m_strip->setFixedHeight(44);
+    m_strip->onSeek = [this](double seconds) { transport()->seek(seconds); };
+    m_strip->onRange = [this](RangeStrip::Range range) { setKept(range); };
+    transport()->onTime = [this](double seconds) { m_strip->setPlayhead(seconds); };
+
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(14, 10, 14, 0);
+    rowLayout->addWidget(m_strip);
+
+    m_cancel = new QPushButton(L(QStringLiteral("Cancel")));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { window()->close(); });
+    m_trim = primary(L(QStringLiteral("Trim")), [this] { save(); });
+    m_trim->setEnabled(false);
+    layout(nullptr, {row, bar({}, {m_cancel, m_trim})});
+    show();
+    waitUntilReady(readyTries);
+}
+
+TrimEditor::Range TrimEditor::clamped(Range range, double duration)
+{
+    if (!(duration > 0))
+        return {0, 0};
+    const double span = std::min(shortest, duration);
+    double start = std::isfinite(range.first) ? std::clamp(range.first, 0.0, duration - span) : 0;
+    double end = std::isfinite(range.second) ? std::clamp(range.second, 0.0, duration) : duration;
+    if (end - start < span) {
+        end = std::min(duration, start + span);
+        start = end - span;
+    }
+    return {start, end};
+}
+
+void TrimEditor::setKept(Range range)
+{
+    if (!m_ready)
+        return;
+    m_kept = clamped(range, m_duration);
+    m_strip->setRanges({m_kept});
+    m_strip->setSelected(0);
+}
+
+void TrimEditor::waitUntilReady(int tries)
+{
+    const VideoPlayer &player = stage()->player();
+    double duration = 0;
+    if (player.isLoaded()) {
+        duration = player.duration();
+        // A sound has no picture for the stage, but its part can still be kept.
+        if (!player.hasItem())
+            if (const std::optional<MediaProbe::Info> info = MediaProbe::probe(source()); info && info->hasAudio())
+                duration = info->duration;
+    }
+    if (duration > 0) {
+        m_duration = duration;
+        m_ready = true;
+        m_strip->setDuration(duration);
+        setKept({0, duration});
+        m_trim->setEnabled(true);
+        return;
+    }
+    // A file that opened as nothing playable will not become so.
+    if (tries < 1 || (player.isLoaded() && !player.hasItem())) {
+        qCWarning(lcEditors) << "nothing in" << source() << "can be trimmed";
+        fail(QStringLiteral("unavailable"));
+        return;
+    }
+    QTimer::singleShot(readyInterval, this, [this, tries] { waitUntilReady(tries - 1); });
+}
+
+void TrimEditor::save()
+{
+    if (!m_ready || isSaving())
+        return;
+    stage()->player().pause();
+    const OutputType type = fileType(source());
+    const QString destination = EditorWindow::destination(QStringLiteral("trimmed"), type.extension);
+    beginSaving();
+    QPointer<TrimEditor> self(this);
+    // No stream copy: it would cut at key frames, so passthrough refuses a part and the export encodes it.
+    exportAsset(
+        asset(), TimeRange{m_kept.first, m_kept.second - m_kept.first}, destination, type.type, std::nullopt, {},
+        [self](double fraction) {
+            if (self)
+                self->saving(fraction);
+        },
+        [self, destination](bool ok) {
+            if (self)
+                self->done(ok, {destination});
+        });
+}

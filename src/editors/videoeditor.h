@@ -1,0 +1,38 @@
+#pragma once
+
+#include "convert/transcode.h"
+#include "editors/editorwindow.h"
+
+class BoxOverlay;
+class Transport;
+class VideoStage;
+
+// The base of the editors that show one movie with its picture and a transport row: a stage playing the
+// source, the transport under it, an optional overlay on the stage and the editor's control rows, and one
+// way of saving an edited copy (the source encoded again through a composition drawn over every frame).
+class VideoEditor : public EditorWindow {
+    Q_OBJECT
+public:
+    VideoEditor(const QString &source, const std::optional<QString> &into, const QString &titleWord, QSize size,
+                Services services);
+    ~VideoEditor() override;
+
+    VideoStage *stage() const { return m_stage; }
+    Transport *transport() const { return m_transport; }
+    // What a save reads: the source file.
+    const QString &asset() const { return source(); }
+
+    // The stage (with the overlay laid over it, sized with it and redrawn on every layout) above the transport
+    // and the control rows.
+    void layout(BoxOverlay *overlay, const QList<QWidget *> &controls);
+    // Writes a copy of the source drawn through `composition`, named with `suffix`, and reports it through the
+    // frame.
+    void save(const Transcode::Composition &composition, const QString &suffix);
+
+    // The container and extension of an edited copy of `source`: its own, but a movie container for sound.
+    static OutputType savedType(const QString &source);
+
+private:
+    VideoStage *m_stage = nullptr;
+    Transport *m_transport = nullptr;
+};

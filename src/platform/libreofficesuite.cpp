@@ -1,0 +1,254 @@
+#include "platform/libreofficesuite.h"
+
+#include "platform/childprocess.h"
+#include "platform/logging.h"
+#include "platform/paths.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The office asks to be started again after it has set up a new profile.
+constexpr int restartRequested = 81;
+constexpr int startsAllowed = 3;
+constexpr std::chrono::seconds stopGrace{5};
+
+const QString runPrefix = QStringLiteral("ondrel-office-");
+
+QString serverProgram()
+{
+    const std::optional<QString> folder = LibreOfficeSuite::programFolder();
+    return folder ? *folder + QStringLiteral("/soffice.bin") : QString();
+}
+
+// The office makes its named pipes in /tmp as "OSL_PIPE_<uid>_<name>"; the one of "--accept" appears once it
+// is ready for requests.
+bool pipeExists(const QString &name)
+{
+    const QString file = QStringLiteral("OSL_PIPE_%1_%2").arg(::getuid()).arg(name);
+    return QFileInfo::exists(QStringLiteral("/tmp/") + file) || QFileInfo::exists(QStringLiteral("/var/tmp/") + file);
+}
+
+// Run folders left behind by a process that was killed: removed once they are a day old.
+void tidyOldRuns(const QString &parent)
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList runs = QDir(parent).entryInfoList({runPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &run : runs) {
+        if (run.lastModified() < dayAgo)
+            QDir(run.absoluteFilePath()).removeRecursively();
+    }
+}
+
+// The settings of the private profile, written before its first start: the office is only a converter here.
+// Every web request goes to a proxy at a port of this machine where nothing answers, and links to files
+// elsewhere are blocked, so that converting a document fetches nothing it names; macros never run.
+const char *const profileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetProxyType" oor:op="fuse"><value>1</value></prop></item>
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPProxyName" oor:op="fuse"><value>127.0.0.1</value></prop></item>
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPProxyPort" oor:op="fuse"><value>9</value></prop></item>
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPSProxyName" oor:op="fuse"><value>127.0.0.1</value></prop></item>
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPSProxyPort" oor:op="fuse"><value>9</value></prop></item>
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetNoProxy" oor:op="fuse"><value></value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+</oor:items>
+)";
+
+} // namespace
+
+LibreOfficeSuite::LibreOfficeSuite() : LibreOfficeSuite(Limits{}) {}
+
+LibreOfficeSuite::LibreOfficeSuite(Limits limits) : m_limits(limits) {}
+
+LibreOfficeSuite::~LibreOfficeSuite()
+{
+    stopServer();
+    if (!m_runFolder.isEmpty())
+        QDir(m_runFolder).removeRecursively();
+}
+
+std::optional<QString> LibreOfficeSuite::programFolder()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return std::nullopt;
+    // /usr/bin/soffice links to the start script in the program folder, next to soffice.bin.
+    const QString folder = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
+    if (!QFileInfo(folder + QStringLiteral("/soffice.bin")).isExecutable())
+        return std::nullopt;
+    return folder;
+}
+
+QString LibreOfficeSuite::moduleLibrary(Module module)
+{
+    switch (module) {
+    case Module::writer: return QStringLiteral("libswlo.so");
+    case Module::calc: return QStringLiteral("libsclo.so");
+    case Module::impress: return QStringLiteral("libsdlo.so");
+    }
+    return {};
+}
+
+bool LibreOfficeSuite::installed(Module module)
+{
+    const std::optional<QString> folder = programFolder();
+    return folder && QFileInfo::exists(*folder + QLatin1Char('/') + moduleLibrary(module));
+}
+
+QStringList LibreOfficeSuite::serverArguments(const QString &profile, const QString &pipe, const QString &keepOpen)
+{
+    return {
+        QStringLiteral("-env:UserInstallation=") + profile,
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe),
+        keepOpen,
+    };
+}
+
+QStringList LibreOfficeSuite::conversionArguments(const QString &profile, const QString &filter,
+                                                  const QString &folder, const QString &source,
+                                                  const QString &importFilter)
+{
+    QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") + profile,
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+    };
+    if (!importFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + importFilter;
+    // The paths are absolute, so none of them can be taken for an option.
+    arguments << QStringLiteral("--convert-to") << filter << QStringLiteral("--outdir")
+              << QFileInfo(folder).absoluteFilePath() << QFileInfo(source).absoluteFilePath();
+    return arguments;
+}
+
+bool LibreOfficeSuite::startServer()
+{
+    if (m_server && m_server->state() == QProcess::Running && pipeExists(m_pipe))
+        return true;
+    stopServer();
+    const QString program = serverProgram();
+    if (program.isEmpty()) {
+        qCWarning(lcPlatform) << "office: LibreOffice is not installed";
+        return false;
+    }
+    if (m_runFolder.isEmpty()) {
+        const QString parent = paths::privateTemp();
+        tidyOldRuns(parent);
+        m_runFolder = parent + QLatin1Char('/') + runPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (!QDir().mkpath(m_runFolder + QStringLiteral("/profile/user"))) {
+            qCWarning(lcPlatform) << "office: cannot make" << m_runFolder;
+            m_runFolder.clear();
+            return false;
+        }
+        QFile settings(m_runFolder + QStringLiteral("/profile/user/registrymodifications.xcu"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(profileSettings) < 0) {
+            qCWarning(lcPlatform) << "office: cannot write" << settings.fileName();
+            return false;
+        }
+        QFile keep(m_runFolder + QStringLiteral("/open.txt"));
+        if (!keep.open(QIODevice::WriteOnly)) {
+            qCWarning(lcPlatform) << "office: cannot make" << keep.fileName();
+            return false;
+        }
+    }
+    const QString profile = QUrl::fromLocalFile(m_runFolder + QStringLiteral("/profile")).toString(QUrl::FullyEncoded);
+    m_pipe = QStringLiteral("ondrel-") + QUuid::createUuid().toString(QUuid::Id128);
+
+    const QDeadlineTimer deadline(m_limits.start);
+    for (int start = 0; start < startsAllowed; ++start) {
+        m_server = std::make_unique<QProcess>();
+        m_server->setProgram(program);
+        m_server->setArguments(serverArguments(profile, m_pipe, m_runFolder + QStringLiteral("/open.txt")));
+        m_server->setStandardInputFile(QProcess::nullDevice());
+        m_server->setStandardOutputFile(QProcess::nullDevice());
+        m_server->setStandardErrorFile(QProcess::nullDevice());
+        // The office dies with this process, however it ends: it must never run on unsupervised.
+        m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_server->start();
+        if (!m_server->waitForStarted(int(m_limits.start.count()))) {
+            qCWarning(lcPlatform) << "office: cannot start" << program << m_server->errorString();
+            m_server.reset();
+            return false;
+        }
+        // Waiting on the process doubles as the pause between looks at its pipe.
+        while (!deadline.hasExpired()) {
+            if (pipeExists(m_pipe))
+                return true;
+            if (m_server->waitForFinished(50))
+                break;
+        }
+        if (m_server->state() != QProcess::NotRunning) {
+            qCWarning(lcPlatform) << "office: not ready within" << m_limits.start.count() << "ms";
+            stopServer();
+            return false;
+        }
+        if (m_server->exitStatus() != QProcess::NormalExit || m_server->exitCode() != restartRequested) {
+            qCWarning(lcPlatform) << "office: ended at start with status" << m_server->exitCode();
+            m_server.reset();
+            return false;
+        }
+    }
+    qCWarning(lcPlatform) << "office: kept asking to be restarted";
+    m_server.reset();
+    return false;
+}
+
+void LibreOfficeSuite::stopServer()
+{
+    if (!m_server)
+        return;
+    if (m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(int(std::chrono::milliseconds(stopGrace).count()))) {
+            m_server->kill();
+            m_server->waitForFinished(int(std::chrono::milliseconds(stopGrace).count()));
+        }
+    }
+    m_server.reset();
+}
+
+QStringList LibreOfficeSuite::convert(const QString &source, const QString &filter, const QString &folder,
+                                      const QString &importFilter)
+{
+    if (!startServer())
+        return {};
+    const QString profile = QUrl::fromLocalFile(m_runFolder + QStringLiteral("/profile")).toString(QUrl::FullyEncoded);
+    ChildProcess child(serverProgram(), conversionArguments(profile, filter, folder, source, importFilter), m_limits.conversion);
+    const ChildProcess::Result result = child.run();
+    if (result.ending == ChildProcess::Result::Ending::timedOut) {
+        // The office may still be busy with the file: the next conversion starts a fresh one.
+        stopServer();
+        return {};
+    }
+    // The handing-over run exits with 0 whatever became of the request: what it wrote is the answer.
+    QDir out(folder);
+    QStringList made;
+    for (const QString &name : out.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        made.append(out.absoluteFilePath(name));
+    if (made.isEmpty())
+        qCWarning(lcPlatform) << "office: no output for" << source << "with" << filter;
+    return made;
+}
+
+} // namespace platform

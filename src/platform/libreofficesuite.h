@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/officesuite.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QProcess;
+
+namespace platform {
+
+// LibreOffice without a window. The first conversion starts one office in a private folder of this object
+// (its own profile, so the user's running office and settings are never touched) that keeps an empty
+// document open so that it stays up between conversions; each conversion is then a short "--convert-to" run
+// that hands its request to that office and waits for it. The office ends with this object, or with this
+// process (it is told to die with its parent), and the private folder is removed.
+class LibreOfficeSuite final : public OfficeSuite {
+public:
+    struct Limits {
+        // From starting the office to its taking requests; a first start in a new profile restarts once.
+        std::chrono::milliseconds start = std::chrono::minutes(2);
+        // One conversion.
+        std::chrono::milliseconds conversion = std::chrono::seconds(900);
+    };
+
+    LibreOfficeSuite();
+    explicit LibreOfficeSuite(Limits limits);
+    ~LibreOfficeSuite() override;
+
+    bool installed(Module module) override;
+    QStringList convert(const QString &source, const QString &filter, const QString &folder,
+                        const QString &importFilter) override;
+
+    // The folder of the office's programs, found through "soffice" on the PATH; nothing when it is not there.
+    static std::optional<QString> programFolder();
+    // The file in the program folder that holds `module`.
+    static QString moduleLibrary(Module module);
+
+    // The office that takes requests: headless, in `profile` (a file URL), listening on the pipe `pipe`,
+    // with the empty document `keepOpen` open so that it does not end after a request.
+    static QStringList serverArguments(const QString &profile, const QString &pipe, const QString &keepOpen);
+    // One conversion of `source` (read with `importFilter` when one is given) with `filter` into `folder`,
+    // handed to the office of `profile`.
+    static QStringList conversionArguments(const QString &profile, const QString &filter, const QString &folder,
+                                           const QString &source, const QString &importFilter = {});
+
+private:
+    bool startServer();
+    void stopServer();
+
+    Limits m_limits;
+    QString m_runFolder;
+    QString m_pipe;
+    std::unique_ptr<QProcess> m_server;
+};
+
+} // namespace platform

@@ -1,0 +1,245 @@
+#include "convert/office.h"
+#include "convertfixtures.h"
+#include "mediafixtures.h"
+#include "platform/fake/fakeofficesuite.h"
+#include "platform/libreofficesuite.h"
+#include "platform/registry.h"
+#include "temphome.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTest>
+
+using Office::App;
+using Office::Route;
+using Output = Office::Route::Output;
+
+Q_DECLARE_METATYPE(std::optional<App>)
+Q_DECLARE_METATYPE(std::optional<Route>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class OfficeTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void appForFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::optional<App>>("app");
+        QTest::newRow("pages") << "a.pages" << std::optional(App::pages);
+        QTest::newRow("upper-case docx") << "A.DOCX" << std::optional(App::pages);
+        QTest::newRow("rtf") << "a.rtf" << std::optional(App::pages);
+        QTest::newRow("key") << "a.key" << std::optional(App::keynote);
+        QTest::newRow("ppt") << "a.ppt" << std::optional(App::keynote);
+        QTest::newRow("xlsx") << "a.xlsx" << std::optional(App::numbers);
+        QTest::newRow("tsv") << "a.tsv" << std::optional(App::numbers);
+        QTest::newRow("txt") << "a.txt" << std::optional<App>();
+        QTest::newRow("no extension") << "pages" << std::optional<App>();
+    }
+    void appForFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(std::optional<App>, app);
+        QCOMPARE(Office::app("/x/" + name), app);
+    }
+
+    void rawValues()
+    {
+        QCOMPARE(Office::allCases(), (QList<App>{App::pages, App::keynote, App::numbers}));
+        for (App app : Office::allCases())
+            QCOMPARE(Office::fromRaw(Office::toRaw(app)), std::optional(app));
+        QCOMPARE(Office::toRaw(App::keynote), QStringLiteral("com.apple.iWork.Keynote"));
+        QVERIFY(!Office::fromRaw("com.apple.iWork.keynote"));
+        QCOMPARE(Office::ext("/a/b.TaR.Gz"), QStringLiteral("gz"));
+        QCOMPARE(Office::ext("/a/b"), QString());
+    }
+
+    void routes_data()
+    {
+        QTest::addColumn<App>("app");
+        QTest::addColumn<std::optional<QString>>("format");
+        QTest::addColumn<std::optional<QString>>("properties");
+        QTest::addColumn<std::optional<Route>>("route");
+        const auto file = [](const char *filter) { return std::optional(Route{filter, Output::file, {}}); };
+        QTest::newRow("own format") << App::pages << std::optional<QString>() << std::optional<QString>() << std::optional<Route>();
+        QTest::newRow("pdf of anything") << App::numbers << std::optional<QString>("PDF") << std::optional<QString>() << file("pdf");
+        QTest::newRow("word") << App::pages << std::optional<QString>("Microsoft Word") << std::optional<QString>() << file("docx:MS Word 2007 XML");
+        QTest::newRow("rtf") << App::pages << std::optional<QString>("formatted text") << std::optional<QString>() << file("rtf:Rich Text Format");
+        QTest::newRow("text") << App::pages << std::optional<QString>("unformatted text") << std::optional<QString>() << file("txt:Text (encoded):UTF8");
+        QTest::newRow("epub") << App::pages << std::optional<QString>("EPUB") << std::optional<QString>() << file("epub");
+        QTest::newRow("word of slides") << App::keynote << std::optional<QString>("Microsoft Word") << std::optional<QString>() << std::optional<Route>();
+        QTest::newRow("pptx") << App::keynote << std::optional<QString>("Microsoft PowerPoint") << std::optional<QString>() << file("pptx:Impress MS PowerPoint 2007 XML");
+        QTest::newRow("slide images") << App::keynote << std::optional<QString>("slide images") << std::optional<QString>("{image format:PNG}")
+                                      << std::optional(Route{"pdf:impress_pdf_Export", Output::pages, "png"});
+        QTest::newRow("slide images as JPEG") << App::keynote << std::optional<QString>("slide images") << std::optional<QString>("{image format: JPEG}")
+                                              << std::optional(Route{"pdf:impress_pdf_Export", Output::pages, "jpg"});
+        QTest::newRow("movie") << App::keynote << std::optional<QString>("QuickTime movie") << std::optional<QString>()
+                               << std::optional(Route{"pdf:impress_pdf_Export", Output::movie, "png"});
+        QTest::newRow("xlsx") << App::numbers << std::optional<QString>("Microsoft Excel") << std::optional<QString>() << file("xlsx:Calc MS Excel 2007 XML");
+        QTest::newRow("csv") << App::numbers << std::optional<QString>("CSV") << std::optional<QString>()
+                             << std::optional(Route{"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", Output::sheets, {}});
+        QTest::newRow("unknown") << App::numbers << std::optional<QString>("Lotus") << std::optional<QString>() << std::optional<Route>();
+    }
+    void routes()
+    {
+        QFETCH(App, app);
+        QFETCH(std::optional<QString>, format);
+        QFETCH(std::optional<QString>, properties);
+        QFETCH(std::optional<Route>, route);
+        QCOMPARE(Office::route(app, format, properties), route);
+    }
+
+    void madeListsWhatWasMade()
+    {
+        TempHome home;
+        const QString folder = home.filePath("slides");
+        QDir().mkpath(folder);
+        for (const char *name : {"Slide 10.png", "Slide 2.png", ".hidden", "Slide 1.png"})
+            fixtures::write(folder + "/" + name, "x");
+        QCOMPARE(Office::made(folder), (QStringList{folder + "/Slide 1.png", folder + "/Slide 2.png", folder + "/Slide 10.png"}));
+        QCOMPARE(Office::made(folder + "/Slide 1.png"), QStringList{folder + "/Slide 1.png"});
+        QVERIFY(Office::made(home.filePath("missing")).isEmpty());
+    }
+
+    void exportsThroughTheSuite()
+    {
+        TempHome home;
+        QVERIFY(!Office::installed(App::pages)); // no suite installed
+        QVERIFY(!Office::exportFile(fixtures::write(home.filePath("a.docx"), "doc"), App::pages, home.filePath("a.pdf"), "PDF"));
+
+        platform::FakeOfficeSuite suite;
+        platform::ScopedService<platform::OfficeSuite> guard(suite);
+        suite.modules = {platform::OfficeSuite::Module::writer};
+        QVERIFY(Office::installed(App::pages));
+        QVERIFY(!Office::installed(App::keynote));
+
+        QVERIFY(Office::exportFile(home.filePath("a.docx"), App::pages, home.filePath("out.pdf"), "PDF"));
+        QCOMPARE(fixtures::read(home.filePath("out.pdf")), QByteArray("doc"));
+        QCOMPARE(suite.calls.last().filter, QStringLiteral("pdf"));
+        QCOMPARE(suite.calls.last().source, home.filePath("a.docx"));
+        // The output is never replaced.
+        QVERIFY(!Office::exportFile(home.filePath("a.docx"), App::pages, home.filePath("out.pdf"), "PDF"));
+        // Nothing made: nothing at the output.
+        suite.script = {};
+        QVERIFY(!Office::exportFile(home.filePath("a.docx"), App::pages, home.filePath("none.pdf"), "PDF"));
+        QVERIFY(!QFileInfo::exists(home.filePath("none.pdf")));
+        // A format the suite cannot make never reaches it.
+        const qsizetype calls = suite.calls.size();
+        QVERIFY(!Office::exportFile(home.filePath("a.docx"), App::pages, home.filePath("a.pages"), std::nullopt));
+        QCOMPARE(suite.calls.size(), calls);
+    }
+
+    void sheetsBecomeAFileOrAFolder()
+    {
+        TempHome home;
+        platform::FakeOfficeSuite suite;
+        platform::ScopedService<platform::OfficeSuite> guard(suite);
+        const QString book = fixtures::write(home.filePath("book.tsv"), "a\tb\n");
+        int sheets = 1;
+        suite.script = [&sheets](const platform::FakeOfficeSuite::Call &call) {
+            QStringList made;
+            for (int i = 1; i <= sheets; ++i)
+                made << fixtures::write(call.folder + QStringLiteral("/book-Sheet%1.csv").arg(i), "a,b\n");
+            return made;
+        };
+        QVERIFY(Office::exportFile(book, App::numbers, home.filePath("one.csv"), "CSV"));
+        QVERIFY(QFileInfo(home.filePath("one.csv")).isFile());
+        QCOMPARE(suite.calls.last().importFilter, QStringLiteral("CSV:9,34,76"));
+        sheets = 2;
+        QVERIFY(Office::exportFile(book, App::numbers, home.filePath("two.csv"), "CSV"));
+        QCOMPARE(Office::made(home.filePath("two.csv")),
+                 (QStringList{home.filePath("two.csv/book-Sheet1.csv"), home.filePath("two.csv/book-Sheet2.csv")}));
+    }
+
+    void slidesBecomeAPicturePerPage()
+    {
+        TempHome home;
+        platform::FakeOfficeSuite suite;
+        platform::ScopedService<platform::OfficeSuite> guard(suite);
+        suite.script = [](const platform::FakeOfficeSuite::Call &call) {
+            const QString pdf = call.folder + "/deck.pdf";
+            return fixtures::writePdf(pdf, {"one", "two", "three"}) ? QStringList{pdf} : QStringList{};
+        };
+        const QString deck = fixtures::write(home.filePath("deck.pptx"), "x");
+        const QString out = home.filePath("deck (slides)");
+        QVERIFY(Office::exportFile(deck, App::keynote, out, "slide images", "{image format:PNG}"));
+        const QStringList pictures = Office::made(out);
+        QCOMPARE(pictures, (QStringList{out + "/deck.001.png", out + "/deck.002.png", out + "/deck.003.png"}));
+        const QImage first(pictures.first());
+        QCOMPARE(qMax(first.width(), first.height()), 1920);
+        // A PDF that is no PDF leaves no folder behind.
+        suite.script = [](const platform::FakeOfficeSuite::Call &call) {
+            return QStringList{fixtures::write(call.folder + "/deck.pdf", "broken")};
+        };
+        QVERIFY(!Office::exportFile(deck, App::keynote, home.filePath("broken"), "slide images", "{image format:PNG}"));
+        QVERIFY(!QFileInfo::exists(home.filePath("broken")));
+    }
+
+    void slidesBecomeAMovie()
+    {
+        TempHome home;
+        platform::FakeOfficeSuite suite;
+        platform::ScopedService<platform::OfficeSuite> guard(suite);
+        suite.script = [](const platform::FakeOfficeSuite::Call &call) {
+            const QString pdf = call.folder + "/deck.pdf";
+            return fixtures::writePdf(pdf, {"one", "two", "three"}) ? QStringList{pdf} : QStringList{};
+        };
+        const QString deck = fixtures::write(home.filePath("deck.key"), "x");
+        // The drop reserved the name with an empty file: that one is taken.
+        const QString movie = fixtures::write(home.filePath("deck.mov"), "");
+        QVERIFY(Office::exportFile(deck, App::keynote, movie, "QuickTime movie"));
+        const std::optional<fixtures::Probe> probe = fixtures::probe(movie, true);
+        QVERIFY(probe);
+        QCOMPARE(probe->videoCodec, QStringLiteral("h264"));
+        QCOMPARE(probe->frames, 3);
+        QVERIFY2(qAbs(probe->duration - 15) < 0.1, qPrintable(QString::number(probe->duration)));
+        // A file with something in it is never replaced.
+        QVERIFY(!Office::exportFile(deck, App::keynote, movie, "QuickTime movie"));
+        QCOMPARE(fixtures::probe(movie, true)->frames, 3);
+        QVERIFY(QDir(home.path()).entryList({"*.sb-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+
+    void libreOfficeArguments()
+    {
+        QCOMPARE(platform::LibreOfficeSuite::serverArguments("file:///p/profile", "ondrel-1", "/p/open.txt"),
+                 (QStringList{"-env:UserInstallation=file:///p/profile", "--headless", "--invisible", "--norestore",
+                              "--nologo", "--nolockcheck", "--accept=pipe,name=ondrel-1;urp;", "/p/open.txt"}));
+        QCOMPARE(platform::LibreOfficeSuite::conversionArguments("file:///p/profile", "pdf", "/out", "/in/-a b.docx"),
+                 (QStringList{"-env:UserInstallation=file:///p/profile", "--headless", "--norestore", "--convert-to",
+                              "pdf", "--outdir", "/out", "/in/-a b.docx"}));
+        QCOMPARE(platform::LibreOfficeSuite::conversionArguments("file:///p", "pdf", "/out", "/in/t.tsv", "CSV:9,34,76"),
+                 (QStringList{"-env:UserInstallation=file:///p", "--headless", "--norestore", "--infilter=CSV:9,34,76",
+                              "--convert-to", "pdf", "--outdir", "/out", "/in/t.tsv"}));
+    }
+
+    // Installed means: "soffice" on the PATH leads to a program folder with the office and the module's library.
+    void libreOfficeModules()
+    {
+        TempHome home;
+        const QByteArray path = qgetenv("PATH");
+        const QString program = home.filePath("office/program");
+        QDir().mkpath(program);
+        QDir().mkpath(home.filePath("bin"));
+        fixtures::write(program + "/soffice", "#!/bin/sh\n");
+        fixtures::write(program + "/soffice.bin", "");
+        QFile::setPermissions(program + "/soffice", QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(program + "/soffice.bin", QFile::ReadOwner | QFile::ExeOwner);
+        fixtures::write(program + "/libswlo.so", "");
+        QFile::link(program + "/soffice", home.filePath("bin/soffice"));
+        qputenv("PATH", home.filePath("bin").toUtf8());
+        platform::LibreOfficeSuite suite;
+        const bool writer = suite.installed(platform::OfficeSuite::Module::writer);
+        const bool calc = suite.installed(platform::OfficeSuite::Module::calc);
+        qputenv("PATH", home.filePath("nowhere").toUtf8());
+        const bool none = suite.installed(platform::OfficeSuite::Module::writer);
+        qputenv("PATH", path);
+        QVERIFY(writer);
+        QVERIFY(!calc);
+        QVERIFY(!none);
+    }
+};
+
+ONDREL_TEST(OfficeTest)
+#include "tst_office.moc"

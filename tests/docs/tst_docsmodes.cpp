@@ -1,0 +1,119 @@
+// The renderers as a person runs them: the executable's modes, their files, lines and exit statuses. The
+// film is encoded by the real ffmpeg and read back with ffprobe.
+#include "temphome.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QStringList lines;
+    QString errors;
+};
+
+Run runOndrel(const QStringList &arguments, int seconds = 300)
+{
+    QProcess p;
+    p.start(QStringLiteral(ONDREL_BINARY), arguments);
+    if (!p.waitForFinished(seconds * 1000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out.split('\n', Qt::SkipEmptyParts),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString probe(const QString &file, const QString &entry)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", entry,
+                                        "-of", "default=noprint_wrappers=1:nokey=1", file});
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class DocsModesTest final : public QObject {
+    Q_OBJECT
+
+    TempHome m_home;
+    QTemporaryDir m_dir;
+
+private slots:
+    void shareImage()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("share.png"));
+        const Run r = runOndrel({QStringLiteral("--share-image"), path});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines, QStringList{QStringLiteral("wrote ") + path});
+        QCOMPARE(QImageReader(path).size(), QSize(1200, 630));
+        const Run failed = runOndrel({QStringLiteral("--share-image"), m_dir.filePath(QStringLiteral("no/folder/share.png"))});
+        QCOMPARE(failed.status, 1);
+        QVERIFY(failed.lines.isEmpty());
+        QVERIFY(failed.errors.contains(QStringLiteral("could not write")));
+    }
+
+    void cover()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("cover.jpg"));
+        const Run r = runOndrel({QStringLiteral("--light"), QStringLiteral("--cover"), path});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines, QStringList{QStringLiteral("wrote ") + path});
+        QCOMPARE(QImageReader(path).size(), QSize(1600, 900));
+    }
+
+    void wallpapers()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("walls"));
+        const Run r = runOndrel({QStringLiteral("--wallpapers"), folder});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines, (QStringList{"wrote ondrel-light.jpg", "wrote ondrel-dark.jpg"}));
+        QCOMPARE(QImageReader(QDir(folder).filePath(QStringLiteral("ondrel-dark.jpg"))).size(), QSize(5120, 3200));
+    }
+
+    void stills()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("stills"));
+        QVERIFY(QDir().mkpath(folder));
+        const Run r = runOndrel({QStringLiteral("--launch-video"), folder, QStringLiteral("--stills"), QStringLiteral("1.5,3,x,")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines, (QStringList{"wrote still-01.50.png", "wrote still-03.00.png"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"still-01.50.png", "still-03.00.png"}));
+        QCOMPARE(QImageReader(QDir(folder).filePath(QStringLiteral("still-03.00.png"))).size(), QSize(1920, 1080));
+
+        const Run portrait = runOndrel({QStringLiteral("--portrait"), QStringLiteral("--launch-video"), folder,
+                                     QStringLiteral("--stills"), QStringLiteral("12")});
+        QCOMPARE(portrait.status, 0);
+        QCOMPARE(QImageReader(QDir(folder).filePath(QStringLiteral("still-12.00.png"))).size(), QSize(1080, 1350));
+
+        // No time that names a frame: nothing is written and no encoder starts.
+        const Run none = runOndrel({QStringLiteral("--launch-video"), folder, QStringLiteral("--stills"), QStringLiteral("16,inf,-1")});
+        QCOMPARE(none.status, 1);
+        QVERIFY(none.lines.isEmpty());
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+    }
+
+    void film()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("film.mp4"));
+        const Run r = runOndrel({QStringLiteral("--launch-video"), path}, 900);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines.size(), 2);
+        QCOMPARE(r.lines[0].trimmed(), QStringLiteral("0s 1s 2s 3s 4s 5s 6s 7s 8s 9s 10s 11s 12s 13s 14s 15s"));
+        QCOMPARE(r.lines[1], QStringLiteral("wrote ") + path);
+        QCOMPARE(probe(path, QStringLiteral("stream=nb_read_frames")), QStringLiteral("960"));
+        QCOMPARE(probe(path, QStringLiteral("stream=width,height")), QStringLiteral("1920\n1080"));
+        QCOMPARE(probe(path, QStringLiteral("stream=duration")).toDouble(), 16.0);
+    }
+};
+ONDREL_TEST(DocsModesTest)
+
+#include "tst_docsmodes.moc"

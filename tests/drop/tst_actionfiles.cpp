@@ -1,0 +1,262 @@
+// Every action that the drop-action child runs here, on real files made at test time, through the real
+// child ("ondrel --drop-action …"): the outputs it names are there, under the right names, and read back as
+// what they should be (pixels, pages, codecs, text). The actions that need the office suite are in
+// tst_officefiles.cpp.
+#include "drop/availability.h"
+#include "drop/imagefiles.h"
+#include "dropfixtures.h"
+#include "mediafixtures.h"
+#include "platform/heifcodec.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dropfixtures;
+
+namespace {
+
+QString writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ActionFilesTest final : public QObject {
+    Q_OBJECT
+
+    fixtures::Files m_media;
+    QString m_dir;
+
+    QString input(const QString &name)
+    {
+        const QString path = m_dir + QLatin1Char('/') + name;
+        if (QFileInfo::exists(path))
+            return path;
+        if (name == u"photo.jpg") {
+            writeImage(path, quarters(64, 48), "jpeg");
+            tag(path, 6, true);
+        } else if (name == u"photo.png") {
+            writeImage(path, quarters(64, 48), "png");
+        } else if (name == u"photo.heic") {
+            writeImage(path, quarters(64, 48), "heic");
+        } else if (name == u"words.png") {
+            writeImage(path, words(QStringLiteral("HELLO DROP 42")), "png");
+        } else if (name == u"disc.png") {
+            writeImage(path, subject(), "png");
+        } else if (name == u"report.pdf") {
+            writePdf(path, {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")});
+        } else if (name == u"scan.pdf") {
+            QImage noise(1600, 1600, QImage::Format_RGB32);
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    noise.setPixel(x, y, qRgb((x * 3) % 256, (y * 5) % 256, ((x + y) * 7) % 256));
+            writePicturePdf(path, noise);
+        } else if (name == u"clip.mp4" || name == u"tone.m4a" || name == u"foreign.mkv") {
+            return m_media.get(name);
+        } else if (name == u"clip.mov") {
+            fixtures::ffmpeg({"-i", m_media.get("clip.mp4"), "-c", "copy", path});
+        } else if (name == u"tone.wav") {
+            fixtures::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "2", path});
+        } else if (name == u"notes.md") {
+            writeText(path, "# Notes\n\nSome *words* here.\n");
+        } else if (name == u"page.html") {
+            writeText(path, "<html><body><h1>Title</h1><p>Some words here.</p></body></html>");
+        } else if (name == u"subs.srt") {
+            writeText(path, "1\n00:00:01,000 --> 00:00:02,500\nHello there\n\n2\n00:00:03,000 --> 00:00:04,000\nGeneral <i>Kenobi</i>\n");
+        } else if (name == u"subs.vtt") {
+            writeText(path, "WEBVTT\n\n00:00:01.000 --> 00:00:02.500\nHello there\n");
+        } else if (name == u"table.csv") {
+            writeText(path, "name,city\n\"Smith, J\",Paris\n");
+        } else if (name == u"table.tsv") {
+            writeText(path, "name\tcity\nSmith\tParis\n");
+        } else {
+            qFatal("no input %s", qPrintable(name));
+        }
+        return path;
+    }
+
+    // Checks the outputs against a description: "image W×H FORMAT", "subject W×H FORMAT" (a cut-out), "pdf PAGES [TEXT]", "text TEXT",
+    // "video CODEC [audio|mute]", "audio CODEC [CHANNELS]", "copied TEXT", "zip".
+    void check(const QString &what, const QStringList &outputs, const DropActionOutcome &outcome)
+    {
+        const QStringList words = what.split(QLatin1Char(' '));
+        const QString kind = words.value(0);
+        if (kind == u"copied") {
+            QVERIFY(outcome.copiedText);
+            QVERIFY2(outcome.text.contains(words.value(1)), qPrintable(outcome.text));
+            return;
+        }
+        QVERIFY(!outputs.isEmpty());
+        for (const QString &output : outputs) {
+            if (kind == u"image" || kind == u"subject") {
+                const QStringList size = words.value(1).split(QLatin1Char('x'));
+                const std::optional<ImageFiles::Picture> picture = ImageFiles::read(output, {0, true});
+                QVERIFY2(picture, qPrintable(output));
+                const QSize expected(size.value(0).toInt(), size.value(1).toInt());
+                if (kind == u"subject") {
+                    // The subject's edge is found, not drawn: a pixel or two either way.
+                    QVERIFY2(qAbs(picture->image.width() - expected.width()) <= 3 && qAbs(picture->image.height() - expected.height()) <= 3,
+                             qPrintable(output));
+                } else {
+                    QCOMPARE(picture->image.size(), expected);
+                }
+                QFile file(output);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray head = file.read(64);
+                const QString format = words.value(2);
+                if (format == u"heic" || format == u"avif") {
+                    QVERIFY(platform::heif::isHeif(head));
+                    QCOMPARE(platform::heif::isAvif(head), format == u"avif");
+                } else {
+                    QCOMPARE(QString::fromLatin1(QImageReader::imageFormat(output)), format);
+                }
+            } else if (kind == u"pdf") {
+                const std::optional<PdfInfo> info = readPdf(output);
+                QVERIFY2(info, qPrintable(output));
+                QCOMPARE(info->pages, words.value(1).toInt());
+                if (words.size() > 2)
+                    QVERIFY2(info->texts.join(QLatin1Char(' ')).contains(words.mid(2).join(QLatin1Char(' '))), qPrintable(info->texts.join(' ')));
+            } else if (kind == u"text") {
+                QVERIFY2(contents(output).contains(words.mid(1).join(QLatin1Char(' ')).toUtf8()), contents(output).constData());
+            } else if (kind == u"video" || kind == u"audio") {
+                const std::optional<fixtures::Probe> probe = fixtures::probe(output);
+                QVERIFY2(probe, qPrintable(output));
+                if (kind == u"video") {
+                    QCOMPARE(probe->videoCodec, words.value(1));
+                    if (words.value(2) == u"mute")
+                        QVERIFY(probe->audioCodec.isEmpty());
+                    if (words.value(2) == u"audio")
+                        QVERIFY(!probe->audioCodec.isEmpty());
+                } else {
+                    QVERIFY(probe->videoCodec.isEmpty());
+                    QCOMPARE(probe->audioCodec, words.value(1));
+                    if (words.size() > 2)
+                        QCOMPARE(probe->channels, words.value(2).toInt());
+                }
+            } else if (kind == u"zip") {
+                QCOMPARE(contents(output).left(2), QByteArray("PK"));
+            } else {
+                QFAIL(qPrintable(QStringLiteral("no check ") + what));
+            }
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = m_media.dir().path();
+    }
+
+    void everyAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::addColumn<QString>("description");
+        const auto row = [](const char *action, QStringList inputs, QStringList outputs, const char *check) {
+            QTest::newRow(action) << QString::fromLatin1(action) << inputs << outputs << QString::fromUtf8(check);
+        };
+        // Pictures: the photo is stored 64 × 48 with a quarter turn recorded; formats without a reliable
+        // orientation tag get it upright (48 × 64).
+        row("toJPEG", {"photo.png"}, {"photo.jpg"}, "image 64x48 jpeg");
+        row("toPNG", {"photo.jpg"}, {"photo.png"}, "image 48x64 png");
+        row("toHEIC", {"photo.jpg"}, {"photo.heic"}, "image 48x64 heic");
+        row("toTIFF", {"photo.jpg"}, {"photo.tiff"}, "image 48x64 tiff");
+        row("toBMP", {"photo.jpg"}, {"photo.bmp"}, "image 48x64 bmp");
+        row("imageToGIF", {"photo.heic"}, {"photo.gif"}, "image 64x48 gif");
+        row("toWebP", {"photo.jpg"}, {"photo.webp"}, "image 48x64 webp");
+        row("toAVIF", {"photo.png"}, {"photo.avif"}, "image 64x48 avif");
+        row("imagesToPDF", {"photo.jpg", "photo.png"}, {"Images.pdf"}, "pdf 2");
+        row("withoutLocation", {"photo.jpg"}, {"photo (no location).jpg"}, "image 48x64 jpeg");
+        row("cutOut", {"disc.png"}, {"disc (cut out).png"}, "subject 90x90 png");
+        row("copyText", {"words.png"}, {}, "copied HELLO DROP 42");
+        // PDFs.
+        row("pagesToImages", {"report.pdf"}, {"report page 1.png", "report page 2.png", "report page 3.png"}, "image 1224x1584 png");
+        row("pagesToJPEG", {"report.pdf"}, {"report page 1.jpg", "report page 2.jpg", "report page 3.jpg"}, "image 1224x1584 jpeg");
+        row("pdfSmaller", {"scan.pdf"}, {"scan (smaller).pdf"}, "pdf 1");
+        row("combinePDF", {"report.pdf", "photo.jpg"}, {"Combined.pdf"}, "pdf 4 Page one");
+        row("pdfSplit", {"report.pdf"}, {"report page 1.pdf", "report page 2.pdf", "report page 3.pdf"}, "pdf 1 Page");
+        row("pdfNoMetadata", {"report.pdf"}, {"report (no metadata).pdf"}, "pdf 3 Page two");
+        QTest::newRow("copyText PDF") << "copyText" << QStringList{"report.pdf"} << QStringList{} << "copied Page three";
+        row("toText", {"report.pdf"}, {"report.txt"}, "text Page two");
+        row("toMarkdown", {"report.pdf"}, {"report.md"}, "text Page one");
+        // Video and sound: the media layer first, the converter program where only it can.
+        row("toMP4", {"clip.mov"}, {"clip.mp4"}, "video h264 audio");
+        row("toMOV", {"clip.mp4"}, {"clip.mov"}, "video h264 audio");
+        row("videoToGIF", {"clip.mp4"}, {"clip.gif"}, "video gif");
+        row("toWebM", {"clip.mp4"}, {"clip.webm"}, "video vp9 audio");
+        row("toMKV", {"clip.mp4"}, {"clip.mkv"}, "video h264 audio");
+        row("toAVI", {"foreign.mkv"}, {"foreign.avi"}, "video mpeg4 audio");
+        row("toWMV", {"clip.mp4"}, {"clip.wmv"}, "video wmv2 audio");
+        row("removeAudio", {"clip.mp4"}, {"clip (no audio).mp4"}, "video h264 mute");
+        row("videoNoMetadata", {"clip.mov"}, {"clip (no metadata).mov"}, "video h264 audio");
+        row("toM4A", {"tone.wav"}, {"tone.m4a"}, "audio aac 2");
+        row("toWAV", {"tone.m4a"}, {"tone.wav"}, "audio pcm_s16le 2");
+        row("toAIFF", {"tone.wav"}, {"tone.aiff"}, "audio pcm_s16be 2");
+        row("toFLAC", {"tone.wav"}, {"tone.flac"}, "audio flac 2");
+        row("toMP3", {"tone.wav"}, {"tone.mp3"}, "audio mp3");
+        row("toOGG", {"tone.wav"}, {"tone.ogg"}, "audio vorbis");
+        row("toOpus", {"tone.wav"}, {"tone.opus"}, "audio opus");
+        row("toWMA", {"tone.wav"}, {"tone.wma"}, "audio wmav2");
+        row("audioSmaller", {"tone.wav"}, {"tone (smaller).m4a"}, "audio aac");
+        row("normalize", {"tone.wav"}, {"tone (normalized).wav"}, "audio pcm_s16le 2");
+        row("toMono", {"tone.m4a"}, {"tone (mono).m4a"}, "audio aac 1");
+        // Documents read and written in process.
+        row("toHTML", {"notes.md"}, {"notes.html"}, "text font-style:italic;\">words</span>");
+        row("toODT", {"notes.md"}, {"notes.odt"}, "zip");
+        row("toPDF", {"notes.md"}, {"notes.pdf"}, "pdf 1 Notes");
+        QTest::newRow("toMarkdown HTML") << "toMarkdown" << QStringList{"page.html"} << QStringList{"page.md"} << "text # Title";
+        QTest::newRow("toText subtitles") << "toText" << QStringList{"subs.srt"} << QStringList{"subs.txt"} << "text General Kenobi";
+        row("toSRT", {"subs.vtt"}, {"subs.srt"}, "text 00:00:01,000 --> 00:00:02,500");
+        row("toVTT", {"subs.srt"}, {"subs.vtt"}, "text WEBVTT");
+        row("toTSV", {"table.csv"}, {"table.tsv"}, "text Smith, J\tParis");
+        row("toCSV", {"table.tsv"}, {"table.csv"}, "text Smith,Paris");
+        row("zip", {"notes.md", "page.html"}, {"Archive.zip"}, "zip");
+    }
+    void everyAction()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, outputs);
+        QFETCH(QString, description);
+        QStringList files;
+        for (const QString &name : inputs)
+            files << input(name);
+        // The action is one the ring offers for these files.
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
+        QVERIFY2(Availability::available(urls).contains(*DropAction::fromRaw(action)), qPrintable(action));
+
+        QTemporaryDir into;
+        const Run run = runChild(action, files, into.path());
+        QVERIFY(!run.timedOut && !run.crashed);
+        QCOMPARE(run.outcome.failed, QStringList());
+        QCOMPARE(run.exitCode, 0);
+        QStringList expected;
+        for (const QString &name : outputs)
+            expected << into.filePath(name);
+        QCOMPARE(run.outcome.saved, expected);
+        // Nothing else is left: no claimed names, no half-written files.
+        QStringList sorted = outputs;
+        sorted.sort();
+        QCOMPARE(listing(into.path()), sorted);
+        check(description, expected, run.outcome);
+    }
+};
+
+ONDREL_TEST(ActionFilesTest)
+#include "tst_actionfiles.moc"

@@ -1,0 +1,346 @@
+// The per-action work inside the child: the modes (each with progress, plain, together), the files an action
+// leaves alone, the routing to the back ends over a scripted fake, zip in process, and what a stop of the
+// drop leaves behind.
+#include "convert/formatpack.h"
+#include "convert/media.h"
+#include "drop/archive.h"
+#include "drop/dropwork.h"
+#include "fakebackends.h"
+#include "platform/registry.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+#include <csignal>
+
+namespace {
+
+QString make(const QString &path, const QByteArray &bytes = "data")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QStringList names(const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &path : paths)
+        out << QFileInfo(path).fileName();
+    return out;
+}
+
+// A folder's entries, sorted; folders end in "/".
+QStringList listing(const QString &folder)
+{
+    QStringList out;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
+        out << entry.fileName() + (entry.isDir() && !entry.isSymLink() ? QStringLiteral("/") : QString());
+    return out;
+}
+
+// The entries of a zip archive, sorted; a link's name ends in " -> target".
+QStringList archiveEntries(const QString &path)
+{
+    QStringList entries;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {QStringLiteral("cannot open")};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes);
+        if (system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0170000) == 0120000) {
+            QByteArray target(256, '\0');
+            if (zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0)) {
+                target.truncate(qsizetype(zip_fread(file, target.data(), zip_uint64_t(target.size()))));
+                zip_fclose(file);
+            }
+            name += QStringLiteral(" -> ") + QString::fromUtf8(target);
+        }
+        entries << name;
+    }
+    zip_close(archive);
+    entries.sort();
+    return entries;
+}
+
+// Whether the process runs (a zombie waiting for its parent does not).
+bool alive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z");
+}
+
+struct Fakes {
+    ScriptedBackEnds script;
+    ScriptedMedia media{script};
+    ScriptedPack pack{script};
+    platform::ScopedService<Media::Engine> mediaGuard{media};
+    platform::ScopedService<FormatPack::Engine> packGuard{pack};
+};
+
+} // namespace
+
+class DropWorkTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modes_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        using M = DropWork::Mode;
+        QTest::newRow("toJPEG") << "toJPEG" << int(M::plain);
+        QTest::newRow("toWebP") << "toWebP" << int(M::each);
+        QTest::newRow("imagesToPDF") << "imagesToPDF" << int(M::together);
+        QTest::newRow("copyText") << "copyText" << int(M::plain);
+        QTest::newRow("toMP4") << "toMP4" << int(M::each);
+        QTest::newRow("normalize") << "normalize" << int(M::each);
+        QTest::newRow("toDOCX") << "toDOCX" << int(M::plain);
+        QTest::newRow("slidesToImages") << "slidesToImages" << int(M::plain);
+        QTest::newRow("toTSV") << "toTSV" << int(M::plain);
+        QTest::newRow("zip") << "zip" << int(M::together);
+        QTest::newRow("trim") << "trim" << int(M::none);
+        QTest::newRow("mail") << "mail" << int(M::none);
+    }
+    void modes()
+    {
+        QFETCH(QString, action);
+        QTEST(int(DropWork::route(*DropAction::fromRaw(action), std::nullopt).mode), "mode");
+    }
+
+    // What each action leaves alone: files conforming to its type, files with its extension, or nothing.
+    void skipRules_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QStringList>("targets");
+        using B = DropWork::Skip::By;
+        const auto row = [](const char *action, B by, QStringList targets = {}) {
+            QTest::newRow(action) << QString::fromLatin1(action) << int(by) << targets;
+        };
+        row("toJPEG", B::type, {"image/jpeg"});
+        row("toPNG", B::type, {"image/png"});
+        row("toHEIC", B::type, {"image/heif"});
+        row("toTIFF", B::type, {"image/tiff"});
+        row("toBMP", B::type, {"image/bmp"});
+        row("imageToGIF", B::type, {"image/gif"});
+        for (const char *action : {"toWebP", "toAVIF", "withoutLocation", "cutOut", "pagesToImages", "pdfSmaller",
+                                   "pdfSplit", "pdfNoMetadata", "copyText", "videoToGIF", "videoSmaller", "removeAudio",
+                                   "videoNoMetadata", "audioSmaller", "normalize", "toMono", "toEPUB", "toPPTX",
+                                   "slidesToImages", "slidesToVideo", "toXLSX"})
+            row(action, B::nothing);
+        row("toMP4", B::type, {"video/mp4"});
+        row("toMOV", B::type, {"video/quicktime"});
+        row("toM4A", B::type, {"audio/mp4"});
+        row("toWAV", B::type, {"audio/x-wav"});
+        row("toAIFF", B::type, {"audio/x-aiff"});
+        row("toFLAC", B::type, {Media::flac().name()});
+        const std::pair<const char *, const char *> byExtension[] = {
+            {"toWebM", "webm"}, {"toMKV", "mkv"}, {"toAVI", "avi"}, {"toWMV", "wmv"}, {"toMP3", "mp3"},
+            {"toOGG", "ogg"}, {"toOpus", "opus"}, {"toWMA", "wma"}, {"toDOCX", "docx"}, {"toRTF", "rtf"},
+            {"toODT", "odt"}, {"toHTML", "html"}, {"toText", "txt"}, {"toMarkdown", "md"}, {"toPDF", "pdf"},
+            {"toCSV", "csv"}, {"toTSV", "tsv"}, {"toSRT", "srt"}, {"toVTT", "vtt"}};
+        for (const auto &[action, ext] : byExtension)
+            row(action, B::extension, {QString::fromLatin1(ext)});
+    }
+    void skipRules()
+    {
+        QFETCH(QString, action);
+        const std::optional<DropAction> parsed = DropAction::fromRaw(action);
+        QVERIFY2(parsed, qPrintable(action));
+        const DropWork::Skip skip = DropWork::route(*parsed, std::nullopt).skip;
+        QTEST(int(skip.by), "by");
+        QTEST(skip.targets, "targets");
+    }
+
+    // Every action the child runs has a route; the editors and sharing have none.
+    void everyActionIsRouted()
+    {
+        for (DropAction action : DropAction::allCases()) {
+            const DropWork::Route route = DropWork::route(action, std::nullopt);
+            QCOMPARE(route.mode == DropWork::Mode::none, action.isWindowed());
+            if (route.mode == DropWork::Mode::together)
+                QVERIFY(route.together);
+            else if (route.mode != DropWork::Mode::none)
+                QVERIFY2(route.worker || route.text, qPrintable(action.rawValue()));
+        }
+    }
+
+    // Four files one by one: the share of the whole drop after each, and halfway through each.
+    void eachReportsTheWholeDrop()
+    {
+        Fakes fakes;
+        QTemporaryDir dir;
+        QStringList files;
+        for (const char *name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+            files << make(dir.filePath(QString::fromLatin1(name)));
+        QList<double> heard;
+        const DropWork::Performed done = DropWork::perform(DropAction::normalize, files, std::nullopt, [&](double f) { heard << f; });
+        QCOMPARE(heard, QList<double>({0.125, 0.25, 0.25, 0.375, 0.5, 0.5, 0.625, 0.75, 0.75, 0.875, 1.0, 1.0}));
+        QCOMPARE(names(done.outcome.saved), QStringList({"a (normalized).wav", "b (normalized).wav", "c (normalized).wav", "d (normalized).wav"}));
+        QVERIFY(done.outcome.failed.isEmpty());
+    }
+
+    void mediaFirstThenThePack()
+    {
+        Fakes fakes;
+        fakes.script.mediaFails = {"b.mov"};
+        fakes.script.packFails = {"c.mov"};
+        fakes.script.mediaFails.insert("c.mov");
+        QTemporaryDir dir;
+        const QStringList files{make(dir.filePath("a.mov")), make(dir.filePath("b.mov")), make(dir.filePath("c.mov"))};
+        const DropWork::Performed done = DropWork::perform(DropAction::toMP4, files, dir.filePath("out"));
+        QCOMPARE(names(done.outcome.saved), QStringList({"a.mp4", "b.mp4"}));
+        QCOMPARE(done.outcome.failed, QStringList{files[2]});
+        QCOMPARE(fakes.script.calls.size(), 5);
+        QCOMPARE(fakes.script.calls[2].what, QStringLiteral("pack"));
+        QCOMPARE(fakes.script.calls[2].arguments, FormatPack::arguments(QStringLiteral("mp4")));
+        // The failed file leaves nothing behind.
+        QCOMPARE(listing(dir.filePath("out")), QStringList({"a.mp4", "b.mp4"}));
+    }
+
+    // Files already in the target format are left alone: by type for some actions, by extension for others.
+    void finishedFilesAreSkipped()
+    {
+        Fakes fakes;
+        QTemporaryDir dir;
+        const QString mp4 = make(dir.filePath("clip.mp4"), QByteArray("\0\0\0\x18" "ftypmp42", 12));
+        const QString webm = make(dir.filePath("clip.webm"));
+        const QString blob = make(dir.filePath("notes"), QByteArray(1, '\0'));
+        DropWork::Performed done = DropWork::perform(DropAction::toMP4, {mp4}, std::nullopt);
+        DropActionOutcome alone;
+        alone.skipped = {mp4};
+        QCOMPARE(done.outcome, alone);
+        done = DropWork::perform(DropAction::toWebM, {webm, mp4}, std::nullopt);
+        QCOMPARE(names(done.outcome.saved), QStringList({"clip 2.webm"})); // the dropped clip.webm keeps its name
+        // A file of unknown type is worked on, never taken as done.
+        done = DropWork::perform(DropAction::toMP4, {blob}, std::nullopt);
+        QCOMPARE(names(done.outcome.saved), QStringList({"notes.mp4"}));
+    }
+
+    // The pack's problem stops the drop: what was made stays saved, the rest fails, with the pack's sentence.
+    void packProblemStopsTheDrop()
+    {
+        Fakes fakes;
+        fakes.script.packThrowsAt = QStringLiteral("b.mkv");
+        QTemporaryDir dir;
+        const QStringList files{make(dir.filePath("a.mkv")), make(dir.filePath("b.mkv")), make(dir.filePath("c.mkv"))};
+        const DropWork::Performed done = DropWork::perform(DropAction::toWebM, files, std::nullopt);
+        QCOMPARE(names(done.outcome.saved), QStringList{"a.webm"});
+        QCOMPARE(done.outcome.failed, files.mid(1));
+        QCOMPARE(done.problem, std::optional<QString>(FormatPack::note(FormatPack::Problem::offline)));
+        QCOMPARE(listing(dir.path()), QStringList({"a.mkv", "a.webm", "b.mkv", "c.mkv"}));
+        // A converter that cannot start ends the drop too, without a sentence of the pack's.
+        fakes.script.packProblem.reset();
+        const DropWork::Performed again = DropWork::perform(DropAction::toWebM, {files[1]}, std::nullopt);
+        QCOMPARE(again.outcome.failed, QStringList{files[1]});
+        QVERIFY(!again.problem);
+    }
+
+    void resultsFolderThatCannotBeMade()
+    {
+        Fakes fakes;
+        QTemporaryDir dir;
+        const QString file = make(dir.filePath("a.wav"));
+        const DropWork::Performed done = DropWork::perform(DropAction::toMono, {file}, file + QStringLiteral("/under a file"));
+        QCOMPARE(done.outcome.failed, QStringList{file});
+        QVERIFY(fakes.script.calls.isEmpty());
+        // No files: nothing to do, but the folder is made.
+        QVERIFY(DropWork::perform(DropAction::toMono, {}, dir.filePath("made")).outcome == DropActionOutcome());
+        QVERIFY(QFileInfo(dir.filePath("made")).isDir());
+    }
+
+    void audioEditsKeepTheirFormat()
+    {
+        Fakes fakes;
+        QTemporaryDir dir;
+        const QStringList files{make(dir.filePath("a.flac"), QByteArray(64, 'x')), make(dir.filePath("b.mp3"))};
+        QCOMPARE(names(DropWork::perform(DropAction::toMono, files, std::nullopt).outcome.saved),
+                 QStringList({"a (mono).flac", "b (mono).m4a"}));
+        QCOMPARE(names(DropWork::perform(DropAction::audioSmaller, {files[0]}, std::nullopt).outcome.saved),
+                 QStringList({"a (smaller).m4a"}));
+        // A "smaller" copy that is not smaller than its four-byte source is not kept.
+        const DropWork::Performed larger = DropWork::perform(DropAction::audioSmaller, {files[1]}, std::nullopt);
+        QCOMPARE(larger.outcome.failed, QStringList{files[1]});
+        QVERIFY(!QFileInfo::exists(dir.filePath("b (smaller).m4a")));
+    }
+
+    void zipNames()
+    {
+        QTemporaryDir dir;
+        const QString notes = make(dir.filePath("Notes.txt"));
+        QCOMPARE(names(DropWork::perform(DropAction::zip, {notes}, std::nullopt).outcome.saved), QStringList{"Notes.txt.zip"});
+        const QString other = make(dir.filePath("b/Other.txt"));
+        QCOMPARE(names(DropWork::perform(DropAction::zip, {notes, other}, std::nullopt).outcome.saved), QStringList{"Archive.zip"});
+        QCOMPARE(names(DropWork::perform(DropAction::zip, {notes, other}, std::nullopt).outcome.saved), QStringList{"Archive 2.zip"});
+        QVERIFY(QFileInfo::exists(dir.filePath("Archive.zip")));
+        QCOMPARE(DropWork::perform(DropAction::zip, {}, std::nullopt).outcome, DropActionOutcome());
+    }
+
+    // Names that look like options are only names; links are stored as links; folders keep their place.
+    void zipContents()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Trip");
+        make(folder + "/-T --unzip-command=touch pwned");
+        make(folder + "/.hidden");
+        QVERIFY(QDir().mkpath(folder + "/empty"));
+        const QString secret = make(dir.filePath("secret.txt"), "do not pack me");
+        QVERIFY(QFile::link(secret, folder + "/link"));
+        const QString one = dir.filePath("one.zip");
+        make(one, "");
+        QVERIFY(Archive::zip({folder}, one));
+        QCOMPARE(archiveEntries(one), QStringList({"Trip/", "Trip/-T --unzip-command=touch pwned", "Trip/.hidden", "Trip/empty/",
+                                                   "Trip/link -> " + secret}));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
+        // From two folders: each at the top; the same name met twice is numbered.
+        const QString a = make(dir.filePath("x/notes.txt")), b = make(dir.filePath("y/notes.txt"));
+        const QString two = dir.filePath("two.zip");
+        make(two, "");
+        QVERIFY(Archive::zip({a, b}, two));
+        QCOMPARE(archiveEntries(two), QStringList({"notes 2.txt", "notes.txt"}));
+        QCOMPARE(listing(dir.path()).filter(QStringLiteral(".sb-")), QStringList());
+        // Something that cannot be read fails the archive and leaves the claimed name as it was.
+        const QString three = dir.filePath("three.zip");
+        make(three, "");
+        QVERIFY(!Archive::zip({dir.filePath("missing")}, three));
+        QCOMPARE(QFileInfo(three).size(), 0);
+    }
+
+    // A child stopped in the middle: the converter is killed, the output being written and its leftovers
+    // go, the finished output stays, and it ends with 15.
+    void stopRemovesOnlyTheUnfinished()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QStringLiteral(ONDREL_STOPCHILD), {dir.path()});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY(child.canReadLine() || child.waitForReadyRead(100));
+        const QByteArray ready = child.readLine().trimmed();
+        QVERIFY2(ready.startsWith("ready "), ready.constData());
+        const pid_t converter = pid_t(ready.mid(6).toLongLong());
+        QCOMPARE(listing(dir.path()), QStringList({"done.txt", "work.txt", "work.txt.sb-4f2a"}));
+        ::kill(pid_t(child.processId()), SIGTERM);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 15);
+        QCOMPARE(listing(dir.path()), QStringList({"done.txt"}));
+        QTRY_VERIFY(!alive(converter));
+    }
+};
+
+ONDREL_TEST(DropWorkTest)
+#include "tst_dropwork.moc"

@@ -1,0 +1,254 @@
+// The editor child's command line, its editors, its exit statuses and its report file; the parent's choice of
+// note from a report and from the way the child ended.
+#include "editors/editorchild.h"
+#include "editors/reportfile.h"
+#include "editors/windowed.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The real program as the editor child, with the environment given; its exit status.
+int runChild(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ONDREL_BINARY), arguments);
+    if (!child.waitForFinished(60000))
+        return -1;
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+}
+
+} // namespace
+
+class EditorChildTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("into");   // "-": none
+        QTest::addColumn<QString>("report"); // "-": none
+        const QString none = QStringLiteral("-");
+        QTest::newRow("full") << QStringList{"ondrel", "--window", "trim", "--report", "/r.txt", "--into", "/out", "--", "/a.mp4", "/b.mp4"}
+                              << true << "trim" << QStringList{"/a.mp4", "/b.mp4"} << "/out" << "/r.txt";
+        QTest::newRow("no files") << QStringList{"ondrel", "--window", "trim", "--report", "/r.txt", "--"} << true << "trim"
+                                  << QStringList() << none << "/r.txt";
+        QTest::newRow("options after -- are files") << QStringList{"ondrel", "--window", "crop", "--", "--into", "/x", "--report", "/y"}
+                                                    << true << "crop" << QStringList{"--into", "/x", "--report", "/y"} << none << none;
+        QTest::newRow("option whose value is --") << QStringList{"ondrel", "--window", "crop", "--into", "--", "/a"} << true
+                                                  << "crop" << QStringList{"/a"} << none << none;
+        QTest::newRow("first --window counts") << QStringList{"ondrel", "--window", "split", "--window", "speed", "--", "/a"}
+                                               << true << "split" << QStringList{"/a"} << none << none;
+        QTest::newRow("first option occurrence") << QStringList{"ondrel", "--into", "/one", "--window", "trim", "--into", "/two", "--", "/a"}
+                                                 << true << "trim" << QStringList{"/a"} << "/one" << none;
+        QTest::newRow("no --window") << QStringList{"ondrel", "--", "/a"} << false << "" << QStringList() << none << none;
+        QTest::newRow("--window last") << QStringList{"ondrel", "--window"} << false << "" << QStringList() << none << none;
+        QTest::newRow("unknown action") << QStringList{"ondrel", "--window", "Trim", "--", "/a"} << false << "" << QStringList()
+                                        << none << none;
+        QTest::newRow("no --") << QStringList{"ondrel", "--window", "trim", "/a"} << false << "" << QStringList() << none << none;
+    }
+    void arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        const std::optional<EditorChild::Arguments> parsed = EditorChild::parse(arguments);
+        QCOMPARE(parsed.has_value(), valid);
+        if (!valid)
+            return;
+        QFETCH(QString, action);
+        QFETCH(QStringList, files);
+        QFETCH(QString, into);
+        QFETCH(QString, report);
+        QCOMPARE(parsed->action.rawValue(), action);
+        QCOMPARE(parsed->files, files);
+        QCOMPARE(parsed->into.value_or(QStringLiteral("-")), into);
+        QCOMPARE(parsed->report.value_or(QStringLiteral("-")), report);
+    }
+
+    void editors_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("allFiles");
+        QTest::newRow("imageCompress") << "imageCompress" << "ImageCompressEditor" << "Compress" << QSize(540, 360) << true;
+        QTest::newRow("videoSmaller") << "videoSmaller" << "CompressEditor" << "Compress" << QSize(520, 330) << true;
+        QTest::newRow("trim") << "trim" << "TrimEditor" << "Trim" << QSize(760, 500) << false;
+        QTest::newRow("split") << "split" << "SplitEditor" << "Split" << QSize(780, 600) << false;
+        QTest::newRow("speed") << "speed" << "SpeedEditor" << "Speed" << QSize(760, 540) << false;
+        QTest::newRow("redact") << "redact" << "RedactEditor" << "Redact" << QSize(900, 680) << false;
+        QTest::newRow("crop") << "crop" << "CropEditor" << "Crop" << QSize(820, 680) << false;
+        QTest::newRow("snapshot") << "snapshot" << "SnapshotEditor" << "Snapshots" << QSize(780, 660) << false;
+        QTest::newRow("videoRedact") << "videoRedact" << "VideoRedactEditor" << "Redact" << QSize(840, 720) << false;
+    }
+    void editors()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, className);
+        QFETCH(QString, word);
+        QFETCH(QSize, size);
+        QFETCH(bool, allFiles);
+        const std::optional<EditorChild::Editor> editor = EditorChild::editor(*DropAction::fromRaw(action));
+        QVERIFY(editor);
+        QCOMPARE(editor->className, className);
+        QCOMPARE(editor->titleWord, word);
+        QCOMPARE(editor->size, size);
+        QCOMPARE(editor->allFiles, allFiles);
+    }
+
+    // Only the editor actions have an editor; the sharing actions and Markup have none.
+    void noEditor()
+    {
+        for (const DropAction action : {DropAction(DropAction::airDrop), DropAction(DropAction::mail),
+                                        DropAction(DropAction::messages), DropAction(DropAction::markup),
+                                        DropAction(DropAction::zip)})
+            QVERIFY(!EditorChild::editor(action));
+    }
+
+    // The program's own statuses: 2 for bad arguments and editors without files or not built; 1 with
+    // "unavailable" for a share that cannot run; 0 when the mail program was started, with the files as
+    // attachments, one argument each.
+    void exitStatuses()
+    {
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("report.txt"));
+        const auto freshReport = [&] {
+            QFile file(report);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        };
+        QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+        offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+        QCOMPARE(runChild({"--window"}, offscreen), 2);
+        QCOMPARE(runChild({"--window", "nothing", "--", "/a"}, offscreen), 2);
+        QCOMPARE(runChild({"--window", "trim", "--report", report}, offscreen), 2);
+        freshReport();
+        QCOMPARE(runChild({"--window", "trim", "--report", report, "--"}, offscreen), 2);
+        QCOMPARE(readAll(report), QString());
+        // An editor of the table that is not built here is handled as an action outside it.
+        QCOMPARE(runChild({"--window", "zip", "--report", report, "--", "/a"}, offscreen), 2);
+
+        freshReport();
+        QCOMPARE(runChild({"--window", "airDrop", "--report", report, "--", "/a.png"}, offscreen), 1);
+        QCOMPARE(readAll(report), QStringLiteral("unavailable\n"));
+        freshReport();
+        QCOMPARE(runChild({"--window", "messages", "--report", report, "--"}, offscreen), 1);
+        QCOMPARE(readAll(report), QStringLiteral("unavailable\n"));
+
+        // Mail: no xdg-email on the path is "unavailable"; one that starts is the end of the child's part.
+        QProcessEnvironment noMail = offscreen;
+        noMail.insert(QStringLiteral("PATH"), dir.path());
+        freshReport();
+        QCOMPARE(runChild({"--window", "mail", "--report", report, "--", "/a.png"}, noMail), 1);
+        QCOMPARE(readAll(report), QStringLiteral("unavailable\n"));
+
+        const QString said = dir.filePath(QStringLiteral("said.txt"));
+        QFile script(dir.filePath(QStringLiteral("xdg-email")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(said).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        freshReport();
+        QCOMPARE(runChild({"--window", "mail", "--report", report, "--", dir.filePath("a b.png"), "relative;rm.png"}, noMail), 0);
+        QCOMPARE(readAll(report), QString());
+        QTRY_COMPARE(readAll(said), QStringLiteral("--attach\n%1\n--attach\n%2\n")
+                                        .arg(dir.filePath("a b.png"), QDir::current().absoluteFilePath("relative;rm.png")));
+    }
+
+    // Lines are appended one by one; a report path that names no file is never created, the line goes to
+    // standard output instead.
+    void writer()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.txt"));
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        const ReportWriter report(path);
+        report.writing(dir.filePath(QStringLiteral("Clip (cropped).mov")));
+        report.saved({dir.filePath(QStringLiteral("one\tfailed.mov")), dir.filePath(QStringLiteral("two\n.mov"))});
+        const ChildReport read = ChildReport::read(readAll(path));
+        QCOMPARE(read.writing, QStringList{dir.filePath(QStringLiteral("Clip (cropped).mov"))});
+        QCOMPARE(read.saved, (QStringList{dir.filePath(QStringLiteral("one\tfailed.mov")), dir.filePath(QStringLiteral("two\n.mov"))}));
+        QVERIFY(!read.failed);
+        QVERIFY(!read.unavailable);
+
+        const QString missing = dir.filePath(QStringLiteral("gone/report.txt"));
+        ReportWriter(missing).say(QStringLiteral("failed"));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("dropped");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("died");
+        QTest::addColumn<QString>("message"); // empty: no note
+        QTest::addColumn<int>("showFiles");
+        QTest::newRow("closed without saving") << "trim" << 1 << "" << false << "" << 0;
+        QTest::newRow("two saved, count from the lines") << "split" << 1 << "saved\t/in/a (part 1).mov\nsaved\t/in/a (part 2).mov\n"
+                                                         << false << "Saved 2 files next to the original" << 2;
+        QTest::newRow("a name with failed in it") << "trim" << 1 << "saved\t/in/failed take (trimmed).mov\n" << false
+                                                  << "Saved 1 file next to the original" << 1;
+        QTest::newRow("failed") << "crop" << 1 << "failed\n" << false << "Couldn’t save that" << 0;
+        QTest::newRow("unavailable, one file") << "airDrop" << 1 << "unavailable\n" << false << "AirDrop isn’t available for this file" << 0;
+        QTest::newRow("unavailable, two files") << "mail" << 2 << "unavailable\n" << false << "Mail isn’t available for these files" << 0;
+        QTest::newRow("share failed, one") << "mail" << 1 << "failed\n" << false << "Couldn’t send that with Mail" << 0;
+        QTest::newRow("share failed, two") << "mail" << 2 << "failed\n" << false << "Couldn’t send those with Mail" << 0;
+        QTest::newRow("died while editing") << "trim" << 1 << "" << true << "Couldn’t save that" << 0;
+        QTest::newRow("died while writing") << "crop" << 1 << "writing\t/in/a (cropped).mov\n" << true << "Couldn’t save that" << 0;
+        QTest::newRow("died after saving") << "crop" << 1 << "writing\t/in/a (cropped).mov\nsaved\t/in/a (cropped).mov\n" << true
+                                           << "Saved 1 file next to the original" << 1;
+        QTest::newRow("share died") << "mail" << 1 << "" << true << "Couldn’t send that with Mail" << 0;
+    }
+    void closing()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, dropped);
+        QFETCH(QString, report);
+        QFETCH(bool, died);
+        QFETCH(QString, message);
+        QFETCH(int, showFiles);
+        QStringList files;
+        for (int i = 0; i < dropped; ++i)
+            files << QStringLiteral("/in/a%1.mov").arg(i);
+        const Windowed::Closing result = Windowed::closing(*DropAction::fromRaw(action), files, std::nullopt,
+                                                           ChildReport::read(report),
+                                                           died ? Windowed::Ending::died : Windowed::Ending::exited);
+        QCOMPARE(result.message.value_or(QString()), message);
+        QCOMPARE(result.files.size(), showFiles);
+    }
+
+    // Only a child that died has its unfinished outputs removed, and only those in the drop's folders.
+    void unfinishedOutputs()
+    {
+        const ChildReport report = ChildReport::read(
+            QStringLiteral("writing\t/in/a (cropped).mov\nwriting\t/out/a (cropped) 2.mov\nsaved\t/out/a (cropped) 2.mov\n"
+                           "writing\t/etc/passwd\nwriting\trelative.mov\n"));
+        const QStringList dropped{QStringLiteral("/in/a.mov")};
+        QCOMPARE(Windowed::closing(DropAction::crop, dropped, QStringLiteral("/out"), report, Windowed::Ending::died).remove,
+                 QStringList{QStringLiteral("/in/a (cropped).mov")});
+        QVERIFY(Windowed::closing(DropAction::crop, dropped, QStringLiteral("/out"), report, Windowed::Ending::exited).remove.isEmpty());
+    }
+};
+
+ONDREL_TEST(EditorChildTest)
+#include "tst_editorchild.moc"

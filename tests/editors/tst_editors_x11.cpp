@@ -1,0 +1,141 @@
+// The editor child as a person meets it, on a real X server under openbox: dropped on a small film it shows
+// its window titled after the editor and the file, a frame step moves the time label by one frame, Esc ends
+// it with 0 and an empty report; a child that is killed is reported by the ring process.
+#include "editorfixtures.h"
+#include "editors/windowed.h"
+#include "platform/dbus/atspiaccessibility.h"
+#include "platform/paths.h"
+#include "testrunner.h"
+#include "x11user.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+
+#include <X11/keysym.h>
+
+namespace {
+
+// The first element under `root` (depth first) whose name passes the test.
+std::optional<platform::Accessibility::Element> find(platform::Accessibility &a11y, const platform::Accessibility::Element &root,
+                                                     const std::function<bool(const QString &)> &test, int depth = 0)
+{
+    if (depth > 12)
+        return std::nullopt;
+    if (const std::optional<QString> name = a11y.name(root); name && test(*name))
+        return root;
+    const auto children = a11y.children(root);
+    if (!children)
+        return std::nullopt;
+    for (const auto &child : *children)
+        if (auto hit = find(a11y, child, test, depth + 1))
+            return hit;
+    return std::nullopt;
+}
+
+} // namespace
+
+class EditorsX11Test final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_film;
+    X11User m_user;
+
+    static void screenshot(xcb_window_t, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ONDREL_SCREENSHOTS");
+        if (!folder.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_user.isConnected());
+        m_film = m_dir.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(editorfixtures::film(m_film, 10, 3, 10));
+    }
+
+    void trimWindow()
+    {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        const QDBusMessage address = session.call(
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block, 5000);
+        if (address.type() != QDBusMessage::ReplyMessage)
+            QSKIP("the accessibility bus cannot run under this session bus");
+
+        const QString report = m_dir.filePath(QStringLiteral("report.txt"));
+        QFile(report).open(QIODevice::WriteOnly);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(ONDREL_BINARY), {"--window", "trim", "--report", report, "--", m_film});
+        QVERIFY(child.waitForStarted());
+
+        std::optional<xcb_window_t> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = m_user.windowTitled(QStringLiteral("Trim “clip.mp4”"))).has_value(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_user.activeWindow(), *window, 10000);
+
+        platform::AtSpiAccessibility a11y;
+        std::optional<platform::Accessibility::Element> app;
+        QTRY_VERIFY_WITH_TIMEOUT((app = a11y.application(qint32(child.processId()))).has_value(), 15000);
+        static const QRegularExpression clock(QStringLiteral("^\\d+:\\d\\d\\.\\d / \\d+:\\d\\d\\.\\d$"));
+        const auto label = [&]() -> QString {
+            const auto element = find(a11y, *app, [](const QString &name) { return clock.match(name).hasMatch(); });
+            return element ? a11y.name(*element).value_or(QString()) : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(label(), QStringLiteral("0:00.0 / 0:03.0"), 15000);
+        screenshot(*window, QStringLiteral("trim-window"));
+
+        const auto frameOn = find(a11y, *app, [](const QString &name) { return name == u"A frame on"; });
+        QVERIFY(frameOn);
+        QVERIFY(a11y.press(*frameOn));
+        QTRY_COMPARE_WITH_TIMEOUT(label(), QStringLiteral("0:00.1 / 0:03.0"), 10000);
+
+        // Esc is the cancel button: the window closes, the child ends with 0 and reports nothing.
+        m_user.type(m_user.keycode(XK_Escape));
+        m_user.sync();
+        QVERIFY(child.waitForFinished(15000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QFile read(report);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QCOMPARE(read.readAll(), QByteArray());
+    }
+
+    // The ring process starts the child; the child is killed: "Couldn't save that".
+    void killedChild()
+    {
+        editorfixtures::Notes notes;
+        Windowed::Services s;
+        s.executable = QStringLiteral(ONDREL_BINARY);
+        s.beep = [] {};
+        Windowed windowed(std::move(s), &notes.note());
+        QSignalSpy started(&windowed, &Windowed::started);
+        QSignalSpy finished(&windowed, &Windowed::finished);
+        windowed.open(DropAction::trim, {QUrl::fromLocalFile(m_film)}, std::nullopt, {100, 100});
+        QVERIFY(started.wait(20000));
+        const qint64 pid = started.first().first().toLongLong();
+        QTRY_VERIFY_WITH_TIMEOUT(m_user.windowTitled(QStringLiteral("Trim “clip.mp4”")).has_value(), 20000);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(notes.shown.size(), 1);
+        QCOMPARE(notes.shown.first().first, QStringLiteral("Couldn’t save that"));
+    }
+};
+
+ONDREL_TEST(EditorsX11Test)
+#include "tst_editors_x11.moc"

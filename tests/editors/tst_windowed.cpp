@@ -1,0 +1,138 @@
+// The parent's side of the editor child: the child's command line, the report file made and removed, a
+// child that dies or outlives its limit reported as a failure with its unfinished output removed, and
+// Markup's copy.
+#include "editorfixtures.h"
+#include "editors/windowed.h"
+#include "platform/paths.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class WindowedTest final : public QObject {
+    Q_OBJECT
+
+    static Windowed::Services services(const QString &program, int limit = 3600)
+    {
+        Windowed::Services s;
+        s.executable = program;
+        s.beep = [] {};
+        s.limitSeconds = limit;
+        return s;
+    }
+
+private slots:
+    void commandLine()
+    {
+        const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/in/a b.mov")), QUrl::fromLocalFile(QStringLiteral("/in/--into"))};
+        QCOMPARE(Windowed::childArguments(DropAction::crop, files, QStringLiteral("/run/r.txt"), QStringLiteral("/out")),
+                 (QStringList{"--window", "crop", "--report", "/run/r.txt", "--into", "/out", "--", "/in/a b.mov", "/in/--into"}));
+        QCOMPARE(Windowed::childArguments(DropAction::trim, files.mid(0, 1), QStringLiteral("/run/r.txt"), std::nullopt),
+                 (QStringList{"--window", "trim", "--report", "/run/r.txt", "--", "/in/a b.mov"}));
+    }
+
+    // A child that is killed in the middle of writing: "Couldn't save that", the output and its leftover
+    // removed, the report file gone.
+    void childThatDies()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("clip (cropped).mov"));
+        qputenv("ONDREL_FAKE_EDITOR", "die");
+        qputenv("ONDREL_FAKE_OUTPUT", output.toUtf8());
+        editorfixtures::Notes notes;
+        Windowed windowed(services(QStringLiteral(ONDREL_FAKEEDITOR)), &notes.note());
+        QSignalSpy finished(&windowed, &Windowed::finished);
+        windowed.open(DropAction::crop, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mov")))}, std::nullopt, {10, 10});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(notes.shown.size(), 1);
+        QCOMPARE(notes.shown.first().first, QStringLiteral("Couldn’t save that"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(platform::paths::privateTemp()).entryList({"ondrel-window-*"}, QDir::Files), QStringList());
+    }
+
+    // A child still there when the parent's limit runs out is killed and reported.
+    void childThatHangs()
+    {
+        qputenv("ONDREL_FAKE_EDITOR", "hang");
+        editorfixtures::Notes notes;
+        Windowed windowed(services(QStringLiteral(ONDREL_FAKEEDITOR), 1), &notes.note());
+        QSignalSpy finished(&windowed, &Windowed::finished);
+        windowed.open(DropAction::trim, {QUrl::fromLocalFile(QStringLiteral("/in/clip.mov"))}, std::nullopt, {10, 10});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(notes.shown.size(), 1);
+        QCOMPARE(notes.shown.first().first, QStringLiteral("Couldn’t save that"));
+    }
+
+    void childThatSaves()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("clip (trimmed).mov"));
+        qputenv("ONDREL_FAKE_EDITOR", "save");
+        qputenv("ONDREL_FAKE_OUTPUT", output.toUtf8());
+        editorfixtures::Notes notes;
+        Windowed windowed(services(QStringLiteral(ONDREL_FAKEEDITOR)), &notes.note());
+        QSignalSpy finished(&windowed, &Windowed::finished);
+        windowed.open(DropAction::trim, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mov")))}, std::nullopt, {10, 10});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(notes.shown.size(), 1);
+        QCOMPARE(notes.shown.first().first, QStringLiteral("Saved 1 file next to the original"));
+        QCOMPARE(notes.shown.first().second, QStringList{output});
+    }
+
+    void childThatCannotStart()
+    {
+        int beeps = 0;
+        Windowed::Services s = services(QStringLiteral("/nonexistent/ondrel"));
+        s.beep = [&] { ++beeps; };
+        editorfixtures::Notes notes;
+        Windowed windowed(std::move(s), &notes.note());
+        windowed.open(DropAction::trim, {QUrl::fromLocalFile(QStringLiteral("/in/clip.mov"))}, std::nullopt, {10, 10});
+        QTRY_COMPARE(beeps, 1);
+        QVERIFY(notes.shown.isEmpty());
+        QCOMPARE(QDir(platform::paths::privateTemp()).entryList({"ondrel-window-*"}, QDir::Files), QStringList());
+    }
+
+    // Markup copies the file under the next free "(markup)" name and opens the copy; a copy that nothing
+    // opened is removed again.
+    void markUp()
+    {
+        QTemporaryDir dir;
+        const QString scan = dir.filePath(QStringLiteral("scan.pdf"));
+        QFile file(scan);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 scan");
+        file.close();
+        QFile taken(dir.filePath(QStringLiteral("scan (markup).pdf")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+
+        QList<QUrl> opened;
+        bool opens = true;
+        Windowed::Services s = services(QStringLiteral(ONDREL_FAKEEDITOR));
+        s.open = [&](const QUrl &url) {
+            opened << url;
+            return opens;
+        };
+        editorfixtures::Notes notes;
+        Windowed windowed(std::move(s), &notes.note());
+        windowed.markUp(QUrl::fromLocalFile(scan), std::nullopt, {0, 0});
+        const QString copy = dir.filePath(QStringLiteral("scan (markup) 2.pdf"));
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(copy)});
+        QCOMPARE(notes.shown.last().first, QStringLiteral("Opened a copy to mark up"));
+        QFile made(copy);
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        QCOMPARE(made.readAll(), QByteArray("%PDF-1.4 scan"));
+
+        opens = false;
+        windowed.markUp(QUrl::fromLocalFile(scan), std::nullopt, {0, 0});
+        QCOMPARE(notes.shown.last().first, QStringLiteral("Couldn’t open a copy to mark up"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("scan (markup) 3.pdf"))));
+    }
+};
+
+ONDREL_TEST(WindowedTest)
+#include "tst_windowed.moc"
