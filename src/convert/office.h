@@ -40,7 +40,7 @@ QString ext(const QString &path);
 // and tables; nothing otherwise.
 std::optional<App> app(const QString &path);
 
-// The export formats the drop actions name, as the Parts of the drop actions pass them.
+// The export formats, named as the drop actions pass them.
 namespace Format {
 inline constexpr const char *epub = "EPUB";
 inline constexpr const char *powerPoint = "Microsoft PowerPoint";

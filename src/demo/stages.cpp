@@ -212,7 +212,7 @@ Task<void> DemoRecorder::clearStage()
     quitApps({Cast::Role::viewer, Cast::Role::textEditor});
     closeOwnSettings();
     co_await wait(2.0);
-    // Everything the stage and the clip changed goes back as it was (the Part's three settings included).
+    // Everything the stage and the clip changed goes back as it was (the three settings it set included).
     restoreDesktop();
 }
 

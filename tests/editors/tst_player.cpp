@@ -203,7 +203,7 @@ private slots:
         QTRY_VERIFY(transport.timeLabel()->text().startsWith(QStringLiteral("0:00.9 /")));
     }
 
-    // 12 points from every edge, aspect kept: the Part's 1920 × 1080 picture in an 800 × 600 area.
+    // 12 points from every edge, aspect kept: a 1920 × 1080 picture in an 800 × 600 area.
     void videoRect()
     {
         QCOMPARE(VideoStage::fit(geo::Rect(12, 12, 800, 600), QSizeF(1920, 1080)), geo::Rect(12, 87, 800, 450));
