@@ -61,6 +61,8 @@ public:
     // While down: looks whether the key is still down. When our window gives the keyboard up while the key
     // is held (the ring closed by Esc), the release goes to whichever program has the focus, never to us.
     std::unique_ptr<QTimer> watch;
+    // The watch saw the key up and waits for its marker to come back through the event queue.
+    bool confirming = false;
 };
 
 class X11HotKeys::EventFilter final : public QAbstractNativeEventFilter {
@@ -73,6 +75,13 @@ public:
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         const quint8 kind = event->response_type & 0x7f;
+        if (kind == XCB_CLIENT_MESSAGE) {
+            auto *sent = reinterpret_cast<xcb_client_message_event_t *>(event);
+            if (sent->window != m_owner.m_marker || sent->window == XCB_WINDOW_NONE)
+                return false;
+            m_owner.confirmRelease(quint8(sent->data.data32[0]));
+            return true;
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
@@ -92,6 +101,10 @@ X11HotKeys::~X11HotKeys()
     // A grab that outlives the service still gives its combination back when it goes, but hears nothing more.
     for (Grab *grab : std::as_const(m_grabs))
         grab->owner = nullptr;
+    if (m_marker != XCB_WINDOW_NONE && qGuiApp) {
+        if (Connection *connection = Connection::get())
+            xcb_destroy_window(connection->xcb(), m_marker);
+    }
 }
 
 HotKeyResult X11HotKeys::grab(int virtualKeyCode, quint32 storedModifiers)
@@ -175,24 +188,62 @@ void X11HotKeys::watchRelease(Grab &grab)
     grab.watch = std::make_unique<QTimer>();
     grab.watch->setInterval(releaseWatchMs);
     // The timer belongs to the grab and goes with it; a grab that outlived the service hears nothing more.
-    QObject::connect(grab.watch.get(), &QTimer::timeout, [grabbed = &grab] {
+    QObject::connect(grab.watch.get(), &QTimer::timeout, [this, grabbed = &grab] {
         Connection *connection = Connection::get();
-        if (!connection || !grabbed->owner || !grabbed->down)
+        if (!connection || !grabbed->owner || !grabbed->down || grabbed->confirming)
             return;
+        if (!isUp(grabbed->keycode))
+            return;
+        // Up. Its release may still be on its way to us, behind repeats of its press: a marker sent to
+        // ourselves comes back after every event the server sent before it, and only then is the release
+        // taken as gone elsewhere.
         xcb_connection_t *c = connection->xcb();
-        Reply<xcb_query_keymap_reply_t> keys(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
-        if (!keys || (keys->keys[grabbed->keycode / 8] & (1u << (grabbed->keycode % 8))))
-            return;
-        // Up, and its release went elsewhere: released now, at a time we do not know.
-        grabbed->down = false;
-        const auto callback = grabbed->onReleased;
-        QTimer *self = grabbed->watch.release(); // this very timer: it goes once its signal has returned
-        self->stop();
-        self->deleteLater();
-        if (callback)
-            callback(0);
+        if (m_marker == XCB_WINDOW_NONE) {
+            m_marker = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, m_marker, connection->root(), -1, -1, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_client_message_event_t marker{};
+        marker.response_type = XCB_CLIENT_MESSAGE;
+        marker.format = 32;
+        marker.window = m_marker;
+        marker.type = XCB_ATOM_INTEGER;
+        marker.data.data32[0] = grabbed->keycode;
+        // No event mask: the event goes to the window's creator, this process.
+        xcb_send_event(c, 0, m_marker, 0, reinterpret_cast<const char *>(&marker));
+        xcb_flush(c);
+        grabbed->confirming = true;
     });
     grab.watch->start();
+}
+
+bool X11HotKeys::isUp(quint8 keycode)
+{
+    Connection *connection = Connection::get();
+    if (!connection)
+        return false;
+    xcb_connection_t *c = connection->xcb();
+    Reply<xcb_query_keymap_reply_t> keys(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    return keys && !(keys->keys[keycode / 8] & (1u << (keycode % 8)));
+}
+
+void X11HotKeys::confirmRelease(quint8 keycode)
+{
+    for (Grab *grab : std::as_const(m_grabs)) {
+        if (grab->keycode != keycode || !grab->confirming)
+            continue;
+        grab->confirming = false;
+        // Every event sent before the marker has been read: a release among them has ended the hold already.
+        if (!grab->down || !isUp(keycode))
+            return;
+        // Up, and its release went elsewhere: released now, at a time we do not know.
+        grab->down = false;
+        const auto callback = grab->onReleased;
+        grab->watch.reset();
+        if (callback)
+            callback(0);
+        return;
+    }
 }
 
 bool X11HotKeys::dispatch(bool press, quint8 keycode, quint16 state, quint32 window, quint32 time)
@@ -220,6 +271,7 @@ bool X11HotKeys::dispatch(bool press, quint8 keycode, quint16 state, quint32 win
             if (!grab->down)
                 return true;
             grab->down = false;
+            grab->confirming = false;
             grab->watch.reset();
         }
         connection->noteUserTime(time);

@@ -31,6 +31,10 @@ private:
     // when not (the release went to another program).
     void watchRelease(Grab &grab);
     static constexpr int releaseWatchMs = 50;
+    // Whether the key is up on the display now.
+    static bool isUp(quint8 keycode);
+    // The watch's marker came back: every key event sent before it has been dispatched.
+    void confirmRelease(quint8 keycode);
     // Routes a key event to the grab it belongs to; true when one took it.
     bool dispatch(bool press, quint8 keycode, quint16 state, quint32 window, quint32 time);
 
@@ -38,6 +42,7 @@ private:
     QList<Grab *> m_grabs;
     std::unique_ptr<EventFilter> m_filter;
     bool m_detectableRepeat = false;
+    quint32 m_marker = 0; // a window of ours, unmapped, that the watch's markers are sent to
 };
 
 } // namespace platform::x11
