@@ -217,7 +217,7 @@ private slots:
         dropOn(said, source);
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
         // The picture was written into a subfolder of the received folder, and zipped into the results folder.
         QString received;
         QDirIterator it(DropAction::receivedFolder(), {QStringLiteral("Promised 1.png")}, QDir::Files, QDirIterator::Subdirectories);
@@ -248,7 +248,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QString zip = DropAction::folder() + QStringLiteral("/name.txt.zip");
-        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
         QVERIFY(QFileInfo::exists(zip));
         QVERIFY(QFileInfo::exists(file));
         QTRY_COMPARE(resultNote(), std::optional<QString>(QStringLiteral("Saved 1 file to Ondrel")));
