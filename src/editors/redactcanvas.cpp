@@ -169,6 +169,7 @@ QList<geo::Rect> RedactCanvas::burned() const
 void RedactCanvas::press(geo::Point v, bool shift)
 {
     const geo::Point at = toImage(v);
+    m_drag = std::monostate{};
     const auto handleHit = [&]() -> bool {
         if (m_selection.size() != 1 || *m_selection.begin() >= m_boxes.size())
             return false;

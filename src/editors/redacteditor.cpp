@@ -38,11 +38,12 @@ QAbstractButton *choice(QWidget *row, int index)
 
 } // namespace
 
-RedactEditor::Finders RedactEditor::Finders::standard()
+RedactEditor::Engines RedactEditor::Engines::standard()
 {
-    Finders f;
+    Engines f;
     f.faces = [](const QImage &image) { return platform::facedetection::faces(image); };
     f.text = [](const QImage &image) -> std::optional<QList<QRect>> { return platform::textrecognition::words(image); };
+    f.burn = [](const RedactCanvas &canvas) { return canvas.rendered(); };
     return f;
 }
 
@@ -79,8 +80,8 @@ RedactEditor::Output RedactEditor::output(const QString &source)
 }
 
 RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &into, Services services,
-                           Finders finders)
-    : EditorWindow(source, into, L(entry().titleWord), entry().size, std::move(services)), m_finders(std::move(finders))
+                           Engines engines)
+    : EditorWindow(source, into, L(entry().titleWord), entry().size, std::move(services)), m_engines(std::move(engines))
 {
     const std::optional<QImage> image = load(source);
     m_canvas = new RedactCanvas(image.value_or(QImage()));
@@ -212,14 +213,14 @@ void RedactEditor::clear()
 
 void RedactEditor::findFaces()
 {
-    if (m_canvas && m_finders.faces)
-        find(m_finders.faces(m_canvas->image()));
+    if (m_canvas && m_engines.faces)
+        find(m_engines.faces(m_canvas->image()));
 }
 
 void RedactEditor::findText()
 {
-    if (m_canvas && m_finders.text)
-        find(m_finders.text(m_canvas->image()));
+    if (m_canvas && m_engines.text)
+        find(m_engines.text(m_canvas->image()));
 }
 
 void RedactEditor::find(const std::optional<QList<QRect>> &found)
@@ -252,7 +253,7 @@ void RedactEditor::saveCopy()
         return;
     }
     // Every box is burned in at full size, or nothing is written.
-    const std::optional<QImage> burned = m_canvas->rendered();
+    const std::optional<QImage> burned = m_engines.burn ? m_engines.burn(*m_canvas) : std::nullopt;
     if (!burned) {
         qCWarning(lcEditors) << "the boxes cannot be burned into" << source();
         fail();

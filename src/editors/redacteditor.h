@@ -22,17 +22,18 @@ class RedactCanvas;
 class RedactEditor final : public EditorWindow {
     Q_OBJECT
 public:
-    // The detectors of Find Faces and Find Text: rectangles in pixels of the picture (y down); none when the
-    // detector cannot run.
-    struct Finders {
+    // What does the editor's work: the detectors of Find Faces and Find Text (rectangles in pixels of the
+    // picture, y down; none when the detector cannot run) and the burn-in of a save.
+    struct Engines {
         std::function<std::optional<QList<QRect>>(const QImage &)> faces;
         std::function<std::optional<QList<QRect>>(const QImage &)> text;
-        // OpenCV's face cascade and tesseract's words.
-        static Finders standard();
+        std::function<std::optional<QImage>(const RedactCanvas &)> burn;
+        // OpenCV's face cascade, tesseract's words, and the canvas's own full-size burn-in.
+        static Engines standard();
     };
 
     RedactEditor(const QString &source, const std::optional<QString> &into, Services services,
-                 Finders finders = Finders::standard());
+                 Engines engines = Engines::standard());
     ~RedactEditor() override;
 
     // The longest side of a picture the editor opens; a larger one is refused, never redacted at a smaller size.
@@ -70,7 +71,7 @@ private:
     void find(const std::optional<QList<QRect>> &found);
     void pickColor();
 
-    Finders m_finders;
+    Engines m_engines;
     RedactCanvas *m_canvas = nullptr;
     QWidget *m_tools = nullptr;
     QWidget *m_style = nullptr;
