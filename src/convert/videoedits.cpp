@@ -93,7 +93,9 @@ QImage blurred(const QImage &image, const QRect &box, double sigma)
     const QRect area = box.adjusted(-reach, -reach, reach, reach);
     const int width = area.width();
     const int height = area.height();
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    // Pixels of either 32-bit layout read alike (RGB32's alpha is opaque); others are converted once.
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
     std::vector<float> channels[4];
     for (auto &channel : channels)
         channel.resize(size_t(width) * size_t(height));

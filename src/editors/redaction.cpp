@@ -54,7 +54,8 @@ std::optional<QImage> apply(const QImage &image, const QList<geo::Rect> &boxes, 
     if (image.isNull() || !(pixelsPerOriginal > 0) || !std::isfinite(pixelsPerOriginal))
         return std::nullopt;
     // The unredacted picture every blurred and pixelated box samples.
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
     QImage out = source.copy();
     if (source.isNull() || out.isNull()) {
         qCWarning(lcEditors) << "no copy of a picture of" << image.size() << "to redact";

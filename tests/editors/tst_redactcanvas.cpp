@@ -9,6 +9,7 @@
 
 Q_DECLARE_METATYPE(geo::Rect)
 Q_DECLARE_METATYPE(geo::Point)
+Q_DECLARE_METATYPE(std::set<int>)
 
 using geo::Point;
 using geo::Rect;

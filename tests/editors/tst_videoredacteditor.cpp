@@ -19,7 +19,7 @@ using namespace editorfixtures;
 using geo::Rect;
 using Range = VideoRedactEditor::Range;
 
-Q_DECLARE_METATYPE(Range)
+
 
 class VideoRedactEditorTest final : public QObject {
     Q_OBJECT
