@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QUndoCommand>

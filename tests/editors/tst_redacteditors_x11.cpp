@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,6 +59,17 @@ void drag(QWidget *widget, QPoint from, QPoint to)
     QTest::mouseMove(widget, (from + to) / 2);
     QTest::mouseMove(widget, to);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// With ONDREL_SCREENSHOTS set, the screen as it is now, saved in that folder under `name`.
+void screenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ONDREL_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    // Only for a person to look at: the last paint is let through before the picture is taken.
+    QTest::qWait(200);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // The mean of each channel over a rectangle.
@@ -148,6 +161,7 @@ private slots:
         editor.styleChoice(2)->click();
         QVERIFY(!editor.colorWell()->isEnabled());
         QCOMPARE(canvas->style, RedactCanvas::Style::pixelate);
+        screenshot(QStringLiteral("redact-editor"));
         editor.saveButton()->click();
         QTRY_VERIFY(c.exitStatus.has_value());
         QCOMPARE(*c.exitStatus, 0);
@@ -233,6 +247,13 @@ private slots:
         editor.transport()->seek(2.0);
         QTRY_COMPARE(editor.now(), 2.0);
         editor.endHere();
+        QCOMPARE(editor.ranges(), (QList<VideoRedactEditor::Range>{{1.0, 2.0}}));
+        editor.transport()->seek(1.5);
+        QTRY_COMPARE(editor.now(), 1.5);
+        drag(overlay, at(200, 30), at(300, 90));
+        QCOMPARE(overlay->boxes().size(), 2);
+        screenshot(QStringLiteral("video-redact-editor"));
+        editor.deleteBox();
         QCOMPARE(editor.ranges(), (QList<VideoRedactEditor::Range>{{1.0, 2.0}}));
 
         editor.saveButton()->click();

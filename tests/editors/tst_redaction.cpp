@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(geo::Rect)
 Q_DECLARE_METATYPE(Redaction::Style)
 
@@ -74,7 +76,7 @@ private slots:
         QCOMPARE(s.columns, columns);
         QCOMPARE(s.rows, rows);
         QCOMPARE(Redaction::style(2), std::optional(Redaction::Style::pixelate));
-        QCOMPARE(Redaction::style(3), std::nullopt);
+        QVERIFY(!Redaction::style(3));
     }
 
     void pixels_data()
@@ -120,17 +122,18 @@ private slots:
             QCOMPARE(QColor(out->pixel(20, 10)), QColor(Qt::red));
     }
 
-    // A 200 × 50 box shows 8 × 2 flat blocks of 25 × 25; a quarter-size copy burned at 0.25 has the same blocks.
+    // A 200 × 50 box shows 8 × 2 flat blocks of 25 × 25; a copy a fifth the size burned at 0.2 has the same
+    // blocks, a fifth the size.
     void pixelBlocks_data()
     {
         QTest::addColumn<double>("factor");
         QTest::newRow("full size") << 1.0;
-        QTest::newRow("a quarter") << 0.25;
+        QTest::newRow("a fifth") << 0.2;
     }
     void pixelBlocks()
     {
         QFETCH(double, factor);
-        const int block = int(25 * factor);
+        const int block = int(std::lround(25 * factor));
         const QImage picture = noise(int(400 * factor), int(200 * factor));
         const Rect box(0, 0, 200 * factor, 50 * factor);
         const std::optional<QImage> out = Redaction::apply(picture, {box}, factor, Redaction::Style::pixelate, {});
