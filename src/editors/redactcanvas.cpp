@@ -128,26 +128,6 @@ geo::Point RedactCanvas::toImage(geo::Point v) const
             std::clamp((v.y - f.rect.minY()) / f.scale, 0.0, double(m_image.height()))};
 }
 
-geo::Rect RedactCanvas::box(geo::Point a, geo::Point b)
-{
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)};
-}
-
-geo::Point RedactCanvas::point(Handle handle, const geo::Rect &r)
-{
-    switch (handle) {
-    case Handle::bottomLeft: return {r.minX(), r.minY()};
-    case Handle::bottom: return {r.midX(), r.minY()};
-    case Handle::bottomRight: return {r.maxX(), r.minY()};
-    case Handle::right: return {r.maxX(), r.midY()};
-    case Handle::topRight: return {r.maxX(), r.maxY()};
-    case Handle::top: return {r.midX(), r.maxY()};
-    case Handle::topLeft: return {r.minX(), r.maxY()};
-    case Handle::left: return {r.minX(), r.midY()};
-    }
-    return {};
-}
-
 RedactCanvas::Gesture RedactCanvas::gesture() const
 {
     if (std::holds_alternative<Drawing>(m_drag))
@@ -163,7 +143,7 @@ QList<geo::Rect> RedactCanvas::burned() const
 {
     QList<geo::Rect> all = m_boxes;
     if (const auto *drawing = std::get_if<Drawing>(&m_drag))
-        all << box(drawing->start, drawing->now);
+        all << BoxOverlay::box(drawing->start, drawing->now);
     return all;
 }
 
@@ -176,8 +156,8 @@ void RedactCanvas::press(geo::Point v, bool shift)
             return false;
         const int k = *m_selection.begin();
         const geo::Rect view = toView(m_boxes[k]);
-        for (const Handle handle : handles) {
-            const geo::Point h = point(handle, view);
+        for (const Handle handle : BoxOverlay::handles) {
+            const geo::Point h = BoxOverlay::point(handle, view);
             if (std::hypot(v.x - h.x, v.y - h.y) <= handleReach) {
                 m_drag = Resizing{k, handle, m_boxes};
                 return true;
@@ -260,7 +240,7 @@ void RedactCanvas::release()
         if (m_boxes != resizing->from)
             change(m_boxes, m_selection, resizing->from);
     } else if (const auto *drawing = std::get_if<Drawing>(&m_drag)) {
-        const geo::Rect r = box(drawing->start, drawing->now);
+        const geo::Rect r = BoxOverlay::box(drawing->start, drawing->now);
         if (r.width() > smallestDrawn && r.height() > smallestDrawn) {
             QList<geo::Rect> boxes = m_boxes;
             boxes << r;
@@ -389,8 +369,8 @@ void RedactCanvas::draw(Canvas &canvas)
     }
     if (m_selection.size() == 1 && *m_selection.begin() < m_boxes.size()) {
         const geo::Rect v = toView(m_boxes[*m_selection.begin()]);
-        for (const Handle handle : handles) {
-            const QPainterPath dot = Draw::circle(point(handle, v), 4.5);
+        for (const Handle handle : BoxOverlay::handles) {
+            const QPainterPath dot = Draw::circle(BoxOverlay::point(handle, v), 4.5);
             canvas.fill(dot, Qt::white);
             canvas.stroke(dot, accent, 1.5, {}, Qt::RoundCap);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/boxoverlay.h"
 #include "editors/redaction.h"
 #include "editors/yupview.h"
 
@@ -21,9 +22,8 @@ class RedactCanvas final : public YUpView {
 public:
     using Style = Redaction::Style;
     enum class Tool { select, draw };
-    enum class Handle { bottomLeft, bottom, bottomRight, right, topRight, top, topLeft, left };
-    static constexpr Handle handles[] = {Handle::bottomLeft, Handle::bottom, Handle::bottomRight, Handle::right,
-                                         Handle::topRight, Handle::top, Handle::topLeft, Handle::left};
+    // The grips of a box, and their order of drawing and hit-testing: the box overlay's.
+    using Handle = BoxOverlay::Handle;
     enum class Gesture { none, drawing, moving, resizing };
 
     explicit RedactCanvas(const QImage &image, QWidget *parent = nullptr);
@@ -59,8 +59,6 @@ public:
     geo::Rect toView(const geo::Rect &box) const;
     // A point of the view in picture pixels, clamped to the picture.
     geo::Point toImage(geo::Point view) const;
-    static geo::Rect box(geo::Point a, geo::Point b);
-    static geo::Point point(Handle handle, const geo::Rect &rect);
 
     // The gestures, in view coordinates (the mouse and key handlers call them).
     void press(geo::Point p, bool shift = false);

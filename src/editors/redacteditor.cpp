@@ -1,5 +1,6 @@
 #include "editors/redacteditor.h"
 
+#include "editors/colorwell.h"
 #include "editors/editorchild.h"
 #include "editors/foundboxes.h"
 #include "editors/logging.h"
@@ -10,15 +11,11 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QColorDialog>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -106,11 +103,9 @@ RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &
     }
     m_style = choices({L(QStringLiteral("Solid")), L(QStringLiteral("Blur")), L(QStringLiteral("Pixelate"))},
                       [this](int) { styleChanged(); });
-    m_color = new QToolButton;
-    m_color->setAccessibleName(L(QStringLiteral("Color")));
+    m_color = new ColorWell(L(QStringLiteral("Box Colour")));
     m_color->setToolTip(L(QStringLiteral("The colour of solid boxes")));
-    connect(m_color, &QToolButton::clicked, this, [this] { pickColor(); });
-    setColor(Qt::black);
+    m_color->onChange = [this] { styleChanged(); };
     auto *faces = new QPushButton(L(QStringLiteral("Find Faces")));
     connect(faces, &QPushButton::clicked, this, [this] { findFaces(); });
     auto *text = new QPushButton(L(QStringLiteral("Find Text")));
@@ -152,29 +147,6 @@ void RedactEditor::update()
     checkChoice(m_tools, m_canvas->tool() == RedactCanvas::Tool::draw ? 1 : 0);
 }
 
-void RedactEditor::setColor(const QColor &color)
-{
-    m_colorValue = color.isValid() ? color : QColor(Qt::black);
-    QPixmap swatch(18, 18);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color->palette().color(QPalette::Mid), 1));
-    painter.setBrush(m_colorValue);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 3, 3);
-    painter.end();
-    m_color->setIcon(QIcon(swatch));
-    if (m_canvas)
-        styleChanged();
-}
-
-void RedactEditor::pickColor()
-{
-    const QColor picked = QColorDialog::getColor(m_colorValue, window(), L(QStringLiteral("Box Colour")));
-    if (picked.isValid())
-        setColor(picked);
-}
-
 void RedactEditor::toolChanged(int index)
 {
     if (!m_canvas)
@@ -192,7 +164,7 @@ void RedactEditor::styleChanged()
     m_canvas->style = index == 2 ? RedactCanvas::Style::pixelate
                       : index == 1 ? RedactCanvas::Style::blur
                                    : RedactCanvas::Style::solid;
-    m_canvas->fill = m_colorValue;
+    m_canvas->fill = m_color->color();
     m_color->setEnabled(m_canvas->style == RedactCanvas::Style::solid);
     m_canvas->update();
     if (m_canvas->onChange)

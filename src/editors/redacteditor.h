@@ -13,7 +13,7 @@
 
 class QAbstractButton;
 class QPushButton;
-class QToolButton;
+class ColorWell;
 class RedactCanvas;
 
 // The window of the redact drop action: one still picture on a redact canvas, boxes drawn by hand or placed
@@ -52,11 +52,9 @@ public:
     RedactCanvas *canvas() const { return m_canvas; }
     QAbstractButton *toolChoice(int index) const;
     QAbstractButton *styleChoice(int index) const;
-    QToolButton *colorWell() const { return m_color; }
+    ColorWell *colorWell() const { return m_color; }
     QPushButton *removeButton() const { return m_remove; }
     QPushButton *saveButton() const { return m_save; }
-    QColor color() const { return m_colorValue; }
-    void setColor(const QColor &color);
 
     void toolChanged(int index);
     void styleChanged();
@@ -69,14 +67,12 @@ public:
 private:
     void update();
     void find(const std::optional<QList<QRect>> &found);
-    void pickColor();
 
     Engines m_engines;
     RedactCanvas *m_canvas = nullptr;
     QWidget *m_tools = nullptr;
     QWidget *m_style = nullptr;
-    QToolButton *m_color = nullptr;
-    QColor m_colorValue = Qt::black;
+    ColorWell *m_color = nullptr;
     QPushButton *m_remove = nullptr;
     QPushButton *m_save = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "convert/probe.h"
 #include "editors/boxoverlay.h"
+#include "editors/colorwell.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
 #include "editors/rangestrip.h"
@@ -13,14 +14,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -66,10 +63,8 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     m_overlay = new BoxOverlay(BoxOverlay::Kind::redact);
 
     m_style = choices({L(QStringLiteral("Solid")), L(QStringLiteral("Blur"))}, [this](int) { styleChanged(); });
-    m_color = new QToolButton;
-    m_color->setAccessibleName(L(QStringLiteral("Color")));
+    m_color = new ColorWell(L(QStringLiteral("Box Colour")));
     m_color->setToolTip(L(QStringLiteral("The colour of solid boxes")));
-    connect(m_color, &QToolButton::clicked, this, [this] { pickColor(); });
     auto *start = new QPushButton(L(QStringLiteral("Start Here")));
     connect(start, &QPushButton::clicked, this, [this] { startHere(); });
     auto *end = new QPushButton(L(QStringLiteral("End Here")));
@@ -126,7 +121,8 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     stripLayout->setContentsMargins(14, 6, 14, 0);
     stripLayout->addWidget(m_strip);
     layout(m_overlay, {stripRow, bar({m_style, m_color, start, end, remove}, {m_save})});
-    setColor(Qt::black);
+    m_color->onChange = [this] { styleChanged(); };
+    styleChanged();
 
     // The strip's duration at once, its thumbnails from a reader of the file's own, off the main thread.
     const std::optional<MediaProbe::Info> info = MediaProbe::probe(source);
@@ -156,28 +152,6 @@ QAbstractButton *VideoRedactEditor::styleChoice(int index) const
 double VideoRedactEditor::now() const
 {
     return transport()->now();
-}
-
-void VideoRedactEditor::setColor(const QColor &color)
-{
-    m_colorValue = color.isValid() ? color : QColor(Qt::black);
-    QPixmap swatch(18, 18);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color->palette().color(QPalette::Mid), 1));
-    painter.setBrush(m_colorValue);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 3, 3);
-    painter.end();
-    m_color->setIcon(QIcon(swatch));
-    styleChanged();
-}
-
-void VideoRedactEditor::pickColor()
-{
-    const QColor picked = QColorDialog::getColor(m_colorValue, window(), L(QStringLiteral("Box Colour")));
-    if (picked.isValid())
-        setColor(picked);
 }
 
 void VideoRedactEditor::drawn(const geo::Rect &box)
@@ -214,7 +188,7 @@ void VideoRedactEditor::styleChanged()
     const auto *group = m_style->findChild<QButtonGroup *>();
     const bool blur = group && group->checkedId() == 1;
     m_overlay->blur = blur;
-    m_overlay->fill = m_colorValue;
+    m_overlay->fill = m_color->color();
     m_color->setEnabled(!blur);
     m_overlay->update();
 }
@@ -259,7 +233,7 @@ void VideoRedactEditor::saveRedacted()
         return;
     }
     const VideoEdits::Style style = m_overlay->blur ? VideoEdits::Style::blur : VideoEdits::Style::solid;
-    const QColor fill = m_colorValue.isValid() ? m_colorValue.toRgb() : QColor(Qt::black);
+    const QColor fill = m_color->color().toRgb();
     const std::optional<Transcode::Composition> composition =
         VideoEdits::redacting(asset(), redactions(m_overlay->boxes(), m_ranges), style, fill);
     if (!composition) {

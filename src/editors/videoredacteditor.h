@@ -14,7 +14,7 @@
 class BoxOverlay;
 class QAbstractButton;
 class QPushButton;
-class QToolButton;
+class ColorWell;
 class RangeStrip;
 
 // The window of the videoRedact drop action: boxes drawn over the playing movie, each hiding its area as a
@@ -39,10 +39,8 @@ public:
     RangeStrip *strip() const { return m_strip; }
     const QList<Range> &ranges() const { return m_ranges; }
     QAbstractButton *styleChoice(int index) const;
-    QToolButton *colorWell() const { return m_color; }
+    ColorWell *colorWell() const { return m_color; }
     QPushButton *saveButton() const { return m_save; }
-    QColor color() const { return m_colorValue; }
-    void setColor(const QColor &color);
     // The time the boxes are edited at: the player's.
     double now() const;
 
@@ -56,14 +54,12 @@ private:
     void drawn(const geo::Rect &box);
     void boxesChanged();
     void refresh();
-    void pickColor();
 
     BoxOverlay *m_overlay = nullptr;
     RangeStrip *m_strip = nullptr;
     QList<Range> m_ranges;
     QWidget *m_style = nullptr;
-    QToolButton *m_color = nullptr;
-    QColor m_colorValue = Qt::black;
+    ColorWell *m_color = nullptr;
     QPushButton *m_save = nullptr;
     // The box selected last: the one a delete by key removed.
     std::optional<int> m_picked;

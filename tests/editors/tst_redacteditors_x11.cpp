@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
+#include "editors/colorwell.h"
 
 #include <cmath>
 
@@ -35,13 +35,7 @@ namespace {
 // Noise with a line of large dark words on a white band across the middle.
 QImage photo(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 seed = 99;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            image.setPixel(x, y, qRgb(int(seed >> 24), (x + y) & 0xff, int((seed >> 8) & 0xff)));
-        }
+    QImage image = noise(w, h);
     QPainter painter(&image);
     painter.fillRect(0, h / 2 - 40, w, 80, Qt::white);
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -233,7 +227,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(editor.stage()->displaySize().width() > 0 && editor.transport()->duration() > 0, 10000);
         BoxOverlay *overlay = editor.overlay();
         QTRY_VERIFY(overlay->width() > 100);
-        editor.setColor(Qt::red);
+        editor.colorWell()->setColor(Qt::red);
         editor.transport()->seek(1.0);
         QTRY_COMPARE(editor.now(), 1.0);
         const auto at = [&](double x, double y) {

@@ -1,6 +1,7 @@
 // Burning boxes into a picture: the strength rules, whole pixels and clipping, what each style does to the
 // pixels inside and outside its box, the naming of a redacted copy, the picture's size limit, and the faces
 // and words found turned into boxes.
+#include "editorfixtures.h"
 #include "editors/foundboxes.h"
 #include "editors/redaction.h"
 #include "editors/redacteditor.h"
@@ -18,22 +19,10 @@
 Q_DECLARE_METATYPE(geo::Rect)
 Q_DECLARE_METATYPE(Redaction::Style)
 
+using editorfixtures::noise;
 using geo::Rect;
 
 namespace {
-
-// A picture whose every pixel differs from its neighbours, so any change shows.
-QImage noise(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            image.setPixel(x, y, qRgb(int(seed >> 24), int((seed >> 16) & 0xff), (x * 7 + y * 3) & 0xff));
-        }
-    return image;
-}
 
 // How many pixels of `rect` differ between the two pictures.
 int changed(const QImage &a, const QImage &b, const QRect &rect)

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
+#include "editors/colorwell.h"
 
 using namespace editorfixtures;
 using geo::Rect;
@@ -145,7 +145,7 @@ private slots:
         editor.styleChoice(1)->click();
         QVERIFY(overlay->blur);
         QVERIFY(!editor.colorWell()->isEnabled());
-        editor.setColor(Qt::red);
+        editor.colorWell()->setColor(Qt::red);
         editor.styleChoice(0)->click();
         QVERIFY(!overlay->blur);
         QVERIFY(editor.colorWell()->isEnabled());
