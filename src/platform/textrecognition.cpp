@@ -11,6 +11,9 @@ namespace platform::textrecognition {
 
 namespace {
 
+// The least confidence (0 to 100) of a word that is kept.
+constexpr float leastConfidence = 30;
+
 // Starts the recogniser on the picture's grey levels; false when it cannot start.
 bool begin(tesseract::TessBaseAPI &api, const QImage &gray)
 {
@@ -57,6 +60,9 @@ QList<QRect> words(const QImage &image)
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     if (!begin(api, gray))
         return found;
+    // Words anywhere in a photo, in no particular layout; what the recogniser is not sure is text at all
+    // (the grain of a photo read as letters) is left out.
+    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     if (api.Recognize(nullptr) != 0) {
         qCWarning(lcPlatform) << "the text recogniser failed on a picture of" << image.size();
         api.End();
@@ -66,7 +72,7 @@ QList<QRect> words(const QImage &image)
     if (it) {
         do {
             const std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
-            if (!word || QString::fromUtf8(word.get()).trimmed().isEmpty())
+            if (!word || QString::fromUtf8(word.get()).trimmed().isEmpty() || it->Confidence(tesseract::RIL_WORD) < leastConfidence)
                 continue;
             int left = 0, top = 0, right = 0, bottom = 0;
             if (it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom) && right > left && bottom > top)

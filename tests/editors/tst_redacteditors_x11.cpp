@@ -6,6 +6,7 @@
 #include "convert/videoreader.h"
 #include "editorfixtures.h"
 #include "editors/boxoverlay.h"
+#include "editors/colorwell.h"
 #include "editors/redactcanvas.h"
 #include "editors/redacteditor.h"
 #include "editors/redaction.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include "editors/colorwell.h"
 
 #include <cmath>
 
@@ -143,6 +143,9 @@ private slots:
         editor.findText();
         QVERIFY(canvas->boxes().size() >= 3);
         const int found = int(canvas->boxes().size()) - 1;
+        // The words, and nothing of the grain around them, each box grown by 4 pixels.
+        for (int i = 1; i <= found; ++i)
+            QVERIFY(Rect(0, 156, 640, 88).contains(canvas->boxes()[i]));
         QCOMPARE(int(canvas->selection().size()), found);
         QVERIFY(!canvas->selection().contains(0));
         QCOMPARE(canvas->tool(), RedactCanvas::Tool::select);

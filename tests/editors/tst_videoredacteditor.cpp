@@ -3,6 +3,7 @@
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
 #include "editors/boxoverlay.h"
+#include "editors/colorwell.h"
 #include "editors/rangestrip.h"
 #include "editors/transport.h"
 #include "editors/videoredacteditor.h"
@@ -11,9 +12,9 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include "editors/colorwell.h"
 
 using namespace editorfixtures;
 using geo::Rect;
