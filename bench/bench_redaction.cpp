@@ -1,5 +1,6 @@
 // Burning redaction boxes in: a 12-megapixel photo with ten blurred boxes, as a save does (budget 150 ms),
 // and one 1080p frame of a film with three blurred boxes, as the export does for every frame (budget 8 ms).
+// The photo with no box is the floor: the copy of its 48 MB that every burn-in makes.
 
 #include "convert/videoedits.h"
 #include "editors/redaction.h"
@@ -33,14 +34,14 @@ void photoWithTenBlurs(benchmark::State &state)
     const QImage image = photo(4000, 3000);
     // Ten face-sized boxes across the photo.
     QList<geo::Rect> boxes;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < state.range(0); ++i)
         boxes << geo::Rect(200 + i * 350, 600 + (i % 3) * 700, 320, 380);
     for (auto _ : state) {
         std::optional<QImage> out = Redaction::apply(image, boxes, 1, Redaction::Style::blur, Qt::black);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(photoWithTenBlurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(photoWithTenBlurs)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void filmFrameWithThreeBlurs(benchmark::State &state)
 {
