@@ -107,27 +107,34 @@ QImage blurred(const QImage &image, const QRect &box, double sigma)
         columns[i] = std::clamp(area.left() + int(i), 0, source.width() - 1);
     std::vector<float> channels[4];
     for (auto &channel : channels)
-        channel.assign(size_t(width) * size_t(height), 0.0f);
+        channel.resize(size_t(width) * size_t(height));
+    // The k rows of a block row summed per column in whole numbers, then the columns of each block.
+    std::vector<quint32> sums(columns.size() * 4);
     const float share = 1.0f / float(k * k);
     for (int y = 0; y < height; ++y) {
-        const size_t row = size_t(y) * size_t(width);
+        std::fill(sums.begin(), sums.end(), 0u);
         for (int j = 0; j < k; ++j) {
             const int sy = std::clamp(area.top() + y * k + j, 0, source.height() - 1);
             const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-            for (int x = 0; x < width; ++x) {
-                float r = 0, g = 0, b = 0, a = 0;
-                for (int i = 0; i < k; ++i) {
-                    const QRgb pixel = line[columns[size_t(x) * size_t(k) + size_t(i)]];
-                    r += float(qRed(pixel));
-                    g += float(qGreen(pixel));
-                    b += float(qBlue(pixel));
-                    a += float(qAlpha(pixel));
-                }
-                channels[0][row + size_t(x)] += r * share;
-                channels[1][row + size_t(x)] += g * share;
-                channels[2][row + size_t(x)] += b * share;
-                channels[3][row + size_t(x)] += a * share;
+            quint32 *sum = sums.data();
+            for (const int column : columns) {
+                const QRgb pixel = line[column];
+                sum[0] += quint32(qRed(pixel));
+                sum[1] += quint32(qGreen(pixel));
+                sum[2] += quint32(qBlue(pixel));
+                sum[3] += quint32(qAlpha(pixel));
+                sum += 4;
             }
+        }
+        const size_t row = size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            quint32 block[4] = {0, 0, 0, 0};
+            const quint32 *sum = sums.data() + size_t(x) * size_t(k) * 4;
+            for (int i = 0; i < k; ++i, sum += 4)
+                for (int c = 0; c < 4; ++c)
+                    block[c] += sum[c];
+            for (int c = 0; c < 4; ++c)
+                channels[c][row + size_t(x)] = float(block[c]) * share;
         }
     }
     std::vector<float> scratch(channels[0].size());
@@ -168,7 +175,7 @@ QImage blurred(const QImage &image, const QRect &box, double sigma)
                 const std::vector<float> &v = channels[c];
                 const float top = v[size_t(y0) * size_t(width) + x0] * (1 - tx) + v[size_t(y0) * size_t(width) + x1] * tx;
                 const float bottom = v[size_t(y1) * size_t(width) + x0] * (1 - tx) + v[size_t(y1) * size_t(width) + x1] * tx;
-                return std::clamp(int(std::lround(top * (1 - ty) + bottom * ty)), 0, 255);
+                return std::clamp(int(top * (1 - ty) + bottom * ty + 0.5f), 0, 255);
             };
             line[x] = qRgba(value(0), value(1), value(2), value(3));
         }
