@@ -1,6 +1,6 @@
 // The two redaction editors on the X display, driven with the mouse and keys through their windows on files
-// made here: a picture whose copy has changed pixels inside its boxes and none outside, a save that cannot
-// burn its boxes in and writes nothing, a picture too large to open whole, and a film whose box is hidden in
+// made here: a picture whose copy has changed pixels inside its boxes and none outside, a turned photo saved
+// upright, a save that cannot burn its boxes in and writes nothing, a picture too large to open whole, and a film whose box is hidden in
 // its time range only.
 #include "../convert/mediafixtures.h"
 #include "convert/videoreader.h"
@@ -14,11 +14,14 @@
 #include "editors/transport.h"
 #include "editors/videoredacteditor.h"
 #include "editors/videostage.h"
+#include "platform/imagemetadata.h"
 #include "testrunner.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <QPainter>
 #include <QPushButton>
@@ -204,6 +207,38 @@ private slots:
         QCOMPARE(c.exitStatus, std::optional(1));
         QVERIFY(ChildReport::read(c.reportText()).failed);
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("Broken (redacted).jpg"))));
+    }
+
+    // A photo turned by its Exif orientation opens upright, and its copy is upright with no orientation left;
+    // "Photo.JPG" gives "Photo (redacted).jpg".
+    void savesAnUprightCopy()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("Photo.JPG"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(noise(64, 48).save(&buffer, "JPEG"));
+        platform::imagemetadata::Metadata turned;
+        turned.setOrientation(6);
+        const std::optional<QByteArray> tagged = turned.embed(bytes);
+        QVERIFY(tagged);
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*tagged) == tagged->size());
+        file.close();
+
+        Child c = child(QStringLiteral("upright"));
+        RedactEditor editor(source, std::nullopt, c.services());
+        QCOMPARE(editor.canvas()->image().size(), QSize(48, 64));
+        editor.canvas()->change({Rect(0, 0, 10, 10)}, {});
+        editor.saveButton()->click();
+        QCOMPARE(c.exitStatus, std::optional(0));
+        const QString copy = m_dir.filePath(QStringLiteral("Photo (redacted).jpg"));
+        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QImageReader reader(copy);
+        reader.setAutoTransform(false);
+        QCOMPARE(reader.size(), QSize(48, 64));
+        const std::optional<platform::imagemetadata::Metadata> metadata = platform::imagemetadata::Metadata::read(copy);
+        QVERIFY(!metadata || metadata->orientation() == 1);
     }
 
     // A picture longer than the editor opens whole is refused before its window shows.
