@@ -87,26 +87,54 @@ QRectF even(const QRectF &rect)
 
 QImage blurred(const QImage &image, const QRect &box, double sigma)
 {
-    // Only the box and the reach of the blur around it are worked on.
-    const std::array<int, 3> radii = boxRadii(sigma);
-    const int reach = radii[0] + radii[1] + radii[2];
-    const QRect area = box.adjusted(-reach, -reach, reach, reach);
-    const int width = area.width();
-    const int height = area.height();
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || box.isEmpty() || !(sigma > 0) || !std::isfinite(sigma))
+        return {};
+    // Pixels of either 32-bit layout read alike (RGB32's alpha is opaque); others are converted once.
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+    // A wide blur is worked at a reduced scale: blocks of k × k pixels averaged, blurred by what is left of
+    // sigma, and sampled back bilinearly; the averaging and the sampling add about k²/4 to the variance.
+    const int k = std::max(1, int(sigma / 4));
+    const double reduced = std::sqrt(std::max(1.0, sigma * sigma - (k > 1 ? k * k / 4.0 : 0.0))) / k;
+    const std::array<int, 3> radii = boxRadii(reduced);
+    // Only the box and the reach of the blur around it (in blocks) are worked on.
+    const int reach = radii[0] + radii[1] + radii[2] + 2;
+    const QRect area = box.adjusted(-reach * k, -reach * k, reach * k, reach * k);
+    const int width = (area.width() + k - 1) / k;
+    const int height = (area.height() + k - 1) / k;
+    std::vector<int> columns(size_t(width) * size_t(k));
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = std::clamp(area.left() + int(i), 0, source.width() - 1);
     std::vector<float> channels[4];
     for (auto &channel : channels)
         channel.resize(size_t(width) * size_t(height));
+    // The k rows of a block row summed per column in whole numbers, then the columns of each block.
+    std::vector<quint32> sums(columns.size() * 4);
+    const float share = 1.0f / float(k * k);
     for (int y = 0; y < height; ++y) {
-        const int sy = std::clamp(area.top() + y, 0, source.height() - 1);
-        const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int j = 0; j < k; ++j) {
+            const int sy = std::clamp(area.top() + y * k + j, 0, source.height() - 1);
+            const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+            quint32 *sum = sums.data();
+            for (const int column : columns) {
+                const QRgb pixel = line[column];
+                sum[0] += quint32(qRed(pixel));
+                sum[1] += quint32(qGreen(pixel));
+                sum[2] += quint32(qBlue(pixel));
+                sum[3] += quint32(qAlpha(pixel));
+                sum += 4;
+            }
+        }
+        const size_t row = size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[std::clamp(area.left() + x, 0, source.width() - 1)];
-            const size_t i = size_t(y) * size_t(width) + size_t(x);
-            channels[0][i] = float(qRed(pixel));
-            channels[1][i] = float(qGreen(pixel));
-            channels[2][i] = float(qBlue(pixel));
-            channels[3][i] = float(qAlpha(pixel));
+            quint32 block[4] = {0, 0, 0, 0};
+            const quint32 *sum = sums.data() + size_t(x) * size_t(k) * 4;
+            for (int i = 0; i < k; ++i, sum += 4)
+                for (int c = 0; c < 4; ++c)
+                    block[c] += sum[c];
+            for (int c = 0; c < 4; ++c)
+                channels[c][row + size_t(x)] = float(block[c]) * share;
         }
     }
     std::vector<float> scratch(channels[0].size());
@@ -121,12 +149,34 @@ QImage blurred(const QImage &image, const QRect &box, double sigma)
                 boxLine(scratch.data() + x, channel.data() + x, height, width, radius);
         }
     }
+    // Each pixel of the box from the four blocks around its centre.
     QImage result(box.size(), QImage::Format_ARGB32);
+    if (result.isNull())
+        return {};
+    const auto axis = [k](int offset, int count, int &low, int &high, float &t) {
+        const double u = std::clamp((offset + 0.5) / k - 0.5, 0.0, double(count - 1));
+        low = int(std::floor(u));
+        high = std::min(low + 1, count - 1);
+        t = float(u - low);
+    };
+    std::vector<int> lows(size_t(box.width())), highs(size_t(box.width()));
+    std::vector<float> ts(size_t(box.width()));
+    for (int x = 0; x < box.width(); ++x)
+        axis(box.left() - area.left() + x, width, lows[size_t(x)], highs[size_t(x)], ts[size_t(x)]);
     for (int y = 0; y < box.height(); ++y) {
+        int y0 = 0, y1 = 0;
+        float ty = 0;
+        axis(box.top() - area.top() + y, height, y0, y1, ty);
         QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < box.width(); ++x) {
-            const size_t i = size_t(y + reach) * size_t(width) + size_t(x + reach);
-            auto value = [&](int c) { return std::clamp(int(std::lround(channels[c][i])), 0, 255); };
+            const size_t x0 = size_t(lows[size_t(x)]), x1 = size_t(highs[size_t(x)]);
+            const float tx = ts[size_t(x)];
+            auto value = [&](int c) {
+                const std::vector<float> &v = channels[c];
+                const float top = v[size_t(y0) * size_t(width) + x0] * (1 - tx) + v[size_t(y0) * size_t(width) + x1] * tx;
+                const float bottom = v[size_t(y1) * size_t(width) + x0] * (1 - tx) + v[size_t(y1) * size_t(width) + x1] * tx;
+                return std::clamp(int(top * (1 - ty) + bottom * ty + 0.5f), 0, 255);
+            };
             line[x] = qRgba(value(0), value(1), value(2), value(3));
         }
     }

@@ -6,10 +6,12 @@
 #include "editors/compresseditor.h"
 #include "editors/cropeditor.h"
 #include "editors/imagecompresseditor.h"
+#include "editors/redacteditor.h"
 #include "editors/snapshoteditor.h"
 #include "editors/speededitor.h"
 #include "editors/spliteditor.h"
 #include "editors/trimeditor.h"
+#include "editors/videoredacteditor.h"
 #include "platform/mailcompose.h"
 #include "platform/stopsignal.h"
 
@@ -48,6 +50,14 @@ std::optional<Make> maker(DropAction action)
     case DropAction::crop:
         return Make([](const QStringList &files, const std::optional<QString> &into, EditorWindow::Services services) {
             return std::make_unique<CropEditor>(files.first(), into, std::move(services));
+        });
+    case DropAction::redact:
+        return Make([](const QStringList &files, const std::optional<QString> &into, EditorWindow::Services services) {
+            return std::make_unique<RedactEditor>(files.first(), into, std::move(services));
+        });
+    case DropAction::videoRedact:
+        return Make([](const QStringList &files, const std::optional<QString> &into, EditorWindow::Services services) {
+            return std::make_unique<VideoRedactEditor>(files.first(), into, std::move(services));
         });
     case DropAction::videoSmaller:
         return Make([](const QStringList &files, const std::optional<QString> &into, EditorWindow::Services services) {

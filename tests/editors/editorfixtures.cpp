@@ -25,6 +25,20 @@ bool film(const QString &path, int fps, double seconds, int gop, bool sound, con
     return fixtures::ffmpeg(arguments);
 }
 
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = qRgb(int(seed >> 24), int((seed >> 16) & 0xff), (x * 7 + y * 3) & 0xff);
+        }
+    }
+    return image;
+}
+
 namespace {
 
 class NeverClock final : public ResultNote::Clock {

@@ -4,6 +4,7 @@
 #include "editors/editorwindow.h"
 #include "editors/exportsession.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ namespace editorfixtures {
 // `gop` frames, B-frames, and a tone when `sound`. False when ffmpeg failed.
 bool film(const QString &path, int fps = 10, double seconds = 4, int gop = 10, bool sound = true,
           const QString &size = QStringLiteral("320x240"));
+
+// A picture whose every pixel differs from its neighbours, so that any change to it shows.
+QImage noise(int width, int height);
 
 // Notes that are recorded instead of shown.
 class Notes final {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QToolButton>
+
+#include <functional>
+
+// A small button showing a colour; a click opens the colour picker, and a colour picked there is taken and
+// reported through onChange.
+class ColorWell final : public QToolButton {
+public:
+    explicit ColorWell(const QString &title, QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    // Shows `color` (black when it is not valid) and calls onChange.
+    void setColor(const QColor &color);
+
+    std::function<void()> onChange = [] {};
+
+private:
+    void pick();
+
+    QString m_title;
+    QColor m_color = Qt::black;
+};
