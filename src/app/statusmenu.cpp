@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -121,5 +122,22 @@ bool StatusMenu::showInTray()
             m_menu->popup(QCursor::pos());
     });
     m_tray->show();
+    if (!available) {
+        // Qt docks the icon when it hears the tray host announce itself; a host that comes up while this process
+        // is still starting may announce itself before anyone listens. Until the icon is docked, a host that
+        // is there is asked for anew.
+        auto *retry = new QTimer(this);
+        retry->setInterval(trayRetryMs);
+        connect(retry, &QTimer::timeout, this, [this, retry] {
+            if (!m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+                return;
+            if (m_tray->geometry().isEmpty()) {
+                m_tray->hide();
+                m_tray->show();
+            }
+            retry->deleteLater();
+        });
+        retry->start();
+    }
     return available;
 }

@@ -63,4 +63,5 @@ private:
     QList<QAction *> m_hints;
     QList<QAction *> m_conflictItems;
     QSystemTrayIcon *m_tray = nullptr;
+    static constexpr int trayRetryMs = 1000; // how often a tray host is looked for until the icon is docked
 };

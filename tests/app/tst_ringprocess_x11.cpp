@@ -293,7 +293,8 @@ private slots:
         const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
         QVERIFY(panel);
         QList<xcb_window_t> icons;
-        QTRY_VERIFY_WITH_TIMEOUT(!(icons = ourWindows(m_user, *panel)).isEmpty(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(icons = ourWindows(m_user, *panel)).isEmpty(), m_ring->readAllStandardError().constData(),
+                                  20000);
         const QPoint icon = centreOf(m_user, icons.first());
         shot("tray");
         const int before = int(ourWindows(m_user, m_user.root(), true).size());
