@@ -107,6 +107,9 @@ public:
     Task<void> click();
     Task<void> move(geo::Point target, double seconds, std::optional<int> button = std::nullopt);
     Task<void> toBrowser(geo::Point rest);
+    // Where the ring shows the item named `name`, looked for until it shows it or `seconds` have passed (a busy
+    // machine opens the ring and fills it late).
+    Task<std::optional<geo::Point>> itemOnRing(QString name, double seconds = 4.0);
     Task<void> type(QString text);
     Task<bool> aim(QString chip, double hold, std::optional<int> button = std::nullopt);
     Task<std::optional<geo::Rect>> axFrame(qint32 pid, QString role, std::optional<QString> title,

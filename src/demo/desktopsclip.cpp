@@ -15,7 +15,7 @@ Task<void> DemoRecorder::performDesktops()
         progress(QStringLiteral("to ") + title);
         co_await holdShortcut();
         co_await wait(0.5);
-        const std::optional<geo::Point> icon = m_env.ring->itemPoint(desktops);
+        const std::optional<geo::Point> icon = co_await itemOnRing(desktops);
         if (!icon) {
             note(title + QStringLiteral(": Desktops isn't on the ring"));
             co_await releaseShortcut();

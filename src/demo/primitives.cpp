@@ -193,11 +193,22 @@ Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<i
     }
 }
 
+Task<std::optional<geo::Point>> DemoRecorder::itemOnRing(QString name, double seconds)
+{
+    for (double waited = 0;; waited += 0.1) {
+        if (const std::optional<geo::Point> point = m_env.ring->itemPoint(name))
+            co_return point;
+        if (waited >= seconds)
+            co_return std::nullopt;
+        co_await wait(0.1);
+    }
+}
+
 Task<void> DemoRecorder::toBrowser(geo::Point rest)
 {
     co_await holdShortcut();
     co_await wait(0.6);
-    const std::optional<geo::Point> icon = m_env.ring->itemPoint(browserName());
+    const std::optional<geo::Point> icon = co_await itemOnRing(browserName());
     if (!icon) {
         note(browserName() + QStringLiteral(" isn't on the ring"));
         co_await releaseShortcut();

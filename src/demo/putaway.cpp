@@ -12,7 +12,7 @@ Task<void> DemoRecorder::performPutAway()
         progress(QStringLiteral("put away %1").arg(pass));
         co_await holdShortcut();
         co_await wait(0.5);
-        const std::optional<geo::Point> icon = m_env.ring->itemPoint(browserName());
+        const std::optional<geo::Point> icon = co_await itemOnRing(browserName());
         if (!icon) {
             note(QStringLiteral("put away %1: %2 isn't on the ring").arg(pass).arg(browserName()));
             co_await releaseShortcut();

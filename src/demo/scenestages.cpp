@@ -42,7 +42,7 @@ Task<void> DemoRecorder::setPutAwayStage(bool dark)
     closeWindowsOf(Cast::Role::browser);
     // Named first: a braced list inside co_await is more than some compilers can take.
     const QList<QUrl> page{QUrl::fromLocalFile(stagePath(QStringLiteral("pages/") + StageFolder::pages()[1].file))};
-    const std::optional<quint32> window = co_await openWindow(Cast::Role::browser, page, QString(), 6.0);
+    const std::optional<quint32> window = co_await openWindow(Cast::Role::browser, page, QString(), 20.0);
     if (window)
         m_env.desktop->moveResize(*window, sceneRect(visibleArea()));
     else if (!castMember(Cast::Role::browser))

@@ -189,7 +189,7 @@ Task<void> DemoRecorder::setStage(bool dark)
     for (const StageFolder::Page &page : StageFolder::pages()) {
         const QString path = stagePath(QStringLiteral("pages/") + page.file);
         const QList<QUrl> items{QUrl::fromLocalFile(path)};
-        const std::optional<quint32> window = co_await openWindow(Cast::Role::browser, items, QString(), 6.0);
+        const std::optional<quint32> window = co_await openWindow(Cast::Role::browser, items, QString(), 20.0);
         if (window) {
             const double left = std::trunc(v.minX() + page.x * v.width());
             const double top = std::trunc(v.minY() + page.y * v.height());

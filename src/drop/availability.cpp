@@ -176,8 +176,14 @@ public:
                 {A::toDOCX, {QStringLiteral("docx")}}, {A::toRTF, {QStringLiteral("rtf")}}, {A::toODT, {QStringLiteral("odt")}},
                 {A::toHTML, {QStringLiteral("html"), QStringLiteral("htm")}}, {A::toText, {QStringLiteral("txt")}},
                 {A::toMarkdown, {QStringLiteral("md"), QStringLiteral("markdown")}}, {A::toPDF, {}}};
+            // Word, RTF and OpenDocument files are read, and Word and RTF files written, by the office suite;
+            // without it only what is done in process is offered.
+            const bool suite = m_o.installed(Office::App::pages);
+            static const QSet<QString> readBySuite{QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("rtf"),
+                                                   QStringLiteral("rtfd"), QStringLiteral("odt")};
+            const bool readable = suite || all([](const File &f) { return !readBySuite.contains(f.ext); });
             for (const auto &[action, already] : table)
-                if (!allExtIn(already))
+                if (readable && !allExtIn(already) && (suite || (action != A::toDOCX && action != A::toRTF)))
                     out << action;
             if (allExtIn(Office::word()) && m_o.installed(Office::App::pages))
                 out << A::toPages << A::toEPUB;

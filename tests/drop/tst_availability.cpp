@@ -127,9 +127,14 @@ private slots:
         QTest::newRow("csv and tsv") << QStringList{"a.csv", "b.tsv"} << false << true << four;
         QTest::newRow("docx with the suite") << QStringList{"a.docx"} << true << true
             << QStringList{"toRTF", "toODT", "toHTML", "toText", "toMarkdown", "toPDF", "toEPUB"} + four;
-        QTest::newRow("md and markdown") << QStringList{"a.md", "b.markdown"} << false << true
+        QTest::newRow("md and markdown") << QStringList{"a.md", "b.markdown"} << true << true
                                          << QStringList{"toDOCX", "toRTF", "toODT", "toHTML", "toText", "toPDF"} + four;
-        QTest::newRow("epub") << QStringList{"a.epub"} << false << true
+        // Without the office suite: nothing that needs it to read or to write.
+        QTest::newRow("md without the suite") << QStringList{"a.md"} << false << true
+                                              << QStringList{"toODT", "toHTML", "toText", "toPDF"} + four;
+        QTest::newRow("docx without the suite") << QStringList{"a.docx"} << false << true << four;
+        QTest::newRow("odt and md without the suite") << QStringList{"a.odt", "b.md"} << false << true << four;
+        QTest::newRow("epub") << QStringList{"a.epub"} << true << true
             << QStringList{"toDOCX", "toRTF", "toODT", "toHTML", "toText", "toMarkdown", "toPDF"} + four;
         QTest::newRow("srt and vtt") << QStringList{"a.srt", "b.vtt"} << false << true << QStringList{"toSRT", "toVTT", "toText"} + four;
         QTest::newRow("a folder") << QStringList{"Photos.folder"} << false << true << four;
