@@ -111,6 +111,24 @@ void compressTo500KB(benchmark::State &state)
 }
 BENCHMARK(compressTo500KB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The image compression editor's estimate: the three sampled photos compressed as the controls say, with the
+// first preset, a reduction by half, or a size of 500 KB.
+void compressionEstimate(benchmark::State &state)
+{
+    const QList<ImageCompression::Mode> modes{ImageCompression::presets().first().mode, ImageCompression::Mode::reduce(0.5),
+                                              ImageCompression::Mode::size(500'000)};
+    const ImageCompression::Mode mode = modes[state.range(0)];
+    const QStringList sample = Photos::get().files.mid(0, 3);
+    for (auto _ : state) {
+        qint64 made = 0;
+        for (const QString &file : sample)
+            if (const std::optional<QByteArray> data = ImageCompression::compressed(file, mode, ImageFiles::Format::jpeg))
+                made += data->size();
+        benchmark::DoNotOptimize(made);
+    }
+}
+BENCHMARK(compressionEstimate)->DenseRange(0, 2)->ArgName("preset|half|500KB")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Fifty PDFs of ten Letter pages with text, combined into one.
 void combineFiftyPDFs(benchmark::State &state)
 {

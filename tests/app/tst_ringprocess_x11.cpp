@@ -468,9 +468,9 @@ private slots:
         QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel"));
     }
 
-    // The standard shortcut, Alt+Space, belongs to the window manager here: nothing can be installed, and the
-    // status menu says so at the top with a way to choose another.
-    void takenShortcutIsShownInTheMenu()
+    // With nothing stored, the ring starts on the standard shortcut (Ctrl+Alt+Space, which no window manager
+    // here holds) and its status menu opens from the icon; what the menu says is StatusMenuTest's.
+    void standardShortcutAndTheMenu()
     {
         if (!m_tray)
             QSKIP("no tray host installed");

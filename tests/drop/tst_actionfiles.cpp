@@ -89,7 +89,7 @@ class ActionFilesTest final : public QObject {
     }
 
     // Checks the outputs against a description: "image W×H FORMAT", "subject W×H FORMAT" (a cut-out), "pdf PAGES [TEXT]", "text TEXT",
-    // "video CODEC [audio|mute]", "audio CODEC [CHANNELS]", "copied TEXT", "zip".
+    // "image W×H FORMAT placeless" (no place in its tags), "video CODEC [audio|mute]", "audio CODEC [CHANNELS]", "copied TEXT", "zip".
     void check(const QString &what, const QStringList &outputs, const DropActionOutcome &outcome)
     {
         const QStringList words = what.split(QLatin1Char(' '));
@@ -122,6 +122,14 @@ class ActionFilesTest final : public QObject {
                     QCOMPARE(platform::heif::isAvif(head), format == u"avif");
                 } else {
                     QCOMPARE(QString::fromLatin1(QImageReader::imageFormat(output)), format);
+                }
+                if (words.value(3) == u"placeless") {
+                    // The place is gone from Exif, XMP and IPTC; the rest of the tags stay.
+                    const std::optional<Tags> kept = tags(output);
+                    QVERIFY(kept);
+                    QVERIFY(!kept->gps && !kept->city);
+                    QCOMPARE(kept->maker, QStringLiteral("Ondrel Test Camera"));
+                    QCOMPARE(kept->orientation, 6);
                 }
             } else if (kind == u"pdf") {
                 const std::optional<PdfInfo> info = readPdf(output);
@@ -180,7 +188,7 @@ private slots:
         row("toWebP", {"photo.jpg"}, {"photo.webp"}, "image 48x64 webp");
         row("toAVIF", {"photo.png"}, {"photo.avif"}, "image 64x48 avif");
         row("imagesToPDF", {"photo.jpg", "photo.png"}, {"Images.pdf"}, "pdf 2");
-        row("withoutLocation", {"photo.jpg"}, {"photo (no location).jpg"}, "image 48x64 jpeg");
+        row("withoutLocation", {"photo.jpg"}, {"photo (no location).jpg"}, "image 48x64 jpeg placeless");
         row("cutOut", {"disc.png"}, {"disc (cut out).png"}, "subject 90x90 png");
         row("copyText", {"words.png"}, {}, "copied HELLO DROP 42");
         // PDFs.
