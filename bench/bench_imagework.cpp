@@ -120,11 +120,10 @@ void compressionEstimate(benchmark::State &state)
     const ImageCompression::Mode mode = modes[state.range(0)];
     const QStringList sample = Photos::get().files.mid(0, 3);
     for (auto _ : state) {
-        qint64 made = 0;
-        for (const QString &file : sample)
-            if (const std::optional<QByteArray> data = ImageCompression::compressed(file, mode, ImageFiles::Format::jpeg))
-                made += data->size();
-        benchmark::DoNotOptimize(made);
+        const auto sizes = ImageCompression::sizes(sample, mode, ImageFiles::Format::jpeg, [] { return false; });
+        if (!sizes || sizes->made <= 0)
+            state.SkipWithError("no estimate");
+        benchmark::DoNotOptimize(sizes);
     }
 }
 BENCHMARK(compressionEstimate)->DenseRange(0, 2)->ArgName("preset|half|500KB")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,6 +5,8 @@
 #include "ring/localization.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace ImageCompression {
 
@@ -88,6 +90,29 @@ std::optional<QByteArray> fit(const Scaler &scaler, int longest, double target, 
             return smallest;
         side = next;
     }
+}
+
+std::optional<Sizes> sizes(const QStringList &files, const Mode &mode, ImageFiles::Format format,
+                           const std::function<bool()> &stop)
+{
+    QList<QFuture<std::optional<QByteArray>>> copies;
+    for (const QString &file : files)
+        copies << QtConcurrent::run([file, mode, format, stop]() -> std::optional<QByteArray> {
+            if (stop())
+                return std::nullopt;
+            return compressed(file, mode, format);
+        });
+    Sizes sizes;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        // A copy not started yet is taken over by this thread: no wait on a pool that is full.
+        const std::optional<QByteArray> copy = copies[i].result();
+        sizes.read += double(std::max<qint64>(0, QFileInfo(files[i]).size()));
+        if (copy)
+            sizes.made += double(copy->size());
+    }
+    if (stop())
+        return std::nullopt;
+    return sizes;
 }
 
 std::optional<QByteArray> compressed(const QString &path, const Mode &mode, ImageFiles::Format format)

@@ -40,6 +40,15 @@ const QList<Preset> &presets();
 // was taken.
 std::optional<QByteArray> compressed(const QString &path, const Mode &mode, ImageFiles::Format format);
 
+// What compressing `files` gives, for an estimate: their bytes and the bytes of their copies (a file that cannot
+// be compressed counts in the first only). The files are compressed side by side; none once `stop` says so.
+struct Sizes {
+    double read = 0;
+    double made = 0;
+};
+std::optional<Sizes> sizes(const QStringList &files, const Mode &mode, ImageFiles::Format format,
+                           const std::function<bool()> &stop);
+
 // The picture upright, at most `maxPixels` on its longest side; on white for JPEG.
 std::optional<QImage> image(const QString &path, int maxPixels, ImageFiles::Format format);
 // The picture encoded at `quality` with `properties`, recorded upright, without pixel size or place.

@@ -221,15 +221,11 @@ void ImageCompressEditor::startEstimate()
     QPointer<ImageCompressEditor> self(this);
     m_estimating = QtConcurrent::run([self, generation, current = m_generation, mode = compression(),
                                       type = format(), sample = m_files.mid(0, sampleCount), bytes = m_bytes] {
-        double read = 0, made = 0;
-        for (const QString &file : sample) {
-            if (*current != generation)
-                return;
-            read += double(std::max<qint64>(0, QFileInfo(file).size()));
-            if (const std::optional<QByteArray> data = ImageCompression::compressed(file, mode, type))
-                made += double(data->size());
-        }
-        const double estimate = read > 0 ? made * bytes / read : 0;
+        const std::optional<ImageCompression::Sizes> sizes =
+            ImageCompression::sizes(sample, mode, type, [&] { return *current != generation; });
+        if (!sizes)
+            return;
+        const double estimate = sizes->read > 0 ? sizes->made * bytes / sizes->read : 0;
         QMetaObject::invokeMethod(qApp, [self, generation, current, bytes, estimate] {
             if (!self || *current != generation)
                 return;
