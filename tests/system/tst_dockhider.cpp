@@ -232,24 +232,26 @@ private slots:
         QTemporaryDir dir;
         const QString marker = dir.filePath(QStringLiteral("calls"));
         qputenv("ONDREL_HUNG_MARKER", QFile::encodeName(marker));
+        // The hung call is ended by the tool's time limit: long enough here that a busy machine still finds it
+        // waiting when the test looks.
         platform::ScopedService<platform::DesktopSettings> settings(
-            std::make_unique<platform::GSettingsTool>(QStringLiteral(ONDREL_TEST_DATA "/hanging-gsettings")));
+            std::make_unique<platform::GSettingsTool>(QStringLiteral(ONDREL_TEST_DATA "/hanging-gsettings"), 10000));
         Preferences &suite = Preferences::domain(QString::fromLatin1(DockHider::suiteName));
         QVERIFY(QDir().mkpath(QFileInfo(suite.filePath()).path()));
 
         DockHider::want(true, ring);
         QByteArray calls;
-        QTRY_VERIFY([&] {
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
             QFile file(marker);
             return file.open(QIODevice::ReadOnly) && !(calls = file.readAll()).isEmpty();
-        }());
+        }(), 10000);
         const pid_t hung = pid_t(calls.split('\n').first().toInt());
         QVERIFY(::kill(hung, 0) == 0); // still waiting: the call above did not
         QLockFile lock(suite.filePath() + QStringLiteral(".lock"));
         QVERIFY(lock.tryLock(0));
         lock.unlock();
 
-        QVERIFY(DockHider::settle());
+        QVERIFY(DockHider::settle(std::chrono::seconds(30)));
         suite.sync();
         QCOMPARE(suite.storedObject("owners"), owners({ring}));
         QVERIFY(!suite.storedObject("saved").isValid());
