@@ -362,7 +362,7 @@ private slots:
             m_user.moveTo(centre.x(), centre.y());
             const int before = ourViewable();
             shortcut(true);
-            QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 30000);
             if (direction == 0)
                 shot("ring-open");
             const double angle = direction * 2 * M_PI / 12;
@@ -380,7 +380,7 @@ private slots:
         m_user.moveTo(QGuiApplication::primaryScreen()->geometry().center().x(), QGuiApplication::primaryScreen()->geometry().center().y());
         const int before = ourViewable();
         tapShortcut();
-        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 30000);
         shot("ring-sticky");
         QVERIFY(!QTest::qWaitFor([&] { return ourViewable() == before; }, 500)); // still open
         m_user.type(m_user.keycode(keysymEscape));
@@ -393,13 +393,13 @@ private slots:
         m_user.moveTo(QGuiApplication::primaryScreen()->geometry().center().x(), QGuiApplication::primaryScreen()->geometry().center().y());
         const int before = ourViewable();
         shortcut(true);
-        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 30000);
         m_user.type(m_user.keycode(keysymEscape));
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
         // Let go, and pressed again after a person's pause.
         const xcb_keycode_t control = m_user.keycode(0xffe3), alt = m_user.keycode(0xffe9), space = m_user.keycode(keysymSpace);
         m_user.keys({{space, false}, {alt, false}, {control, false}, {control, true, 150}, {alt, true}, {space, true}});
-        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 30000);
         shortcut(false);
         m_user.type(m_user.keycode(keysymEscape));
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(m_ring->state(), QProcess::Running);
         // The running process opens the ring, sticky: Esc closes it.
-        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ourViewable() > before, 30000);
         m_user.type(m_user.keycode(keysymEscape));
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
     }

@@ -106,7 +106,7 @@ private Q_SLOTS:
             pass << QStringLiteral("p5");
         QFile notes(take + QStringLiteral("/notes.txt"));
         QVERIFY(notes.open(QIODevice::ReadOnly));
-        QCOMPARE(kinds, QStringList{QStringLiteral("c")} + pass + pass);
+        QVERIFY2(kinds == QStringList{QStringLiteral("c")} + pass + pass, said.constData());
         QVERIFY(!(QFileInfo(take).permissions() & (QFile::ReadOther | QFile::ReadGroup)));
 
         // Everything staged was put back.
