@@ -1,6 +1,8 @@
 // The memory one thumbnail capture of a 16384 by 16384 window costs while a compositor runs (the window is
 // drawn off screen), in this process and in the X server: resident memory before and after, and the shared
 // segment kept attached. Needs an X display with Composite (scripts/with-display).
+#include "procstatus.h"
+
 #include "platform/x11/x11windowcapture.h"
 
 #include <QCoreApplication>
@@ -17,16 +19,6 @@
 
 namespace {
 
-double residentMB(const QString &pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 // The X server at the other end of the connection's socket.
 QString serverPid(xcb_connection_t *c)
@@ -69,13 +61,13 @@ int main(int argc, char **argv)
 
     const QString server = serverPid(c);
     const QString self = QString::number(QCoreApplication::applicationPid());
-    const double selfBefore = residentMB(self), serverBefore = residentMB(server);
+    const double selfBefore = residentMB(self.toLongLong()), serverBefore = residentMB(server.toLongLong());
     platform::x11::X11WindowCapture capture;
     QElapsedTimer took;
     took.start();
     const std::optional<QImage> image = capture.capture(window, QSize(640, 480));
     const double ms = double(took.nsecsElapsed()) / 1e6;
-    const double selfAfter = residentMB(self), serverAfter = residentMB(server);
+    const double selfAfter = residentMB(self.toLongLong()), serverAfter = residentMB(server.toLongLong());
     std::printf("capture of a %d × %d window: %s in %.0f ms\n", side, side,
                 image ? qPrintable(QStringLiteral("%1 × %2 thumbnail").arg(image->width()).arg(image->height())) : "nothing",
                 ms);

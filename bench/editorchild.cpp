@@ -1,6 +1,8 @@
 // The editor child measured from outside on the X display: the time from its start until its window shows
 // the film's first frame (the middle of the stage is no longer black), and its resident memory at rest with
 // the film open. Usage: ondrel_editorchild_bench <ondrel> <film> [runs]
+#include "procstatus.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,16 +66,6 @@ bool pictureShown(xcb_connection_t *c, xcb_window_t window)
     return bright > 8;
 }
 
-long residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 } // namespace
 
@@ -91,7 +83,7 @@ int main(int argc, char **argv)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     QTemporaryDir dir;
     std::vector<double> shown;
-    long resident = 0;
+    double resident = 0;
     for (int run = 0; run < runs; ++run) {
         const QString report = dir.filePath(QStringLiteral("report.txt"));
         QFile(report).open(QIODevice::WriteOnly);
@@ -112,7 +104,7 @@ int main(int argc, char **argv)
         shown.push_back(t.nsecsElapsed() / 1e6);
         if (run == 0) {
             QThread::sleep(3);
-            resident = residentKb(child.processId());
+            resident = residentMB(child.processId());
         }
         child.terminate();
         child.waitForFinished(5000);
@@ -120,7 +112,7 @@ int main(int argc, char **argv)
     std::sort(shown.begin(), shown.end());
     std::printf("window with its first frame: median %.0f ms, best %.0f ms, worst %.0f ms (%d runs)\n",
                 shown[shown.size() / 2], shown.front(), shown.back(), runs);
-    std::printf("resident at rest with the film open: %.1f MB\n", resident / 1024.0);
+    std::printf("resident at rest with the film open: %.1f MB\n", resident);
     xcb_disconnect(c);
     return 0;
 }

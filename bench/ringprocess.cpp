@@ -5,6 +5,8 @@
 // RINGPROCESS_FLOOD=n has a stranger on the session bus send n bridge signals a second all the while (the
 // ring process must ignore them): the ring process's processor use at rest is printed, and the openings are
 // measured under the flood.
+#include "procstatus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -125,16 +127,6 @@ double median(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-double residentMB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 // Where the resident memory lies, from /proc/<pid>/smaps: every mapping's resident size summed by kind, so
 // that every megabyte is accounted for.

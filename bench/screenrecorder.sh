@@ -6,17 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+# Inside a private desktop of its own (scripts/with-display).
+[ -n "${SCREENRECORDER_DISPLAY:-}" ] || SCREENRECORDER_DISPLAY=1 exec scripts/with-display bench/screenrecorder.sh "$@"
 runtime=$(mktemp -d)
 cleanup() {
-  kill ${anim_pid:-} ${xvfb_pid:-} 2>/dev/null || true
+  kill ${anim_pid:-} 2>/dev/null || true
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-exec 9>"$runtime/display"
-Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$runtime/display")"
 # Something that changes every frame: a full-screen test picture played on the display.
 ffplay -v error -fs -f lavfi -i "testsrc2=size=1920x1080:rate=60" >/dev/null 2>&1 &
 anim_pid=$!
