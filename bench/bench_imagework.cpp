@@ -2,9 +2,9 @@
 // to HEIC, with ImageMagick's convert doing the same files one after another in the same run as the yardstick;
 // the size search that compresses one such photo to 500 KB; and fifty ten-page PDFs combined into one.
 
-#include "drop/imagecompression.h"
-#include "drop/images.h"
-#include "drop/pdfs.h"
+#include "dropchild/imagecompression.h"
+#include "dropchild/images.h"
+#include "dropchild/pdfs.h"
 
 #include <QFile>
 #include <QFileInfo>

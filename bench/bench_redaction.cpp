@@ -2,7 +2,7 @@
 // and one 1080p frame of a film with three blurred boxes, as the export does for every frame (budget 8 ms).
 // The photo with no box is the floor: the copy of its 48 MB that every burn-in makes.
 
-#include "convert/videoedits.h"
+#include "editors/videoedits.h"
 #include "editors/redaction.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // The editors' player on a film, in this process: the time of one frame step (on, back within the kept run,
 // back out of it), the pictures a scrub shows per second, and playback (frames shown and dropped).
 // Usage: ondrel_editorplayer_bench <film> [width height]: pictures are made to fit that size (the stage's).
-#include "convert/keyframes.h"
+#include "backends/media/keyframes.h"
 #include "editors/framesource.h"
 #include "editors/videoplayer.h"
 

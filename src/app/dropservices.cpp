@@ -5,7 +5,7 @@
 #include "drop/droprunner.h"
 #include "drop/notepanel.h"
 #include "drop/resultnote.h"
-#include "editors/windowed.h"
+#include "drop/windowed.h"
 #include "platform/fileviewer.h"
 #include "platform/registry.h"
 #include "platform/screens.h"

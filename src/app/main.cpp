@@ -1,5 +1,6 @@
 #include "app/about.h"
 #include "app/commandline.h"
+#include "app/executablerole.h"
 #include "app/invocation.h"
 #include "app/roles.h"
 #include "settingsui/onboardingflow.h"
@@ -10,25 +11,23 @@
 #include "ring/brand.h"
 
 #include <QApplication>
-#include <QImageReader>
 
 #include <cstdio>
 
-// main only decides what this start is and hands over: the two children before any application object,
-// the one-shot tools, the windows copy, or the ring process.
+// main only decides what this start is and hands over: the children and the renderers to their own
+// executables before any application object, then the one-shot tools, the windows copy, or the ring process.
 int main(int argc, char **argv)
 {
     platform::applyLoggingDefaults();
+    if (const std::optional<int> failed = ExecutableRole::handOver(ExecutableRole::Executable::ring, argc, argv))
+        return *failed;
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
     platform::setProcessRole(CommandLine::role(raw));
 
-    const Invocation early = CommandLine::classify(raw);
+    const Invocation early = ExecutableRole::classify(argc, argv);
     switch (early.mode) {
-    case Mode::dropAction:
-    case Mode::editor:
-        return ToolModes::run(early, raw);
     case Mode::help:
         std::fputs(qPrintable(CommandLine::usage()), stdout);
         return 0;
@@ -41,12 +40,9 @@ int main(int argc, char **argv)
     default:
         break;
     }
-    // The demo's recorder and check show and drive windows; without a display they cannot start. The editor
-    // only draws, off screen.
+    // The demo's recorder and check show and drive windows; without a display they cannot start.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (early.mode == Mode::editDemo) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        } else if (early.mode == Mode::demoCheck || early.recordDemo) {
+        if (early.mode == Mode::demoCheck || early.recordDemo) {
             std::fputs("Ondrel needs an X display to record or check the demo (DISPLAY is not set).\n", stderr);
             return 1;
         }
@@ -55,10 +51,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(*problem));
         return 1;
     }
-
-    // The documentation run photographs our own windows at two pixels per point, their pictures included.
-    if (early.mode == Mode::docsShots && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", "2");
 
     // Qt sees only the program's name: options of ours such as "--style" are not Qt's to take.
     int qtArgc = 1;
@@ -70,18 +62,14 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(Brand::menuBarImage());
     const QStringList &args = raw;
 
-    const Invocation invocation = CommandLine::classify(args, [](const QString &path) {
-        QImageReader reader(path);
-        return reader.canRead();
-    });
-    switch (invocation.mode) {
+    switch (early.mode) {
     case Mode::windowsCopy:
         return Roles::runWindowsCopy(args);
     case Mode::ringProcess:
-        if (invocation.recordDemo)
+        if (early.recordDemo)
             platform::Preferences::standard().set(QString::fromLatin1(OnboardingFlow::doneKey), true);
         return Roles::runRingProcess(args);
     default:
-        return ToolModes::run(invocation, args);
+        return ToolModes::run(early, args);
     }
 }

@@ -2,8 +2,8 @@
 
 #include "convert/converteroutput.h"
 #include "convert/logging.h"
-#include "convert/packfiles.h"
-#include "convert/pendingoutput.h"
+#include "backends/pack/packfiles.h"
+#include "platform/pendingoutput.h"
 #include "platform/fileclaims.h"
 #include "platform/paths.h"
 

@@ -1,5 +1,7 @@
 #include "convert/documents.h"
 
+#include "backends/documents/pdfpages.h"
+
 #include "convert/documenthtml.h"
 #include "convert/epub.h"
 #include "convert/logging.h"
@@ -12,7 +14,6 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
-#include <poppler-qt6.h>
 
 namespace Documents {
 
@@ -77,15 +78,12 @@ std::optional<RichText> readText(const QString &path)
 
 std::optional<RichText> readPdf(const QString &path)
 {
-    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
-    if (!pdf || pdf->isLocked()) {
-        qCWarning(lcConvert) << "document: cannot open the PDF" << path;
+    const std::unique_ptr<backends::pdfpages::Document> pdf = backends::pdfpages::Document::open(path);
+    if (!pdf)
         return std::nullopt;
-    }
     QString text;
-    for (int i = 0; i < pdf->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = pdf->page(i);
-        const QString pageText = page ? page->text(QRectF()) : QString();
+    for (int i = 0; i < pdf->pageCount(); ++i) {
+        const QString pageText = pdf->text(i);
         if (pageText.isEmpty())
             continue;
         if (!text.isEmpty())
@@ -143,37 +141,6 @@ std::optional<RichText> readThroughOffice(const QString &path)
 }
 
 } // namespace
-
-const QSet<QString> &extensions()
-{
-    static const QSet<QString> set{
-        QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("rtf"), QStringLiteral("rtfd"),
-        QStringLiteral("odt"), QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("txt"),
-        QStringLiteral("md"), QStringLiteral("markdown"),
-    };
-    return set;
-}
-
-const QSet<QString> &subtitles()
-{
-    static const QSet<QString> set{QStringLiteral("srt"), QStringLiteral("vtt")};
-    return set;
-}
-
-bool isDocument(const QString &path)
-{
-    return extensions().contains(lowerExtension(path));
-}
-
-bool isEPUB(const QString &path)
-{
-    return lowerExtension(path) == QLatin1String("epub");
-}
-
-bool isSubtitles(const QString &path)
-{
-    return subtitles().contains(lowerExtension(path));
-}
 
 std::optional<RichText> read(const QString &path)
 {

@@ -2,6 +2,7 @@
 
 #include "convert/richtext.h"
 #include "convert/subtitles.h"
+#include "ring/filekinds.h"
 
 #include <QSet>
 #include <QString>
@@ -17,18 +18,6 @@
 // reader fetches anything over the network: images with a web address are left out, and local images are
 // taken only from inside the document's own folder.
 namespace Documents {
-
-// The lower-case extensions of text documents: docx, doc, rtf, rtfd, odt, html, htm, txt, md, markdown.
-const QSet<QString> &extensions();
-// The lower-case extensions of subtitle files: srt, vtt.
-const QSet<QString> &subtitles();
-
-// Whether the path's lower-cased extension is in extensions().
-bool isDocument(const QString &path);
-// Whether the path's lower-cased extension is "epub".
-bool isEPUB(const QString &path);
-// Whether the path's lower-cased extension is in subtitles().
-bool isSubtitles(const QString &path);
 
 // The document at `path` as rich text, by its lower-cased extension: Markdown through HTML, plain text as
 // UTF-8 else ISO Latin 1, EPUB by its spine, PDF by its page texts, HTML directly, the word-processing formats

@@ -4,7 +4,7 @@
 #include "convert/logging.h"
 #include "convert/markdown.h"
 #include "convert/officetemp.h"
-#include "convert/pendingoutput.h"
+#include "platform/pendingoutput.h"
 #include "platform/papersize.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,7 +1,7 @@
 #include "convert/epub.h"
 
 #include "convert/documenthtml.h"
-#include "convert/epubunpack.h"
+#include "backends/archive/epubunpack.h"
 #include "convert/logging.h"
 #include "convert/officetemp.h"
 

@@ -1,12 +1,10 @@
 #include "convert/media.h"
 
-#include "convert/ffmpegengine.h"
 #include "convert/logging.h"
 #include "platform/registry.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 namespace Media {
 
@@ -50,18 +48,6 @@ bool audio(const QString &source, const QString &destination, const AudioOut &as
     return engine().audio(source, destination, as, progress, stop);
 }
 
-bool keepsFormat(const QString &path)
-{
-    static const QStringList kept{"wav", "aif", "aiff", "flac", "m4a", "caf"};
-    return kept.contains(QFileInfo(path).suffix().toLower());
-}
-
-qint64 size(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
-}
-
 void removeLeftovers(const QString &path)
 {
     const QFileInfo info(path);
@@ -79,37 +65,38 @@ void removeLeftovers(const QString &path)
     }
 }
 
-const QSet<QString> &foreignVideo()
-{
-    static const QSet<QString> set{"mkv", "webm", "avi", "wmv", "flv", "mpg", "mpeg", "ts", "m2ts", "3gp", "ogv"};
-    return set;
-}
-
-const QSet<QString> &foreignAudio()
-{
-    static const QSet<QString> set{"ogg", "oga", "opus", "wma", "mka"};
-    return set;
-}
-
-const QMimeType &flac()
-{
-    // The MIME database has no generic audio type to fall back on: without "audio/flac" (every
-    // shared-mime-info since 2017 has it) the type the database gives the extension stands in.
-    static const QMimeType type = [] {
-        QMimeDatabase database;
-        const QMimeType named = database.mimeTypeForName(QStringLiteral("audio/flac"));
-        return named.isValid() ? named
-                               : database.mimeTypeForFile(QStringLiteral("x.flac"), QMimeDatabase::MatchExtension);
-    }();
-    return type;
-}
-
 Engine &engine()
 {
     if (Engine *installed = platform::serviceIfInstalled<Engine>())
         return *installed;
-    static FFmpegEngine real;
-    return real;
+    // A process that converts media installs its engine at start; one that did not answers every call with a
+    // failure, said once.
+    class Missing final : public Engine {
+    public:
+        bool rewrap(const QString &, const QString &, FileType, const Progress &, const Stop &) override { return missing(); }
+        bool m4a(const QString &, const QString &, const Progress &, const Stop &) override { return missing(); }
+        bool withoutAudio(const QString &, const QString &, FileType, const Progress &, const Stop &) override { return missing(); }
+        bool withoutMetadata(const QString &, const QString &, FileType, const Progress &, const Stop &) override { return missing(); }
+        bool smallerVideo(const QString &, const QString &, double, std::optional<double>, const Progress &, const Stop &) override
+        {
+            return missing();
+        }
+        bool gif(const QString &, const QString &, const Progress &, const Stop &) override { return missing(); }
+        bool audio(const QString &, const QString &, const AudioOut &, const Progress &, const Stop &) override { return missing(); }
+
+    private:
+        static bool missing()
+        {
+            static const bool said = [] {
+                qCWarning(lcConvert) << "no media engine is installed in this process: the conversion fails";
+                return true;
+            }();
+            Q_UNUSED(said);
+            return false;
+        }
+    };
+    static Missing none;
+    return none;
 }
 
 } // namespace Media

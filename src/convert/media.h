@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backends/media/mediaengine.h"
+#include "ring/filekinds.h"
+
 #include <QMimeType>
 #include <QSet>
 #include <QString>
@@ -20,31 +23,9 @@
 // - `stop`, where given, is polled on the calling thread (at least every 0.1 s); true cancels the run, which
 //   then answers false.
 //
-// The work is done by the installed Media::Engine (platform/registry.h): the FFmpeg libraries when none is
-// installed; tests of the callers install a scripted one.
+// The work is done by the installed Media::Engine (platform/registry.h): the FFmpeg engine in the processes
+// that convert, a scripted one in tests of the callers.
 namespace Media {
-
-using Progress = std::function<void(double fraction)>;
-// True cancels the run.
-using Stop = std::function<bool()>;
-
-// The container of a movie output.
-enum class FileType { mp4, mov };
-
-// The target of audio(): lossless into the extension's format (FLAC for "flac", else integer PCM), smaller
-// (AAC at a low bit rate), normalized (peak raised or lowered to 0.891 of full scale), mono (channels
-// averaged into one).
-struct AudioOut {
-    enum class Kind { lossless, smaller, normalized, mono };
-    Kind kind = Kind::lossless;
-    QString extension; // lossless only: "wav", "aiff" or "flac"
-
-    static AudioOut lossless(QString extension) { return {Kind::lossless, std::move(extension)}; }
-    static AudioOut smaller() { return {Kind::smaller, {}}; }
-    static AudioOut normalized() { return {Kind::normalized, {}}; }
-    static AudioOut mono() { return {Kind::mono, {}}; }
-    friend bool operator==(const AudioOut &, const AudioOut &) = default;
-};
 
 // Puts the movie into an MP4 or MOV container: streams copied when the container takes them, else re-encoded
 // (H.264 and AAC). Optimised for streaming (the index at the front). Progress restarts when re-encoding.
@@ -74,44 +55,11 @@ bool gif(const QString &source, const QString &destination, const Progress &prog
 bool audio(const QString &source, const QString &destination, const AudioOut &as, const Progress &progress,
            const Stop &stop = {});
 
-// Whether an audio edit (normalize, mono) keeps the file's own format: its lower-cased extension is "wav",
-// "aif", "aiff", "flac", "m4a" or "caf".
-bool keepsFormat(const QString &path);
-// The file's size in bytes; 0 when it is missing or cannot be read.
-qint64 size(const QString &path);
 // Removes every entry beside `path` whose name is path's name followed by ".sb-" and more: what an
 // interrupted run of ours (or of the platform's writers) leaves.
 void removeLeftovers(const QString &path);
 
-// Lower-case extensions of video files that only the converter pack handles.
-const QSet<QString> &foreignVideo();
-// Lower-case extensions of audio files that only the converter pack handles.
-const QSet<QString> &foreignAudio();
-// The type of FLAC audio: "audio/flac" when the MIME database knows it, else the type of the extension
-// "flac", else generic audio.
-const QMimeType &flac();
-
-// What performs the operations above, one virtual per operation with the same contract.
-class Engine {
-public:
-    virtual ~Engine() = default;
-    virtual bool rewrap(const QString &source, const QString &destination, FileType as,
-                        const Progress &progress, const Stop &stop) = 0;
-    virtual bool m4a(const QString &source, const QString &destination, const Progress &progress,
-                     const Stop &stop) = 0;
-    virtual bool withoutAudio(const QString &source, const QString &destination, FileType as,
-                              const Progress &progress, const Stop &stop) = 0;
-    virtual bool withoutMetadata(const QString &source, const QString &destination, FileType as,
-                                 const Progress &progress, const Stop &stop) = 0;
-    virtual bool smallerVideo(const QString &source, const QString &destination, double shortSide,
-                              std::optional<double> bitrate, const Progress &progress, const Stop &stop) = 0;
-    virtual bool gif(const QString &source, const QString &destination, const Progress &progress,
-                     const Stop &stop) = 0;
-    virtual bool audio(const QString &source, const QString &destination, const AudioOut &as,
-                       const Progress &progress, const Stop &stop) = 0;
-};
-
-// The installed engine, else the FFmpeg one.
+// The installed engine (platform/registry.h); every process that converts media installs one at its start.
 Engine &engine();
 
 } // namespace Media

@@ -1,31 +1,16 @@
 #include "convert/office.h"
 
 #include "convert/logging.h"
-#include "platform/officesuite.h"
-#include "platform/registry.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 
 namespace Office {
 
 namespace {
-
-struct AppRow {
-    App app;
-    const char *raw;
-    platform::OfficeSuite::Module module;
-};
-
-constexpr std::array<AppRow, 3> appRows{{
-    {App::pages, "com.apple.iWork.Pages", platform::OfficeSuite::Module::writer},
-    {App::keynote, "com.apple.iWork.Keynote", platform::OfficeSuite::Module::impress},
-    {App::numbers, "com.apple.iWork.Numbers", platform::OfficeSuite::Module::calc},
-}};
 
 // Compares names as a file manager orders them: runs of digits by their value, the text between them by the
 // user's language without regard to case, and the names as they stand when that leaves them equal.
@@ -69,87 +54,7 @@ int naturalCompare(const QString &a, const QString &b)
     return a.compare(b);
 }
 
-const AppRow &row(App app)
-{
-    return *std::find_if(appRows.begin(), appRows.end(), [app](const AppRow &r) { return r.app == app; });
-}
-
 } // namespace
-
-QList<App> allCases()
-{
-    QList<App> apps;
-    for (const AppRow &r : appRows)
-        apps.append(r.app);
-    return apps;
-}
-
-QString toRaw(App app)
-{
-    return QLatin1String(row(app).raw);
-}
-
-std::optional<App> fromRaw(const QString &raw)
-{
-    for (const AppRow &r : appRows) {
-        if (raw == QLatin1String(r.raw))
-            return r.app;
-    }
-    return std::nullopt;
-}
-
-bool installed(App app)
-{
-    platform::OfficeSuite *suite = platform::serviceIfInstalled<platform::OfficeSuite>();
-    return suite && suite->installed(row(app).module);
-}
-
-const QSet<QString> &pages()
-{
-    static const QSet<QString> set{QStringLiteral("pages")};
-    return set;
-}
-
-const QSet<QString> &word()
-{
-    static const QSet<QString> set{QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("rtf")};
-    return set;
-}
-
-const QSet<QString> &slides()
-{
-    static const QSet<QString> set{QStringLiteral("key"), QStringLiteral("pptx"), QStringLiteral("ppt")};
-    return set;
-}
-
-const QSet<QString> &sheets()
-{
-    static const QSet<QString> set{QStringLiteral("numbers"), QStringLiteral("xlsx"), QStringLiteral("xls")};
-    return set;
-}
-
-const QSet<QString> &tables()
-{
-    static const QSet<QString> set{QStringLiteral("csv"), QStringLiteral("tsv")};
-    return set;
-}
-
-QString ext(const QString &path)
-{
-    return QFileInfo(path).suffix().toLower();
-}
-
-std::optional<App> app(const QString &path)
-{
-    const QString e = ext(path);
-    if (pages().contains(e) || word().contains(e))
-        return App::pages;
-    if (slides().contains(e))
-        return App::keynote;
-    if (sheets().contains(e) || tables().contains(e))
-        return App::numbers;
-    return std::nullopt;
-}
 
 QStringList made(const QString &output)
 {

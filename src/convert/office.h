@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/tables.h"
+#include "ring/filekinds.h"
 
 #include <QList>
 #include <QSet>
@@ -14,31 +15,6 @@
 // function runs on the calling thread and blocks until it is done; Office keeps no state of its own. Paths are
 // absolute local paths.
 namespace Office {
-
-// The application that does the work. Its raw value is the identifier of the application it stands for; on
-// Linux the office suite's part for the same kind of file does it: Writer for pages, Impress for keynote, Calc
-// for numbers. The suite reads these applications' own files but cannot write them.
-enum class App { pages, keynote, numbers };
-
-QList<App> allCases();
-QString toRaw(App app);
-std::optional<App> fromRaw(const QString &raw);
-
-// Whether the office suite is installed with the part that does `app`'s work; asked anew at every call.
-bool installed(App app);
-
-// The extension sets, lower case.
-const QSet<QString> &pages();  // "pages"
-const QSet<QString> &word();   // "docx", "doc", "rtf"
-const QSet<QString> &slides(); // "key", "pptx", "ppt"
-const QSet<QString> &sheets(); // "numbers", "xlsx", "xls"
-const QSet<QString> &tables(); // "csv", "tsv"
-
-// The path's extension in lower case; "" when it has none.
-QString ext(const QString &path);
-// The application for the file's extension: pages for pages and word, keynote for slides, numbers for sheets
-// and tables; nothing otherwise.
-std::optional<App> app(const QString &path);
 
 // The export formats, named as the drop actions pass them.
 namespace Format {

@@ -1,9 +1,10 @@
 #include "convert/office.h"
 
+#include "backends/documents/pdfpages.h"
 #include "convert/logging.h"
 #include "convert/officetemp.h"
-#include "convert/pendingoutput.h"
-#include "convert/picturevideo.h"
+#include "platform/pendingoutput.h"
+#include "backends/media/picturevideo.h"
 #include "platform/fileclaims.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include <poppler-qt6.h>
 
 namespace Office {
 
@@ -36,26 +36,21 @@ QString pictureFormat(const std::optional<QString> &properties)
 // Every page of the PDF at `pdf` as a picture in the new folder `output`, named after `name` and numbered from 1.
 bool pagesAsPictures(const QString &pdf, const QString &output, const QString &name, const QString &format)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
-    if (!document || document->numPages() == 0) {
+    const std::unique_ptr<backends::pdfpages::Document> document = backends::pdfpages::Document::open(pdf);
+    if (!document || document->pageCount() == 0) {
         qCWarning(lcConvert) << "office: no slides in the exported PDF";
         return false;
     }
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
     if (!makeOutputFolder(output))
         return false;
-    const int digits = qMax(3, int(QString::number(document->numPages()).size()));
-    for (int i = 0; i < document->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
-        if (!page)
-            return false;
-        const QSizeF points = page->pageSizeF();
+    const int digits = qMax(3, int(QString::number(document->pageCount()).size()));
+    for (int i = 0; i < document->pageCount(); ++i) {
+        const QSizeF points = document->pageSize(i);
         const qreal longest = qMax(points.width(), points.height());
         const qreal dpi = longest > 0 ? slidePixels * 72.0 / longest : 72.0;
-        const QImage image = page->renderToImage(dpi, dpi);
+        const std::optional<QImage> image = document->render(i, dpi);
         const QString file = QStringLiteral("%1/%2.%3.%4").arg(output, name).arg(i + 1, digits, 10, QLatin1Char('0')).arg(format);
-        if (image.isNull() || !image.save(file)) {
+        if (!image || !image->save(file)) {
             qCWarning(lcConvert) << "office: cannot write the slide" << file;
             return false;
         }

@@ -1,7 +1,7 @@
 #include "convert/officetemp.h"
 
 #include "convert/logging.h"
-#include "convert/pendingoutput.h"
+#include "platform/pendingoutput.h"
 #include "platform/fileclaims.h"
 #include "platform/officesuite.h"
 #include "platform/paths.h"

@@ -2,7 +2,7 @@
 
 #include "convert/logging.h"
 #include "convert/office.h"
-#include "convert/pendingoutput.h"
+#include "platform/pendingoutput.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "docs/launchvideo.h"
 
-#include "convert/frameencoder.h"
+#include "backends/media/frameencoder.h"
 #include "docs/docspaint.h"
 #include "docs/filmframe.h"
 #include "docs/logging.h"

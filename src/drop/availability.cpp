@@ -1,8 +1,6 @@
 #include "drop/availability.h"
 
-#include "convert/documents.h"
-#include "convert/media.h"
-#include "convert/office.h"
+#include "ring/filekinds.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drop/dropaction.h"
+#include "ring/filekinds.h"
 
 #include <QList>
 #include <QMimeType>
@@ -10,9 +11,6 @@
 #include <functional>
 #include <optional>
 
-namespace Office {
-enum class App;
-}
 
 // Which drop actions fit the dragged files, decided by all of them together: their types from the MIME
 // database and their extensions. Called on the main thread while a drag goes on; keeps nothing.

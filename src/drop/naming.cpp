@@ -1,6 +1,6 @@
 #include "drop/naming.h"
 
-#include "convert/pendingoutput.h"
+#include "platform/pendingoutput.h"
 #include "drop/logging.h"
 #include "platform/fileclaims.h"
 #include "platform/paths.h"
@@ -14,6 +14,18 @@
 #include <mutex>
 
 namespace DropNaming {
+
+QString outputFolder(const QString &file, const std::optional<QString> &into)
+{
+    return into ? *into : QFileInfo(file).absolutePath();
+}
+
+QString baseName(const QString &file)
+{
+    const QString name = QFileInfo(file).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
 
 namespace {
 

@@ -7,6 +7,11 @@
 // How drop actions name their outputs, and the one output being written now, which a stopped child removes.
 namespace DropNaming {
 
+// Where a file's outputs go: `into` when given, else the file's own folder.
+QString outputFolder(const QString &file, const std::optional<QString> &into);
+// A file's name without its extension (Trip.mov → Trip).
+QString baseName(const QString &file);
+
 // The first free name in `folder` for `name`, with " (suffix)" when a suffix is given, then " 2", " 3"…
 // when needed, then "." and the extension when it is not empty. The name is claimed at once (an empty file,
 // or a folder for an empty extension), so two jobs never get the same one, and it becomes the output being

@@ -1,7 +1,7 @@
 #include "editors/compresseditor.h"
 
 #include "convert/media.h"
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "drop/naming.h"
 #include "editors/bytecount.h"
 #include "editors/editorchild.h"

@@ -1,6 +1,6 @@
 #include "editors/cropeditor.h"
 
-#include "convert/videoedits.h"
+#include "editors/videoedits.h"
 #include "editors/boxoverlay.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"

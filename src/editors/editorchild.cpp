@@ -1,5 +1,10 @@
 #include "editors/editorchild.h"
 
+#include "drop/naming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace EditorChild {
 
 std::optional<Arguments> parse(const QStringList &arguments)
@@ -43,22 +48,13 @@ std::optional<Editor> editor(DropAction action)
     }
 }
 
-} // namespace EditorChild
-
-#include "drop/dropwork.h"
-#include "drop/naming.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-namespace EditorChild {
 
 QString destination(const QString &source, const QString &suffix, const std::optional<QString> &extension,
                     const std::optional<QString> &into)
 {
-    const QString folder = DropWork::outputFolder(source, into);
+    const QString folder = DropNaming::outputFolder(source, into);
     QDir().mkpath(folder);
-    return DropNaming::destination(DropWork::baseName(source), suffix,
+    return DropNaming::destination(DropNaming::baseName(source), suffix,
                                    extension.value_or(QFileInfo(source).suffix()), folder);
 }
 

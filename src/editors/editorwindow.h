@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/exportsession.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "geo/point.h"
 #include "platform/screens.h"
 

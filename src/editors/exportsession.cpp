@@ -1,9 +1,9 @@
 #include "editors/exportsession.h"
 
-#include "convert/job.h"
-#include "convert/pendingoutput.h"
-#include "convert/probe.h"
-#include "convert/remux.h"
+#include "backends/media/job.h"
+#include "platform/pendingoutput.h"
+#include "backends/media/probe.h"
+#include "backends/media/remux.h"
 #include "editors/logging.h"
 
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/transcode.h"
+#include "backends/media/transcode.h"
 
 #include <QList>
 #include <QObject>

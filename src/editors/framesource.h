@@ -1,7 +1,7 @@
 #pragma once
 
-#include "convert/av.h"
-#include "convert/videoreader.h"
+#include "backends/media/av.h"
+#include "backends/media/videoreader.h"
 
 #include <QImage>
 #include <QList>

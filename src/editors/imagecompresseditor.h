@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drop/imagecompression.h"
+#include "dropchild/imagecompression.h"
 #include "editors/editorwindow.h"
 
 #include <QFuture>

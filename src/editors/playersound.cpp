@@ -1,6 +1,6 @@
 #include "editors/playersound.h"
 
-#include "convert/soundreader.h"
+#include "backends/media/soundreader.h"
 #include "editors/logging.h"
 
 #include <QAudioDevice>

@@ -5,8 +5,8 @@
 #include "editors/foundboxes.h"
 #include "editors/logging.h"
 #include "editors/redactcanvas.h"
-#include "platform/facedetection.h"
-#include "platform/textrecognition.h"
+#include "backends/vision/facedetection.h"
+#include "backends/vision/textrecognition.h"
 #include "ring/localization.h"
 
 #include <QAbstractButton>
@@ -38,8 +38,8 @@ QAbstractButton *choice(QWidget *row, int index)
 RedactEditor::Engines RedactEditor::Engines::standard()
 {
     Engines f;
-    f.faces = [](const QImage &image) { return platform::facedetection::faces(image); };
-    f.text = [](const QImage &image) -> std::optional<QList<QRect>> { return platform::textrecognition::words(image); };
+    f.faces = [](const QImage &image) { return backends::facedetection::faces(image); };
+    f.text = [](const QImage &image) -> std::optional<QList<QRect>> { return backends::textrecognition::words(image); };
     f.burn = [](const RedactCanvas &canvas) { return canvas.rendered(); };
     return f;
 }

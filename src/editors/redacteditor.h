@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drop/imagefiles.h"
+#include "backends/pictures/imagefiles.h"
 #include "editors/editorwindow.h"
 
 #include <QColor>

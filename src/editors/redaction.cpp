@@ -1,6 +1,6 @@
 #include "editors/redaction.h"
 
-#include "convert/videoedits.h"
+#include "editors/videoedits.h"
 #include "editors/logging.h"
 
 #include <QPainter>

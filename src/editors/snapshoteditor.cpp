@@ -1,7 +1,7 @@
 #include "editors/snapshoteditor.h"
 
-#include "convert/videoedits.h"
-#include "convert/videoreader.h"
+#include "editors/videoedits.h"
+#include "backends/media/videoreader.h"
 #include "drop/naming.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"

@@ -1,7 +1,7 @@
 #include "editors/spliteditor.h"
 
-#include "convert/probe.h"
-#include "convert/videoreader.h"
+#include "backends/media/probe.h"
+#include "backends/media/videoreader.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
 #include "editors/splittimeline.h"

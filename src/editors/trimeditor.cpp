@@ -1,6 +1,6 @@
 #include "editors/trimeditor.h"
 
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
 #include "editors/rangestrip.h"

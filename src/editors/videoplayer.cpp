@@ -1,6 +1,6 @@
 #include "editors/videoplayer.h"
 
-#include "convert/keyframes.h"
+#include "backends/media/keyframes.h"
 #include "editors/framesource.h"
 #include "editors/logging.h"
 #include "editors/playersound.h"

@@ -1,6 +1,6 @@
 #include "editors/videoredacteditor.h"
 
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "editors/boxoverlay.h"
 #include "editors/colorwell.h"
 #include "editors/editorchild.h"

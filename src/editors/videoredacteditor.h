@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/videoedits.h"
+#include "editors/videoedits.h"
 #include "editors/videoeditor.h"
 
 #include <QColor>

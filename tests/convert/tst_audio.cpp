@@ -1,4 +1,4 @@
-#include "convert/audioconvert.h"
+#include "backends/media/audioconvert.h"
 #include "convert/media.h"
 #include "mediafixtures.h"
 #include "testrunner.h"

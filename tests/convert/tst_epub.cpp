@@ -1,7 +1,7 @@
 #include "convert/documenthtml.h"
 #include "convert/documents.h"
 #include "convert/epub.h"
-#include "convert/epubunpack.h"
+#include "backends/archive/epubunpack.h"
 #include "convertfixtures.h"
 #include "temphome.h"
 #include "testrunner.h"

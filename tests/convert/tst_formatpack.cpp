@@ -2,7 +2,7 @@
 #include "convert/converterpack.h"
 #include "convert/formatpack.h"
 #include "convert/media.h"
-#include "convert/packfiles.h"
+#include "backends/pack/packfiles.h"
 #include "../ring/loopbackserver.h"
 #include "mediafixtures.h"
 #include "testrunner.h"

@@ -1,6 +1,6 @@
-#include "convert/ffmpegengine.h"
+#include "backends/media/ffmpegengine.h"
 #include "convert/media.h"
-#include "convert/videoreader.h"
+#include "backends/media/videoreader.h"
 #include "mediafixtures.h"
 #include "testrunner.h"
 

@@ -1,6 +1,6 @@
-#include "convert/gifmaker.h"
+#include "backends/media/gifmaker.h"
 #include "convert/media.h"
-#include "convert/videoreader.h"
+#include "backends/media/videoreader.h"
 #include "mediafixtures.h"
 #include "testrunner.h"
 

@@ -2,7 +2,7 @@
 // reading, which is reported rather than ending this process.
 #include "testrunner.h"
 
-#include "convert/frameencoder.h"
+#include "backends/media/frameencoder.h"
 #include "platform/pipedchild.h"
 
 #include <QDir>

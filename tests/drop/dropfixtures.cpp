@@ -1,6 +1,6 @@
 #include "dropfixtures.h"
 
-#include "platform/heifcodec.h"
+#include "backends/pictures/heifcodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,7 @@ QString writeImage(const QString &path, const QImage &image, const char *format,
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (qstrcmp(format, "heic") == 0) {
-        const std::optional<QByteArray> bytes = platform::heif::write(image, platform::heif::Codec::hevc, quality, {}, {});
+        const std::optional<QByteArray> bytes = backends::heif::write(image, backends::heif::Codec::hevc, quality, {}, {});
         QFile file(path);
         if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
             return {};

@@ -3,10 +3,10 @@
 // what they should be (pixels, pages, codecs, text). The actions that need the office suite are in
 // tst_officefiles.cpp.
 #include "drop/availability.h"
-#include "drop/imagefiles.h"
+#include "backends/pictures/imagefiles.h"
 #include "dropfixtures.h"
 #include "mediafixtures.h"
-#include "platform/heifcodec.h"
+#include "backends/pictures/heifcodec.h"
 #include "testrunner.h"
 
 #include <QDir>
@@ -118,8 +118,8 @@ class ActionFilesTest final : public QObject {
                 const QByteArray head = file.read(64);
                 const QString format = words.value(2);
                 if (format == u"heic" || format == u"avif") {
-                    QVERIFY(platform::heif::isHeif(head));
-                    QCOMPARE(platform::heif::isAvif(head), format == u"avif");
+                    QVERIFY(backends::heif::isHeif(head));
+                    QCOMPARE(backends::heif::isAvif(head), format == u"avif");
                 } else {
                     QCOMPARE(QString::fromLatin1(QImageReader::imageFormat(output)), format);
                 }

@@ -12,7 +12,7 @@
 #include "drop/dropaction.h"
 #include "drop/droprunner.h"
 #include "drop/resultnote.h"
-#include "editors/windowed.h"
+#include "drop/windowed.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "platform/screengeometry.h"

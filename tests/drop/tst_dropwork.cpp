@@ -3,8 +3,8 @@
 // drop leaves behind.
 #include "convert/formatpack.h"
 #include "convert/media.h"
-#include "drop/archive.h"
-#include "drop/dropwork.h"
+#include "backends/archive/archive.h"
+#include "dropchild/dropwork.h"
 #include "fakebackends.h"
 #include "platform/registry.h"
 #include "testrunner.h"

@@ -1,11 +1,11 @@
 // The picture work inside the drop-action child: the size search of the compression, the presets, what a
 // conversion keeps of a photo's orientation and metadata, GIF transparency, and what a picture that cannot
 // be read or is too large gives.
-#include "drop/imagecompression.h"
-#include "drop/images.h"
+#include "dropchild/imagecompression.h"
+#include "dropchild/images.h"
 #include "dropfixtures.h"
-#include "platform/imagemetadata.h"
-#include "platform/heifcodec.h"
+#include "backends/pictures/imagemetadata.h"
+#include "backends/pictures/heifcodec.h"
 #include "testrunner.h"
 
 #include <QBuffer>
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(image.size(), QSize(810, 1080));
         QVERIFY(reddish(image.pixel(image.width() - 20, 20)));
         QVERIFY(bluish(image.pixel(20, 20)));
-        const std::optional<platform::imagemetadata::Metadata> kept = platform::imagemetadata::Metadata::fromFile(*small);
+        const std::optional<backends::imagemetadata::Metadata> kept = backends::imagemetadata::Metadata::fromFile(*small);
         QVERIFY(kept);
         QCOMPARE(kept->orientation(), 1);
         QVERIFY(!kept->hasLocation());
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(reddish(back->image.pixel(turned ? back->image.width() - 8 : 8, 8)));
         if (ImageFiles::Format(format) == ImageFiles::Format::heic) {
             // This exiv2 does not find the Exif item of a HEIF file; libheif hands it over as written.
-            const std::optional<platform::heif::Picture> heif = platform::heif::read(out, 1'000'000);
+            const std::optional<backends::heif::Picture> heif = backends::heif::read(out, 1'000'000);
             QVERIFY(heif && heif->exif.contains("Ondrel Test Camera"));
         } else if (ImageFiles::Format(format) != ImageFiles::Format::gif && ImageFiles::Format(format) != ImageFiles::Format::bmp) {
             const std::optional<Tags> recorded = tags(out);

@@ -1,6 +1,6 @@
 // The drop-action child's command line, its line protocol and the words of the result note.
 #include "drop/dropaction.h"
-#include "drop/helper.h"
+#include "dropchild/helper.h"
 #include "drop/outcome.h"
 #include "testrunner.h"
 

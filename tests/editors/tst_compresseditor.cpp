@@ -1,11 +1,11 @@
 // The video compression window: byte counts, what the controls ask for, the estimate's sentences, the
 // labels for several files, and a film made smaller through the window and read back.
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
 #include "editors/bytecount.h"
 #include "editors/compresseditor.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "testrunner.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 // The crop editor: the boxes of the aspect choices and of typed sizes, the sizes shown, and a film cropped
 // through the window and read back at the size of its box.
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
 #include "editors/boxoverlay.h"
 #include "editors/cropeditor.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "editors/videostage.h"
 #include "testrunner.h"
 

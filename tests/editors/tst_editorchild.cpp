@@ -1,8 +1,8 @@
 // The editor child's command line, its editors, its exit statuses and its report file; the parent's choice of
 // note from a report and from the way the child ended.
 #include "editors/editorchild.h"
-#include "editors/reportfile.h"
-#include "editors/windowed.h"
+#include "drop/reportfile.h"
+#include "drop/windowed.h"
 #include "testrunner.h"
 
 #include <QDir>

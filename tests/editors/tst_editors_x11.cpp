@@ -2,7 +2,7 @@
 // its window titled after the editor and the file, a frame step moves the time label by one frame, Esc ends
 // it with 0 and an empty report; a child that is killed is reported by the ring process.
 #include "editorfixtures.h"
-#include "editors/windowed.h"
+#include "drop/windowed.h"
 #include "platform/dbus/atspiaccessibility.h"
 #include "platform/paths.h"
 #include "testrunner.h"

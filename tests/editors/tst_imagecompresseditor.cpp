@@ -3,7 +3,7 @@
 // smaller and a file that is no picture are not written.
 #include "editorfixtures.h"
 #include "editors/imagecompresseditor.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "testrunner.h"
 
 #include <QFile>

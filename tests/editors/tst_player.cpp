@@ -1,6 +1,6 @@
 // The editors' player on a small film: exact seeks, steps both ways across key frames, the end of
 // playback; the transport's time format, seek clamping and label; the stage's picture rectangle.
-#include "convert/keyframes.h"
+#include "backends/media/keyframes.h"
 #include "editorfixtures.h"
 #include "editors/framesource.h"
 #include "editors/transport.h"

@@ -3,18 +3,18 @@
 // upright, a save that cannot burn its boxes in and writes nothing, a picture too large to open whole, and a film whose box is hidden in
 // its time range only.
 #include "../convert/mediafixtures.h"
-#include "convert/videoreader.h"
+#include "backends/media/videoreader.h"
 #include "editorfixtures.h"
 #include "editors/boxoverlay.h"
 #include "editors/colorwell.h"
 #include "editors/redactcanvas.h"
 #include "editors/redacteditor.h"
 #include "editors/redaction.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "editors/transport.h"
 #include "editors/videoredacteditor.h"
 #include "editors/videostage.h"
-#include "platform/imagemetadata.h"
+#include "backends/pictures/imagemetadata.h"
 #include "testrunner.h"
 
 #include <QAbstractButton>
@@ -218,7 +218,7 @@ private slots:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(noise(64, 48).save(&buffer, "JPEG"));
-        platform::imagemetadata::Metadata turned;
+        backends::imagemetadata::Metadata turned;
         turned.setOrientation(6);
         const std::optional<QByteArray> tagged = turned.embed(bytes);
         QVERIFY(tagged);
@@ -237,7 +237,7 @@ private slots:
         QImageReader reader(copy);
         reader.setAutoTransform(false);
         QCOMPARE(reader.size(), QSize(48, 64));
-        const std::optional<platform::imagemetadata::Metadata> metadata = platform::imagemetadata::Metadata::read(copy);
+        const std::optional<backends::imagemetadata::Metadata> metadata = backends::imagemetadata::Metadata::read(copy);
         QVERIFY(!metadata || metadata->orientation() == 1);
     }
 

@@ -5,8 +5,8 @@
 #include "editors/foundboxes.h"
 #include "editors/redaction.h"
 #include "editors/redacteditor.h"
-#include "platform/facedetection.h"
-#include "platform/textrecognition.h"
+#include "backends/vision/facedetection.h"
+#include "backends/vision/textrecognition.h"
 #include "testrunner.h"
 
 #include <QFont>
@@ -250,13 +250,13 @@ private slots:
         painter.setPen(Qt::black);
         painter.drawText(QRect(50, 100, 800, 100), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SECRET NUMBER"));
         painter.end();
-        const QList<QRect> words = platform::textrecognition::words(page);
+        const QList<QRect> words = backends::textrecognition::words(page);
         QCOMPARE(words.size(), 2);
         for (const QRect &word : words)
             QVERIFY2(QRect(40, 90, 820, 120).contains(word), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(word.x()).arg(word.y()).arg(word.width()).arg(word.height())));
         QVERIFY(words[0].right() < words[1].left());
 
-        const std::optional<QList<QRect>> faces = platform::facedetection::faces(page);
+        const std::optional<QList<QRect>> faces = backends::facedetection::faces(page);
         QVERIFY(faces);
         QVERIFY(faces->isEmpty());
     }

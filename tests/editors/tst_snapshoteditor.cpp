@@ -2,7 +2,7 @@
 // moments asked, read back at full size; a file with no picture saves nothing and fails.
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "editors/snapshoteditor.h"
 #include "editors/transport.h"
 #include "editors/videoplayer.h"

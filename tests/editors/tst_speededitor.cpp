@@ -1,10 +1,10 @@
 // The speed editor: its labels and names, the steps of the sound's time stretch, a turned film and a sound
 // saved at new speeds and read back.
-#include "convert/probe.h"
-#include "convert/tempo.h"
+#include "backends/media/probe.h"
+#include "backends/media/tempo.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "editors/speededitor.h"
 #include "editors/videoplayer.h"
 #include "editors/videostage.h"

@@ -1,9 +1,9 @@
 // The split editor: where a split may go, the parts and labels, a real film split into clips read back, a
 // sound split into sound clips, and saves that fail or are cancelled half-way leaving no clip behind.
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "editors/spliteditor.h"
 #include "editors/splittimeline.h"
 #include "editors/transport.h"

@@ -1,10 +1,10 @@
 // The trim editor on real films made here: the part kept and its clamping, a trim read back (its length
 // and its sound), the copy of a sound file, Cancel, and a file with nothing to trim.
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
 #include "editors/rangestrip.h"
-#include "editors/reportfile.h"
+#include "drop/reportfile.h"
 #include "editors/trimeditor.h"
 #include "testrunner.h"
 

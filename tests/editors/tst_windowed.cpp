@@ -2,7 +2,7 @@
 // child that dies or outlives its limit reported as a failure with its unfinished output removed, and
 // Markup's copy.
 #include "editorfixtures.h"
-#include "editors/windowed.h"
+#include "drop/windowed.h"
 #include "platform/paths.h"
 #include "testrunner.h"
 

@@ -1,6 +1,6 @@
 // The media probe on any bytes (hostile headers of MP4, Matroska, WAV, MP3, playlists…): it answers or
 // refuses, never reads another file, and what it answers is within its bounds.
-#include "convert/probe.h"
+#include "backends/media/probe.h"
 
 #include "fuzzsupport.h"
 

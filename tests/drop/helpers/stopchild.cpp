@@ -1,7 +1,7 @@
 // A drop-action child caught in the middle of its work: one output finished, one being written with a
 // leftover beside it, and a converter running. Prints "ready <converter pid>" and waits for SIGTERM.
 #include "convert/formatpack.h"
-#include "drop/helper.h"
+#include "dropchild/helper.h"
 #include "drop/naming.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/invocation.h"
+
+#include <optional>
+
+// Which executable runs each mode of the command line. Every executable reads the arguments the same way
+// before Qt starts, and a start that belongs to another one becomes that one (the same arguments, the same
+// process), so that "ondrel --drop-action …", "--window …" and the renderers' modes keep working from the
+// command line, and a child started directly by its own name also can.
+namespace ExecutableRole {
+
+enum class Executable {
+    ring,       // "ondrel": the ring process, the windows copy, the probes and the ring's pictures
+    dropAction, // "ondrel-drop": one drop action
+    editor,     // "ondrel-editor": one editor window
+    renderer,   // "ondrel-render": the documentation pictures, the launch film and the demo films
+};
+
+Executable forMode(Mode mode);
+// The executable's file name.
+QString fileName(Executable executable);
+
+// The start's mode, read before any application object (pictures are told by their header).
+Invocation classify(int argc, char **argv);
+// When the arguments belong to another executable than `self`, replaces this process with it; returns only
+// when that failed, with the exit status. None when they are this executable's.
+std::optional<int> handOver(Executable self, int argc, char **argv);
+
+} // namespace ExecutableRole

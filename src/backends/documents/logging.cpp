@@ -1,0 +1,3 @@
+#include "backends/documents/logging.h"
+
+Q_LOGGING_CATEGORY(lcDocuments, "ondrel.documents")

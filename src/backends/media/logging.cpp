@@ -1,0 +1,3 @@
+#include "backends/media/logging.h"
+
+Q_LOGGING_CATEGORY(lcMedia, "ondrel.media")

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "backends/media/av.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct AVFilterGraph;
+struct AVFilterContext;
+
+// Sound played faster or slower with its pitch kept: decoded frames in, frames lasting 1/speed as long out.
+// The filters are set up from the first frame; speeds from 1/64 to 64 are chained out of steps the time
+// stretcher takes.
+class Tempo final {
+public:
+    explicit Tempo(double speed);
+    ~Tempo();
+    Tempo(const Tempo &) = delete;
+    Tempo &operator=(const Tempo &) = delete;
+
+    using Take = std::function<bool(const AVFrame *frame)>;
+    // Sends a frame (none: the end) and hands every frame that comes out to `take`; false when the filters
+    // fail or `take` does.
+    bool send(const AVFrame *frame, const Take &take);
+
+    // The factors of the chain for `speed`, each between 0.5 and 2.
+    static std::vector<double> steps(double speed);
+
+private:
+    bool configure(const AVFrame *frame);
+
+    struct GraphFree {
+        void operator()(AVFilterGraph *graph) const;
+    };
+    double m_speed;
+    std::unique_ptr<AVFilterGraph, GraphFree> m_graph;
+    AVFilterContext *m_source = nullptr;
+    AVFilterContext *m_sink = nullptr;
+    av::Frame m_out = av::frame();
+    bool m_failed = false;
+};

@@ -1,0 +1,3 @@
+#include "backends/pack/logging.h"
+
+Q_LOGGING_CATEGORY(lcPack, "ondrel.pack")

@@ -1,0 +1,199 @@
+#include "backends/pictures/heifcodec.h"
+
+#include "backends/pictures/logging.h"
+
+#include <QFile>
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+
+namespace backends::heif {
+
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context *c) const { heif_context_free(c); }
+};
+struct HandleFree {
+    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
+};
+struct ImageFree {
+    void operator()(heif_image *i) const { heif_image_release(i); }
+};
+struct EncoderFree {
+    void operator()(heif_encoder *e) const { heif_encoder_release(e); }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
+using Image = std::unique_ptr<heif_image, ImageFree>;
+using Encoder = std::unique_ptr<heif_encoder, EncoderFree>;
+
+bool ok(const heif_error &error, const char *what, const QString &path = {})
+{
+    if (error.code == heif_error_Ok)
+        return true;
+    qCWarning(lcPictures) << "HEIF:" << what << path << ":" << error.message;
+    return false;
+}
+
+std::optional<std::pair<Context, Handle>> open(const QString &path)
+{
+    Context context(heif_context_alloc());
+    if (!context || !ok(heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr), "cannot read", path))
+        return std::nullopt;
+    heif_image_handle *handle = nullptr;
+    if (!ok(heif_context_get_primary_image_handle(context.get(), &handle), "no primary picture in", path))
+        return std::nullopt;
+    return std::make_pair(std::move(context), Handle(handle));
+}
+
+// The metadata block of the given type ("Exif", or "mime" with the XMP content type); empty without one.
+QByteArray block(heif_image_handle *handle, const char *type, const char *contentType)
+{
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, type);
+    if (count <= 0)
+        return {};
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    heif_image_handle_get_list_of_metadata_block_IDs(handle, type, ids.data(), count);
+    for (const heif_item_id id : ids) {
+        if (contentType && std::strcmp(heif_image_handle_get_metadata_content_type(handle, id), contentType) != 0)
+            continue;
+        const size_t size = heif_image_handle_get_metadata_size(handle, id);
+        QByteArray data(qsizetype(size), Qt::Uninitialized);
+        if (size == 0 || heif_image_handle_get_metadata(handle, id, data.data()).code != heif_error_Ok)
+            continue;
+        return data;
+    }
+    return {};
+}
+
+// A HEIF Exif block starts with the big-endian offset of the TIFF header after those four bytes.
+QByteArray tiffPart(const QByteArray &block)
+{
+    if (block.size() < 8)
+        return {};
+    const auto *b = reinterpret_cast<const uchar *>(block.constData());
+    const quint32 offset = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+    if (offset > quint32(block.size() - 8))
+        return {};
+    return block.mid(4 + qsizetype(offset));
+}
+
+struct Writer {
+    static heif_error write(heif_context *, const void *data, size_t size, void *userdata)
+    {
+        static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+        return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
+    }
+};
+
+} // namespace
+
+bool isHeif(const QByteArray &head)
+{
+    if (head.size() < 12)
+        return false;
+    const heif_filetype_result result = heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()), int(head.size()));
+    return result == heif_filetype_yes_supported;
+}
+
+bool isAvif(const QByteArray &head)
+{
+    return head.size() >= 12
+           && heif_read_main_brand(reinterpret_cast<const uint8_t *>(head.constData()), int(head.size())) == heif_fourcc_to_brand("avif");
+}
+
+std::optional<QSize> size(const QString &path)
+{
+    const auto opened = open(path);
+    if (!opened)
+        return std::nullopt;
+    const heif_image_handle *handle = opened->second.get();
+    return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+}
+
+std::optional<Picture> read(const QString &path, qint64 maxPixels)
+{
+    auto opened = open(path);
+    if (!opened)
+        return std::nullopt;
+    heif_image_handle *handle = opened->second.get();
+    const int width = heif_image_handle_get_width(handle);
+    const int height = heif_image_handle_get_height(handle);
+    if (width <= 0 || height <= 0 || qint64(width) * height > maxPixels) {
+        qCWarning(lcPictures) << "HEIF: a picture of" << width << "x" << height << "is not decoded:" << path;
+        return std::nullopt;
+    }
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    heif_image *decoded = nullptr;
+    if (!ok(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
+            "cannot decode", path))
+        return std::nullopt;
+    const Image image(decoded);
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(decoded, heif_channel_interleaved);
+    const int h = heif_image_get_height(decoded, heif_channel_interleaved);
+    if (!plane || w <= 0 || h <= 0)
+        return std::nullopt;
+    QImage out(w, h, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (out.isNull())
+        return std::nullopt;
+    const size_t rowBytes = size_t(w) * (alpha ? 4 : 3);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), plane + size_t(y) * size_t(stride), rowBytes);
+    Picture picture;
+    picture.image = std::move(out);
+    picture.exif = tiffPart(block(handle, "Exif", nullptr));
+    picture.xmp = block(handle, "mime", "application/rdf+xml");
+    return picture;
+}
+
+std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, const QByteArray &exif, const QByteArray &xmp)
+{
+    const bool alpha = source.hasAlphaChannel();
+    const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (pixels.isNull())
+        return std::nullopt;
+    Context context(heif_context_alloc());
+    heif_encoder *rawEncoder = nullptr;
+    if (!ok(heif_context_get_encoder_for_format(context.get(), codec == Codec::hevc ? heif_compression_HEVC : heif_compression_AV1, &rawEncoder),
+            "no encoder"))
+        return std::nullopt;
+    const Encoder encoder(rawEncoder);
+    heif_encoder_set_lossy_quality(rawEncoder, quality);
+
+    heif_image *rawImage = nullptr;
+    const int w = pixels.width(), h = pixels.height();
+    if (!ok(heif_image_create(w, h, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage),
+            "cannot hold the picture"))
+        return std::nullopt;
+    const Image image(rawImage);
+    if (!ok(heif_image_add_plane(rawImage, heif_channel_interleaved, w, h, 8), "cannot hold the picture"))
+        return std::nullopt;
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(rawImage, heif_channel_interleaved, &stride);
+    const size_t rowBytes = size_t(w) * (alpha ? 4 : 3);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(plane + size_t(y) * size_t(stride), pixels.constScanLine(y), rowBytes);
+
+    heif_image_handle *rawHandle = nullptr;
+    if (!ok(heif_context_encode_image(context.get(), rawImage, rawEncoder, nullptr, &rawHandle), "cannot encode"))
+        return std::nullopt;
+    const Handle handle(rawHandle);
+    if (!exif.isEmpty())
+        ok(heif_context_add_exif_metadata(context.get(), rawHandle, exif.constData(), int(exif.size())), "cannot keep the Exif data");
+    if (!xmp.isEmpty())
+        ok(heif_context_add_XMP_metadata(context.get(), rawHandle, xmp.constData(), int(xmp.size())), "cannot keep the XMP data");
+
+    QByteArray out;
+    heif_writer writer{1, &Writer::write};
+    if (!ok(heif_context_write(context.get(), &writer, &out), "cannot write"))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace backends::heif

@@ -1,0 +1,3 @@
+#include "backends/pictures/logging.h"
+
+Q_LOGGING_CATEGORY(lcPictures, "ondrel.pictures")

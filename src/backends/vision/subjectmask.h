@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+
+#include <optional>
+
+// Finding the subject of a photo, over OpenCV's GrabCut: the picture's middle is taken for the subject and its
+// border for the background, and the colours of both decide every pixel. Runs on the caller's thread.
+namespace backends::subjectmask {
+
+// The subject's mask at the picture's size (Grayscale8: 255 subject, 0 background, soft at the edge); none
+// when no subject stands apart from its background (a plain or uniform picture, or a subject that fills it).
+std::optional<QImage> mask(const QImage &image);
+
+} // namespace backends::subjectmask

@@ -1,0 +1,215 @@
+#include "drop/windowed.h"
+
+#include "drop/naming.h"
+#include "drop/resultnote.h"
+#include "drop/logging.h"
+#include "platform/fileclaims.h"
+#include "platform/paths.h"
+#include "ring/localization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// The most of a report file that is read: far more than any result needs.
+constexpr qint64 reportLimit = 4 << 20;
+
+bool copyInto(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    QFile out(destination);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 16)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            return false;
+    return in.error() == QFile::NoError && out.flush();
+}
+
+// An empty report file of a fresh, unguessable name in this user's private folder; none when it cannot be
+// made.
+std::optional<QString> makeReport()
+{
+    return platform::fileclaims::createUnique(platform::paths::privateTemp() + QStringLiteral("/ondrel-window-"),
+                                              QStringLiteral(".txt"));
+}
+
+QString canonicalFolder(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+// Whether an output named by a child lies directly in one of the folders it may write to.
+bool inFolders(const QString &path, const QStringList &folders)
+{
+    const QFileInfo info(path);
+    if (!info.isAbsolute() || info.fileName().isEmpty())
+        return false;
+    const QString folder = canonicalFolder(info.absolutePath());
+    return folders.contains(folder);
+}
+
+} // namespace
+
+Windowed::Windowed(Services services, ResultNote *notes, QObject *parent)
+    : QObject(parent), m_s(std::move(services)), m_notes(notes)
+{
+}
+
+Windowed::~Windowed() = default;
+
+QStringList Windowed::childArguments(DropAction action, const QList<QUrl> &files, const QString &report,
+                                     const std::optional<QString> &into)
+{
+    QStringList arguments{QStringLiteral("--window"), action.rawValue(), QStringLiteral("--report"), report};
+    if (into)
+        arguments << QStringLiteral("--into") << *into;
+    arguments << QStringLiteral("--");
+    for (const QUrl &file : files)
+        arguments << file.toLocalFile();
+    return arguments;
+}
+
+Windowed::Closing Windowed::closing(DropAction action, const QStringList &dropped, const std::optional<QString> &into,
+                                    const ChildReport &report, Ending ending)
+{
+    Closing result;
+    const bool one = dropped.size() == 1;
+    const QString title = action.title();
+    const auto failure = [&] {
+        if (action.isShare())
+            return one ? L(QStringLiteral("Couldn’t send that with %@"), title)
+                       : L(QStringLiteral("Couldn’t send those with %@"), title);
+        return L(QStringLiteral("Couldn’t save that"));
+    };
+    if (report.unavailable) {
+        result.message = one ? L(QStringLiteral("%@ isn’t available for this file"), title)
+                             : L(QStringLiteral("%@ isn’t available for these files"), title);
+    } else if (report.failed) {
+        result.message = failure();
+    } else if (!report.saved.isEmpty()) {
+        DropAction::Outcome outcome;
+        outcome.saved = report.saved;
+        const DropAction::Report words = action.report(outcome, int(report.saved.size()), into);
+        result.message = words.message;
+        result.files = words.files;
+    } else if (ending == Ending::died) {
+        result.message = failure();
+    }
+    if (ending == Ending::died) {
+        QStringList folders;
+        if (into)
+            folders << canonicalFolder(*into);
+        for (const QString &file : dropped)
+            folders << canonicalFolder(QFileInfo(file).absolutePath());
+        for (const QString &path : report.writing) {
+            if (report.saved.contains(path) || result.remove.contains(path))
+                continue;
+            if (inFolders(path, folders))
+                result.remove << path;
+            else
+                qCWarning(lcDrop) << "an unfinished output outside the drop's folders is left alone:" << path;
+        }
+    }
+    return result;
+}
+
+void Windowed::open(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at)
+{
+    const std::optional<QString> report = m_s.executable.isEmpty() ? std::nullopt : makeReport();
+    if (!report) {
+        qCWarning(lcDrop) << "no report file for the editor";
+        if (m_s.beep)
+            m_s.beep();
+        return;
+    }
+    QStringList dropped;
+    for (const QUrl &file : files)
+        dropped << file.toLocalFile();
+
+    auto *child = new QProcess(this);
+    child->setProgram(m_s.executable);
+    child->setArguments(childArguments(action, files, *report, into));
+    child->setStandardInputFile(QProcess::nullDevice());
+    child->setStandardOutputFile(QProcess::nullDevice());
+    child->setStandardErrorFile(QProcess::nullDevice());
+    auto *limit = new QTimer(child);
+    limit->setSingleShot(true);
+    auto stuck = std::make_shared<bool>(false);
+    connect(limit, &QTimer::timeout, child, [child, stuck] {
+        qCWarning(lcDrop) << "the editor child outlived its time limit and is killed";
+        *stuck = true;
+        child->kill();
+    });
+    connect(child, &QProcess::started, this, [this, child, limit, action, dropped] {
+        ++m_running;
+        limit->start(std::chrono::seconds(m_s.limitSeconds));
+        if (m_s.note)
+            m_s.note(QStringLiteral("window %1 for %2 file(s)").arg(action.rawValue()).arg(dropped.size()));
+        emit started(child->processId());
+    });
+    connect(child, &QProcess::errorOccurred, this, [this, child, report](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        qCWarning(lcDrop) << "the editor did not start:" << child->errorString();
+        QFile::remove(*report);
+        if (m_s.beep)
+            m_s.beep();
+        child->deleteLater();
+    });
+    connect(child, &QProcess::finished, this,
+            [this, child, report = *report, action, dropped, into, at, stuck](int status, QProcess::ExitStatus how) {
+                --m_running;
+                QFile file(report);
+                QString lines;
+                if (file.open(QIODevice::ReadOnly))
+                    lines = QString::fromUtf8(file.read(reportLimit));
+                file.close();
+                if (!QFile::remove(report))
+                    qCWarning(lcDrop) << "the report file stays behind:" << report;
+                // 0, 1 and 2 are the child's own endings; anything else (15 after a stop among them) is not.
+                const bool died = *stuck || how == QProcess::CrashExit || status < 0 || status > 2;
+                if (died)
+                    qCWarning(lcDrop) << "the editor child died:" << how << status;
+                const Closing result = closing(action, dropped, into, ChildReport::read(lines),
+                                               died ? Ending::died : Ending::exited);
+                for (const QString &path : result.remove)
+                    DropNaming::removeWithLeftovers(path);
+                if (result.message)
+                    m_notes->show(*result.message, result.files, at);
+                child->deleteLater();
+                emit finished();
+            });
+    child->start();
+}
+
+void Windowed::markUp(const QUrl &file, const std::optional<QString> &into, geo::Point at)
+{
+    const QString source = file.toLocalFile();
+    const QString folder = DropNaming::outputFolder(source, into);
+    QDir().mkpath(folder);
+    DropNaming::Output copy(DropNaming::baseName(source), QStringLiteral("markup"), QFileInfo(source).suffix(), folder, false);
+    const bool copied = copyInto(source, copy.path());
+    const std::optional<QString> made = copy.keep(copied);
+    if (made) {
+        if (m_s.open && m_s.open(QUrl::fromLocalFile(*made))) {
+            m_notes->show(L(QStringLiteral("Opened a copy to mark up")), {*made}, at);
+            return;
+        }
+        // A copy nobody opened is of no use to the user: it goes again.
+        qCWarning(lcDrop) << "nothing opened the copy" << *made << "to mark up; it is removed";
+        QFile::remove(*made);
+    } else {
+        qCWarning(lcDrop) << "no copy of" << source << "was made to mark up";
+    }
+    m_notes->show(L(QStringLiteral("Couldn’t open a copy to mark up")), {}, at);
+}

@@ -1,0 +1,203 @@
+#include "dropchild/workers.h"
+
+#include "convert/documents.h"
+#include "convert/office.h"
+#include "convert/subtitles.h"
+#include "convert/tables.h"
+#include "drop/availability.h"
+#include "dropchild/logging.h"
+#include "drop/naming.h"
+#include "dropchild/pdfs.h"
+
+#include <QFileInfo>
+
+// Documents, subtitles, presentations and spreadsheets: read and written in process where the format allows,
+// exported by the office suite otherwise. One file after another, without progress.
+namespace DropWorkers {
+
+namespace {
+
+using DropWork::Mode;
+using DropWork::Route;
+using DropWork::Skip;
+
+// The outputs made of `file`, given the claimed output and the file's output folder.
+using Make = std::function<QStringList(const QString &file, const QString &output, const QString &folder)>;
+
+// Each file to one claimed output (a folder when `folder`), made by `make`; the outputs it names are saved.
+Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix, QString extension, bool isFolder, Make make)
+{
+    Route r;
+    r.mode = Mode::plain;
+    r.skip = std::move(skip);
+    r.worker = [=](const QString &file, const std::function<void(double)> &) -> QStringList {
+        const QString folder = DropNaming::outputFolder(file, into);
+        DropNaming::Output output(DropNaming::baseName(file), suffix, extension, folder, isFolder);
+        const QStringList made = make(file, output.path(), folder);
+        // The claimed name is kept when it was filled: by a file, or by a folder of the files made.
+        const QString inside = output.path() + QLatin1Char('/');
+        output.keep(std::any_of(made.begin(), made.end(), [&](const QString &m) { return m == output.path() || m.startsWith(inside); }));
+        return made;
+    };
+    return r;
+}
+
+Make single(std::function<bool(const QString &file, const QString &output)> write)
+{
+    return [write = std::move(write)](const QString &file, const QString &output, const QString &) {
+        return write(file, output) ? QStringList{output} : QStringList{};
+    };
+}
+
+bool writeText(const QString &text, const QString &output)
+{
+    return DropNaming::write(text.toUtf8(), output);
+}
+
+Skip byExtension(const QString &extension)
+{
+    return {Skip::By::extension, {extension}};
+}
+
+// The export format that the application of an office file is asked for, by target extension.
+std::optional<QString> exportFormat(const QString &extension)
+{
+    if (extension == u"docx")
+        return QString::fromLatin1(Office::Format::word);
+    if (extension == u"rtf")
+        return QString::fromLatin1(Office::Format::formattedText);
+    if (extension == u"txt")
+        return QString::fromLatin1(Office::Format::unformattedText);
+    if (extension == u"pdf")
+        return QString::fromLatin1(Office::Format::pdf);
+    return std::nullopt;
+}
+
+bool isPdf(const QString &file)
+{
+    const std::optional<QMimeType> type = Availability::type(file);
+    return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
+}
+
+// To DOCX, RTF, ODT, HTML, text, Markdown or PDF: the office applications' own files are exported by the
+// suite, tables to PDF too; subtitles become their transcript, a PDF's text is taken as it is; everything
+// else is read as rich text and written in the target format.
+bool convertDocument(const QString &file, const QString &extension, const QString &output)
+{
+    const QString ext = Office::ext(file);
+    if (const std::optional<Office::App> app = Office::app(file); app && !Office::word().contains(ext) && !Office::tables().contains(ext)) {
+        const std::optional<QString> format = exportFormat(extension);
+        return format && Office::exportFile(file, *app, output, *format);
+    }
+    if (Office::tables().contains(ext) && extension == u"pdf")
+        return Office::exportFile(file, Office::App::numbers, output, QString::fromLatin1(Office::Format::pdf));
+    if (Documents::isSubtitles(file)) {
+        const QList<Documents::Cue> cues = Documents::cues(file);
+        return !cues.isEmpty() && writeText(Documents::transcript(cues), output);
+    }
+    if (extension == u"txt" && isPdf(file)) {
+        const QString text = PDFs::text(file);
+        return !text.isEmpty() && writeText(text, output);
+    }
+    const std::optional<RichText> text = Documents::read(file);
+    return text && !text->isEmpty() && Documents::write(*text, extension, output);
+}
+
+Route document(const std::optional<QString> &into, const char *extension)
+{
+    const QString ext = QString::fromLatin1(extension);
+    return plain(into, byExtension(ext), std::nullopt, ext, false, single([ext](const QString &file, const QString &output) {
+        return convertDocument(file, ext, output);
+    }));
+}
+
+Route exported(const std::optional<QString> &into, Office::App app, const char *extension, std::optional<QString> format)
+{
+    return plain(into, {}, std::nullopt, QString::fromLatin1(extension), false, single([app, format](const QString &file, const QString &output) {
+        return Office::exportFile(file, app, output, format);
+    }));
+}
+
+// A table in the other separated format: rewritten directly from CSV or TSV; a spreadsheet is exported by
+// the suite as CSV, one file per sheet, and each sheet rewritten for TSV.
+Route table(const std::optional<QString> &into, const char *extension)
+{
+    const QString ext = QString::fromLatin1(extension);
+    return plain(into, byExtension(ext), std::nullopt, ext, false, [ext](const QString &file, const QString &output, const QString &folder) -> QStringList {
+        if (Office::tables().contains(Office::ext(file)))
+            return Office::convertTable(file, output) ? QStringList{output} : QStringList{};
+        const QString csv = QString::fromLatin1(Office::Format::csv);
+        if (ext == u"csv")
+            return Office::exportFile(file, Office::App::numbers, output, csv) ? Office::made(output) : QStringList{};
+        const DropNaming::Scratch scratch(QStringLiteral("csv"));
+        if (!Office::exportFile(file, Office::App::numbers, scratch.path(), csv))
+            return {};
+        const QStringList sheets = Office::made(scratch.path());
+        if (sheets.size() == 1)
+            return Office::convertTable(sheets.first(), output) ? QStringList{output} : QStringList{};
+        QStringList written;
+        // The suite names each sheet's file "<spreadsheet>-<sheet>.csv"; the table is named after the sheet.
+        const QString prefix = QFileInfo(file).completeBaseName() + QLatin1Char('-');
+        for (const QString &sheet : sheets) {
+            QString name = DropNaming::baseName(sheet);
+            if (name.startsWith(prefix) && name.size() > prefix.size())
+                name = name.mid(prefix.size());
+            DropNaming::Output each(DropNaming::baseName(file) + QLatin1Char(' ') + name, std::nullopt, ext, folder, false);
+            if (const std::optional<QString> made = each.keep(Office::convertTable(sheet, each.path())))
+                written << *made;
+        }
+        return written;
+    });
+}
+
+Route subtitles(const std::optional<QString> &into, const char *extension)
+{
+    const QString ext = QString::fromLatin1(extension);
+    return plain(into, byExtension(ext), std::nullopt, ext, false, single([ext](const QString &file, const QString &output) {
+        const QList<Documents::Cue> cues = Documents::cues(file);
+        if (cues.isEmpty())
+            return false;
+        return writeText(ext == QLatin1String("srt") ? Documents::srt(cues) : Documents::vtt(cues), output);
+    }));
+}
+
+} // namespace
+
+std::optional<Route> documents(DropAction action, const std::optional<QString> &into)
+{
+    using A = DropAction;
+    using App = Office::App;
+    switch (action.value()) {
+    case A::toDOCX: return document(into, "docx");
+    case A::toRTF: return document(into, "rtf");
+    case A::toODT: return document(into, "odt");
+    case A::toHTML: return document(into, "html");
+    case A::toText: return document(into, "txt");
+    case A::toMarkdown: return document(into, "md");
+    case A::toPDF: return document(into, "pdf");
+    // Saving in the application's own format: the suite cannot, so these fail (they are never offered).
+    case A::toPages: return exported(into, App::pages, "pages", std::nullopt);
+    case A::toKeynote: return exported(into, App::keynote, "key", std::nullopt);
+    case A::toNumbers: return exported(into, App::numbers, "numbers", std::nullopt);
+    case A::toEPUB: return exported(into, App::pages, "epub", QString::fromLatin1(Office::Format::epub));
+    case A::toPPTX: return exported(into, App::keynote, "pptx", QString::fromLatin1(Office::Format::powerPoint));
+    // The suite's slides, five seconds each, H.264 in the MPEG-4 layout under the ".mov" name.
+    case A::slidesToVideo: return exported(into, App::keynote, "mov", QString::fromLatin1(Office::Format::movie));
+    case A::toXLSX: return exported(into, App::numbers, "xlsx", QString::fromLatin1(Office::Format::excel));
+    case A::slidesToImages:
+        return plain(into, {}, QStringLiteral("slides"), QString(), true, [](const QString &file, const QString &output, const QString &) {
+            if (!Office::exportFile(file, App::keynote, output, QString::fromLatin1(Office::Format::slideImages),
+                                    QStringLiteral("{image format:PNG}")))
+                return QStringList{};
+            return Office::made(output);
+        });
+    case A::toCSV: return table(into, "csv");
+    case A::toTSV: return table(into, "tsv");
+    case A::toSRT: return subtitles(into, "srt");
+    case A::toVTT: return subtitles(into, "vtt");
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace DropWorkers

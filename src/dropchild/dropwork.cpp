@@ -1,0 +1,122 @@
+#include "dropchild/dropwork.h"
+
+#include "convert/formatpack.h"
+#include "drop/availability.h"
+#include "dropchild/logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace DropWork {
+
+namespace {
+
+bool alreadyDone(const QString &file, const Skip &skip)
+{
+    switch (skip.by) {
+    case Skip::By::nothing:
+        return false;
+    case Skip::By::extension:
+        return skip.targets.contains(QFileInfo(file).suffix().toLower());
+    case Skip::By::type: {
+        // A file whose type is unknown is never taken for done.
+        const std::optional<QMimeType> type = Availability::type(file);
+        return type && std::any_of(skip.targets.begin(), skip.targets.end(),
+                                   [&](const QString &target) { return Availability::conforms(*type, target); });
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<qint64> runningConverter()
+{
+    return FormatPack::running();
+}
+
+Performed perform(DropAction action, const QStringList &files, const std::optional<QString> &into,
+                  const std::function<void(double)> &progress)
+{
+    Performed result;
+    DropActionOutcome &outcome = result.outcome;
+    if (into && !QDir().mkpath(*into)) {
+        qCWarning(lcDropChild) << "the results folder cannot be made:" << *into;
+        outcome.failed = files;
+        return result;
+    }
+    if (files.isEmpty())
+        return result;
+    const Route route = DropWork::route(action, into);
+    QStringList work;
+    for (const QString &file : files) {
+        if (alreadyDone(file, route.skip))
+            outcome.skipped << file;
+        else
+            work << file;
+    }
+
+    switch (route.mode) {
+    case Mode::none:
+        return result;
+    case Mode::together:
+        if (work.isEmpty())
+            return result;
+        try {
+            if (const std::optional<QString> made = route.together(work))
+                outcome.saved << *made;
+            else
+                outcome.failed = work;
+        } catch (const FormatPack::Failure &failure) {
+            outcome.failed = work;
+            if (failure.problem())
+                result.problem = failure.message();
+        }
+        return result;
+    case Mode::plain:
+    case Mode::each:
+        break;
+    }
+    if (route.text) {
+        QStringList texts;
+        for (const QString &file : work) {
+            const std::optional<QString> found = route.text(file);
+            if (found && !found->isEmpty())
+                texts << *found;
+            else
+                outcome.failed << file;
+        }
+        if (!texts.isEmpty()) {
+            outcome.text = texts.join(QStringLiteral("\n\n"));
+            outcome.copiedText = true;
+        }
+        return result;
+    }
+    const bool reporting = route.mode == Mode::each && progress;
+    const qsizetype n = work.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString &file = work[i];
+        try {
+            const QStringList made = route.worker(file, [&](double p) {
+                if (reporting)
+                    progress((double(i) + std::clamp(p, 0.0, 1.0)) / double(n));
+            });
+            if (made.isEmpty())
+                outcome.failed << file;
+            else
+                outcome.saved << made;
+        } catch (const FormatPack::Failure &failure) {
+            // The drop ends here: what was made stays saved; this file and those after it fail.
+            qCWarning(lcDropChild) << "the drop stopped at" << file << ":" << failure.message();
+            outcome.failed << work.mid(i);
+            if (failure.problem())
+                result.problem = failure.message();
+            return result;
+        }
+        if (reporting)
+            progress(double(i + 1) / double(n));
+    }
+    return result;
+}
+
+} // namespace DropWork

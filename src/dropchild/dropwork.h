@@ -1,0 +1,67 @@
+#pragma once
+
+#include "drop/dropaction.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Inside the drop-action child: the work of one drop. The action is routed to the worker of its family; the
+// dropped files are gone through in one of three ways; outputs are named by DropNaming; the result is an
+// outcome of saved and failed files. Runs synchronously on the child's main thread.
+namespace DropWork {
+
+// How the dropped files are gone through.
+enum class Mode {
+    plain,    // one by one, no progress
+    each,     // one by one, reporting the share of the whole drop done
+    together, // all files into one output
+    none,     // not run here: an editor window or a sharing service does it
+};
+
+// Which files an action leaves alone because they already have its format.
+struct Skip {
+    enum class By { nothing, type, extension };
+    By by = By::nothing;
+    QStringList targets; // MIME type names (a file conforming to any is skipped) or lower-case extensions
+};
+
+// One file's work: the file and its own progress (0 to 1); the outputs made, in order, empty when the file
+// failed. May throw FormatPack::Failure, which ends the whole drop.
+using Worker = std::function<QStringList(const QString &file, const std::function<void(double)> &progress)>;
+// All files into one output: the output, or none.
+using AllWorker = std::function<std::optional<QString>(const QStringList &files)>;
+
+// The text found in one file; none when it has none.
+using TextReader = std::function<std::optional<QString>(const QString &file)>;
+
+struct Route {
+    Mode mode = Mode::none;
+    Skip skip;
+    Worker worker;       // plain and each
+    AllWorker together;  // together
+    TextReader text;     // copying text (plain): no outputs, the texts joined by a blank line
+};
+
+// The route of an action, with `into` for the outputs.
+Route route(DropAction action, const std::optional<QString> &into);
+
+struct Performed {
+    DropActionOutcome outcome;
+    std::optional<QString> problem; // the converter pack's sentence when the work stopped on it
+};
+
+// Does the action's work on the files. The results folder, when given, is made first; when it cannot be,
+// every file fails. A converter-pack failure stops the drop: the outputs already made stay saved, the file
+// in work and those after it fail, and a problem of the pack comes with its sentence.
+// `progress` hears the share of the whole drop done, from the actions that go through files one by one
+// with progress.
+Performed perform(DropAction action, const QStringList &files, const std::optional<QString> &into,
+                  const std::function<void(double)> &progress = {});
+
+// The converter process running now, if any (the child's stop kills it).
+std::optional<qint64> runningConverter();
+
+} // namespace DropWork

@@ -1,0 +1,102 @@
+#include "dropchild/helper.h"
+
+#include "dropchild/dropwork.h"
+#include "dropchild/logging.h"
+#include "drop/naming.h"
+#include "platform/stopsignal.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+
+namespace DropHelper {
+
+namespace {
+
+// Standard output carries the protocol alone; lines are written whole and flushed at once, from whichever
+// thread reports.
+void writeLine(const QString &line)
+{
+    static std::mutex lock;
+    const QByteArray bytes = line.toUtf8() + '\n';
+    const std::lock_guard guard(lock);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// What SIGTERM does: the converter goes at once, the unfinished output and its leftovers are removed with
+// the working files, and the process ends without an outcome.
+void stop()
+{
+    if (const std::optional<qint64> converter = DropWork::runningConverter())
+        platform::stopsignal::kill(*converter);
+    if (const std::optional<QString> unfinished = DropNaming::writing())
+        DropNaming::removeWithLeftovers(*unfinished);
+    DropNaming::removeScratch();
+    platform::stopsignal::endNow(15);
+}
+
+} // namespace
+
+bool watchStop()
+{
+    return platform::stopsignal::watch(stop);
+}
+
+std::optional<Arguments> parse(const QStringList &arguments)
+{
+    const qsizetype separator = arguments.indexOf(QStringLiteral("--"));
+    if (separator < 0)
+        return std::nullopt;
+    const QStringList markers = arguments.first(separator);
+    const qsizetype at = markers.indexOf(QStringLiteral("--drop-action"));
+    if (at < 0 || at + 1 >= markers.size())
+        return std::nullopt;
+    const std::optional<DropAction> action = DropAction::fromRaw(markers[at + 1]);
+    if (!action)
+        return std::nullopt;
+    Arguments parsed;
+    parsed.action = *action;
+    parsed.files = arguments.mid(separator + 1);
+    if (const qsizetype into = markers.indexOf(QStringLiteral("--into")); into >= 0 && into + 1 < markers.size())
+        parsed.into = markers[into + 1];
+    return parsed;
+}
+
+void ProgressPrinter::operator()(double fraction)
+{
+    if (std::isnan(fraction))
+        return;
+    const int percent = fraction <= 0 ? 0 : int(std::min(fraction, 1.0) * 100);
+    if (percent == m_last)
+        return;
+    m_last = percent;
+    m_write(DropProtocol::line(QStringLiteral("progress"), QString::number(percent)));
+}
+
+int run(const QStringList &arguments)
+{
+    const std::optional<Arguments> parsed = parse(arguments);
+    if (!parsed)
+        return 2;
+    if (!watchStop())
+        qCWarning(lcDropChild) << "the drop action cannot clean up when it is stopped";
+    // The work draws and writes documents, which needs fonts and images but never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    static char name[] = "ondrel";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+
+    const DropWork::Performed performed =
+        DropWork::perform(parsed->action, parsed->files, parsed->into, ProgressPrinter(writeLine));
+    if (performed.problem)
+        writeLine(DropProtocol::line(QStringLiteral("problem"), *performed.problem));
+    writeLine(performed.outcome.helperOutput());
+    return !performed.outcome.saved.isEmpty() || performed.outcome.copiedText ? 0 : 1;
+}
+
+} // namespace DropHelper

@@ -1,0 +1,209 @@
+#include "dropchild/workers.h"
+
+#include "convert/formatpack.h"
+#include "drop/availability.h"
+#include "dropchild/images.h"
+#include "dropchild/logging.h"
+#include "drop/naming.h"
+#include "dropchild/pdfs.h"
+#include "backends/pictures/imagemetadata.h"
+#include "ring/localization.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+// Pictures and PDFs: converted, combined, split and cleaned in process; WebP and AVIF through a PNG and the
+// converter pack.
+namespace DropWorkers {
+
+namespace {
+
+using DropWork::Mode;
+using DropWork::Route;
+using DropWork::Skip;
+using ImageFiles::Format;
+using Progress = std::function<void(double)>;
+
+// Each file's outputs, or none when it failed.
+using Make = std::function<QStringList(const QString &file, const QString &folder, const Progress &progress)>;
+
+Route route(Mode mode, Skip skip, const std::optional<QString> &into, Make make)
+{
+    Route r;
+    r.mode = mode;
+    r.skip = std::move(skip);
+    r.worker = [into, make = std::move(make)](const QString &file, const Progress &progress) {
+        return make(file, DropNaming::outputFolder(file, into), progress);
+    };
+    return r;
+}
+
+// One output named from the file with `suffix` and `extension`, written by `write`.
+Make single(std::optional<QString> suffix, std::function<QString(const QString &file)> extension,
+            std::function<bool(const QString &file, const QString &output, const Progress &progress)> write)
+{
+    return [=](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+        DropNaming::Output output(DropNaming::baseName(file), suffix, extension(file), folder, false);
+        if (const std::optional<QString> made = output.keep(write(file, output.path(), progress)))
+            return {*made};
+        return {};
+    };
+}
+
+std::function<QString(const QString &)> fixed(const QString &extension)
+{
+    return [extension](const QString &) { return extension; };
+}
+
+Skip byType(const char *type)
+{
+    return {Skip::By::type, {QString::fromLatin1(type)}};
+}
+
+Route conversion(const std::optional<QString> &into, const char *type, const char *extension, Format format)
+{
+    return route(Mode::plain, byType(type), into, single(std::nullopt, fixed(QString::fromLatin1(extension)),
+                                                         [format](const QString &file, const QString &output, const Progress &) {
+                                                             return Images::convert(file, output, format);
+                                                         }));
+}
+
+// WebP and AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never
+// fetches the pack.
+Route throughPack(const std::optional<QString> &into, const char *extension)
+{
+    const QString ext = QString::fromLatin1(extension);
+    return route(Mode::each, {}, into, [ext](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+        const DropNaming::Scratch png(QStringLiteral("png"));
+        if (!Images::convert(file, png.path(), Format::png))
+            return {};
+        DropNaming::Output output(DropNaming::baseName(file), std::nullopt, ext, folder, false);
+        const bool made = FormatPack::convert(png.path(), output.path(), FormatPack::arguments(ext), progress);
+        if (const std::optional<QString> kept = output.keep(made))
+            return {*kept};
+        return {};
+    });
+}
+
+// The copy without a place: the metadata rewritten in the file as it is where the format allows (JPEG, PNG,
+// TIFF, WebP); a file whose format holds no place it could lose is copied as it is; otherwise (HEIF) the
+// picture is encoded again with the rest of its metadata.
+bool withoutLocation(const QString &file, const QString &output)
+{
+    using backends::imagemetadata::Metadata;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    std::optional<Metadata> metadata = Metadata::fromFile(bytes);
+    if (metadata && backends::imagemetadata::canEmbed(bytes)) {
+        metadata->removeLocation();
+        if (const std::optional<QByteArray> clean = metadata->embed(bytes))
+            return DropNaming::write(*clean, output);
+        return false;
+    }
+    const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(file);
+    if (!probe)
+        return false;
+    if (!probe->heif)
+        return (!metadata || !metadata->hasLocation()) && DropNaming::write(bytes, output);
+    std::optional<ImageFiles::Picture> picture = ImageFiles::read(file);
+    if (!picture)
+        return false;
+    picture->metadata.removeLocation();
+    picture->metadata.setOrientation(1);
+    const std::optional<QByteArray> encoded = ImageFiles::encode(picture->image, probe->avif ? Format::avif : Format::heic, 0.9, &picture->metadata);
+    return encoded && DropNaming::write(*encoded, output);
+}
+
+Route together(DropAction action, const std::optional<QString> &into)
+{
+    Route r;
+    r.mode = Mode::together;
+    r.together = [action, into](const QStringList &files) -> std::optional<QString> {
+        const QString name = files.size() == 1 ? DropNaming::baseName(files.first())
+                             : action == DropAction::imagesToPDF ? L(QStringLiteral("Images"))
+                                                                  : L(QStringLiteral("Combined"));
+        DropNaming::Output output(name, std::nullopt, QStringLiteral("pdf"), DropNaming::outputFolder(files.first(), into), false);
+        return output.keep(PDFs::combine(files, output.path()));
+    };
+    return r;
+}
+
+// Several outputs of one file, named by the PDF work itself.
+Route perPage(const std::optional<QString> &into, std::function<QStringList(const QString &file, const QString &folder)> make)
+{
+    return route(Mode::plain, {}, into, [make = std::move(make)](const QString &file, const QString &folder, const Progress &) {
+        return make(file, folder);
+    });
+}
+
+bool isPdf(const QString &file)
+{
+    const std::optional<QMimeType> type = Availability::type(file);
+    return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
+}
+
+} // namespace
+
+std::optional<Route> images(DropAction action, const std::optional<QString> &into)
+{
+    using A = DropAction;
+    switch (action.value()) {
+    case A::toJPEG: return conversion(into, "image/jpeg", "jpg", Format::jpeg);
+    case A::toPNG: return conversion(into, "image/png", "png", Format::png);
+    case A::toHEIC: return conversion(into, "image/heif", "heic", Format::heic);
+    case A::toTIFF: return conversion(into, "image/tiff", "tiff", Format::tiff);
+    case A::toBMP: return conversion(into, "image/bmp", "bmp", Format::bmp);
+    case A::imageToGIF: return conversion(into, "image/gif", "gif", Format::gif);
+    case A::toWebP: return throughPack(into, "webp");
+    case A::toAVIF: return throughPack(into, "avif");
+    case A::imagesToPDF:
+    case A::combinePDF:
+        return together(action, into);
+    case A::withoutLocation:
+        return route(Mode::plain, {}, into,
+                     single(QStringLiteral("no location"), [](const QString &file) { return QFileInfo(file).suffix(); },
+                            [](const QString &file, const QString &output, const Progress &) { return withoutLocation(file, output); }));
+    case A::cutOut:
+        return route(Mode::plain, {}, into,
+                     single(L(QStringLiteral("cut out")), fixed(QStringLiteral("png")),
+                            [](const QString &file, const QString &output, const Progress &) { return Images::cutOut(file, output); }));
+    case A::pagesToImages:
+        return perPage(into, [](const QString &file, const QString &folder) {
+            return PDFs::pages(file, DropNaming::baseName(file), folder, Format::png);
+        });
+    case A::pagesToJPEG:
+        return perPage(into, [](const QString &file, const QString &folder) {
+            return PDFs::pages(file, DropNaming::baseName(file), folder, Format::jpeg);
+        });
+    case A::pdfSplit:
+        return perPage(into, [](const QString &file, const QString &folder) { return PDFs::split(file, DropNaming::baseName(file), folder); });
+    case A::pdfSmaller:
+        return route(Mode::plain, {}, into,
+                     single(QStringLiteral("smaller"), fixed(QStringLiteral("pdf")),
+                            [](const QString &file, const QString &output, const Progress &) { return PDFs::smaller(file, output); }));
+    case A::pdfNoMetadata:
+        return route(Mode::plain, {}, into,
+                     single(L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")),
+                            [](const QString &file, const QString &output, const Progress &) { return PDFs::withoutMetadata(file, output); }));
+    case A::copyText: {
+        Route r;
+        r.mode = Mode::plain;
+        r.text = [](const QString &file) -> std::optional<QString> {
+            if (isPdf(file))
+                return PDFs::text(file);
+            const std::optional<QImage> image = Images::upright(file, 4096);
+            if (!image)
+                return std::nullopt;
+            return Images::text(*image);
+        };
+        return r;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace DropWorkers

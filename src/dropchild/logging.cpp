@@ -1,0 +1,3 @@
+#include "dropchild/logging.h"
+
+Q_LOGGING_CATEGORY(lcDropChild, "ondrel.dropchild")

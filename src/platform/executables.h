@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Ondrel is several executables, one per role: the ring process ("ondrel"), the drop-action child, the editor
+// child and the renderers. They find each other here, and a start that belongs to another role hands over to
+// it before any application object exists.
+namespace platform {
+
+// The path of the executable named `name`: beside the running program (the build folder, or an install's bin
+// folder), else in the install's "libexec/ondrel" folder beside that bin folder. The path beside the program
+// when neither exists, so that starting it fails with a clear message.
+QString roleExecutable(const QString &name);
+
+// Replaces this process with `program`, given the same arguments (argv[0] becomes the program's path). Returns
+// only when that fails, with the reason on standard error; the caller then ends with status 1.
+int replaceProcess(const QString &program, char **argv);
+
+} // namespace platform

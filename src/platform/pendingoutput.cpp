@@ -1,0 +1,47 @@
+#include "platform/pendingoutput.h"
+
+#include "platform/logging.h"
+#include "platform/fileclaims.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool PendingOutput::isFree(const QString &destination)
+{
+    return platform::fileclaims::isFree(destination);
+}
+
+PendingOutput::PendingOutput(QString destination) : m_destination(std::move(destination))
+{
+    if (!isFree(m_destination)) {
+        qCWarning(lcPlatform) << "not writing" << m_destination << "(it holds data)";
+        return;
+    }
+    const QString suffix = QFileInfo(m_destination).suffix();
+    const QString tail = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
+    if (const std::optional<QString> path = platform::fileclaims::createUnique(m_destination + QStringLiteral(".sb-"), tail))
+        m_path = *path;
+}
+
+PendingOutput::~PendingOutput()
+{
+    discard();
+}
+
+void PendingOutput::discard()
+{
+    if (!m_committed && !m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+bool PendingOutput::commit()
+{
+    if (m_path.isEmpty() || m_committed)
+        return false;
+    if (!platform::fileclaims::moveIntoFree(m_path, m_destination)) {
+        discard();
+        return false;
+    }
+    m_committed = true;
+    return true;
+}
