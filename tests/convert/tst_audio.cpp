@@ -1,3 +1,5 @@
+#include "backends/media/ffmpegengine.h"
+#include "platform/registry.h"
 #include "backends/media/audioconvert.h"
 #include "convert/media.h"
 #include "mediafixtures.h"
@@ -64,6 +66,8 @@ Q_DECLARE_METATYPE(Media::AudioOut)
 
 class AudioTest final : public QObject {
     Q_OBJECT
+    // The contract is tested on the engine the children install.
+    platform::ScopedService<Media::Engine> m_engine{std::make_unique<FFmpegEngine>()};
 
     QTemporaryDir m_dir;
     fixtures::Files m_files;

@@ -1,4 +1,6 @@
 #include "backends/media/ffmpegengine.h"
+#include "platform/registry.h"
+#include "backends/media/ffmpegengine.h"
 #include "convert/media.h"
 #include "backends/media/videoreader.h"
 #include "mediafixtures.h"
@@ -18,6 +20,8 @@ Q_DECLARE_METATYPE(MediaRun)
 // The in-process conversions on real files made with ffmpeg, checked with ffprobe.
 class MediaTest final : public QObject {
     Q_OBJECT
+    // The contract is tested on the engine the children install.
+    platform::ScopedService<Media::Engine> m_engine{std::make_unique<FFmpegEngine>()};
 
     fixtures::Files m_files;
     QTemporaryDir m_out;

@@ -1,3 +1,5 @@
+#include "backends/media/ffmpegengine.h"
+#include "platform/registry.h"
 #include "backends/media/gifmaker.h"
 #include "convert/media.h"
 #include "backends/media/videoreader.h"
@@ -9,6 +11,8 @@
 // Pictures out of movies: exact frames, steps both ways, and the animated GIF.
 class MediaFramesTest final : public QObject {
     Q_OBJECT
+    // The contract is tested on the engine the children install.
+    platform::ScopedService<Media::Engine> m_engine{std::make_unique<FFmpegEngine>()};
 
     fixtures::Files m_files;
     QTemporaryDir m_out;

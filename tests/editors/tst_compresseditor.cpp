@@ -1,5 +1,7 @@
 // The video compression window: byte counts, what the controls ask for, the estimate's sentences, the
 // labels for several files, and a film made smaller through the window and read back.
+#include "backends/media/ffmpegengine.h"
+#include "platform/registry.h"
 #include "backends/media/probe.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
@@ -24,6 +26,8 @@ Q_DECLARE_METATYPE(VideoEdits::Compression)
 
 class CompressEditorTest final : public QObject {
     Q_OBJECT
+    // The editor compresses through the engine its child installs.
+    platform::ScopedService<Media::Engine> m_engine{std::make_unique<FFmpegEngine>()};
 
     QTemporaryDir m_dir;
 

@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -11,12 +13,16 @@
 // Dependencies point one way. Each folder of src/ has a rank; a file includes headers of its own folder and
 // of folders of a lower rank only, never of a folder of the same rank or above:
 //
-//     geo < platform < ring < system, triggers, convert < drop < ringview < controller
-//         < settingsui, editors, docs, demo < app
+//     geo < platform < backends/<family> < ring < system, triggers, convert, drop < ringview, dropchild
+//         < controller < settingsui, editors, docs, demo < app
 //
-// The conversion back ends sit below the drop actions, whose child calls them.
+// The back ends' families (backends/media, backends/pictures …) share a rank: none includes another. The
+// ring's side of the drops (drop/) reads tables of ring/ and links no back end; the drop-action child
+// (dropchild/) is above both the conversions and the drops.
 //
 // Only platform/ talks to the operating system, so the headers of X11, D-Bus and POSIX appear nowhere else.
+// The build follows the same order: each folder's library links only libraries of folders below it, and
+// only a back end links its third-party libraries.
 namespace {
 
 const std::map<QString, int> &ranks()
@@ -24,10 +30,11 @@ const std::map<QString, int> &ranks()
     static const std::map<QString, int> order{
         {"geo", 0},
         {"platform", 1},
-        {"ring", 2},
-        {"system", 3}, {"triggers", 3}, {"convert", 3},
-        {"drop", 4},
-        {"ringview", 5},
+        {"backends/media", 2}, {"backends/documents", 2}, {"backends/pictures", 2}, {"backends/vision", 2},
+        {"backends/archive", 2}, {"backends/pack", 2},
+        {"ring", 3},
+        {"system", 4}, {"triggers", 4}, {"convert", 4}, {"drop", 4},
+        {"ringview", 5}, {"dropchild", 5},
         {"controller", 6},
         {"settingsui", 7}, {"editors", 7}, {"docs", 7}, {"demo", 7},
         {"app", 8},
@@ -71,6 +78,46 @@ QString sourceRoot()
     return QStringLiteral(ONDREL_SOURCE_DIR "/src");
 }
 
+// The folder a path under src/ belongs to: its first part, or its first two under backends/ (one per family).
+QString folderOf(const QString &relative)
+{
+    const QString first = relative.section(QLatin1Char('/'), 0, 0);
+    if (first == QLatin1String("backends") && relative.count(QLatin1Char('/')) >= 2)
+        return relative.section(QLatin1Char('/'), 0, 1);
+    return first;
+}
+
+// The calls of a CMake command in a file: each call's words, comments left out.
+QList<QStringList> cmakeCalls(const QString &path, const QString &command)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        text += line.section(QLatin1Char('#'), 0, 0) + QLatin1Char('\n');
+    QList<QStringList> calls;
+    const QRegularExpression call(QStringLiteral("\\b%1\\s*\\(([^)]*)\\)").arg(command));
+    for (auto it = call.globalMatch(text); it.hasNext();)
+        calls << it.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return calls;
+}
+
+// The libraries an executable names in its dynamic section (the ELF NEEDED entries), read by readelf.
+QStringList neededLibraries(const QString &executable)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), QStringLiteral("--wide"), executable});
+    if (!readelf.waitForFinished(60000) || readelf.exitCode() != 0)
+        return {};
+    QStringList needed;
+    static const QRegularExpression entry(QStringLiteral("\\(NEEDED\\).*\\[([^\\]]+)\\]"));
+    for (const QString &line : QString::fromUtf8(readelf.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (const auto m = entry.match(line); m.hasMatch())
+            needed << m.captured(1);
+    return needed;
+}
+
 } // namespace
 
 class LayeringTest final : public QObject {
@@ -90,6 +137,10 @@ private slots:
         QTest::newRow("same rank") << "convert" << "system" << false;
         QTest::newRow("same top rank") << "docs" << "settingsui" << false;
         QTest::newRow("unknown folder") << "ring" << "gadgets" << false;
+        QTest::newRow("conversions over a back end") << "convert" << "backends/media" << true;
+        QTest::newRow("one family into another") << "backends/media" << "backends/pictures" << false;
+        QTest::newRow("a back end up into the model") << "backends/media" << "ring" << false;
+        QTest::newRow("the ring's drops into the child") << "drop" << "dropchild" << false;
     }
     void theRuleItself()
     {
@@ -102,7 +153,7 @@ private slots:
     // Every `#include "folder/…"` under src/ follows the order; folders of the tree all have a rank.
     void everyIncludeFollowsTheOrder()
     {
-        static const QRegularExpression quoted(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"/]+)/[^\"]*\""));
+        static const QRegularExpression quoted(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+/[^\"]*)\""));
         static const QRegularExpression angled(QStringLiteral("^\\s*#\\s*include\\s*<([^>]+)>"));
         const QString root = sourceRoot();
         QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
@@ -113,7 +164,7 @@ private slots:
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = path.mid(root.size() + 1);
-            const QString folder = relative.section(QLatin1Char('/'), 0, 0);
+            const QString folder = folderOf(relative);
             if (!relative.contains(QLatin1Char('/'))) {
                 problems << QStringLiteral("%1: a source outside every folder").arg(relative);
                 continue;
@@ -130,7 +181,7 @@ private slots:
                 const QString line = QString::fromUtf8(file.readLine());
                 ++number;
                 if (const auto m = quoted.match(line); m.hasMatch()) {
-                    const QString why = violation(folder, m.captured(1));
+                    const QString why = violation(folder, folderOf(m.captured(1)));
                     if (!why.isEmpty())
                         problems << QStringLiteral("%1:%2: %3 (%4)").arg(relative).arg(number).arg(line.trimmed(), why);
                 } else if (const auto s = angled.match(line); s.hasMatch() && folder != QLatin1String("platform")
@@ -144,6 +195,64 @@ private slots:
         }
         QVERIFY(files > 100);
         QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
+    }
+
+    // Each folder's library (ondrel_<folder>, made in the folder's CMakeLists.txt, or per family in the back
+    // ends' one) links libraries of lower folders only; third-party libraries other than Qt are linked by the
+    // platform layer (X11) and the back ends alone.
+    void everyLibraryLinksDown()
+    {
+        const QString root = sourceRoot();
+        std::map<QString, QString> folderOfTarget; // ondrel_ring → ring
+        QStringList lists;
+        QDirIterator it(root, {QStringLiteral("CMakeLists.txt")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            lists << path;
+            const QString here = QFileInfo(path).absolutePath().mid(root.size() + 1);
+            for (const QStringList &words : cmakeCalls(path, QStringLiteral("add_library"))) {
+                if (words.size() < 3 || words[1] != QLatin1String("STATIC"))
+                    continue;
+                // A family's library names its sources from the back ends' folder: "media/av.cpp".
+                folderOfTarget[words[0]] = here == QLatin1String("backends") ? folderOf(here + QLatin1Char('/') + words[2]) : here;
+            }
+        }
+        QVERIFY(folderOfTarget.size() > 15);
+        QStringList problems;
+        for (const QString &path : lists) {
+            for (const QStringList &words : cmakeCalls(path, QStringLiteral("target_link_libraries"))) {
+                const auto from = folderOfTarget.find(words.value(0));
+                if (from == folderOfTarget.end())
+                    continue; // an executable: it links what its role runs
+                for (const QString &word : words.mid(1)) {
+                    if (word == u"PUBLIC" || word == u"PRIVATE" || word == u"INTERFACE" || word.startsWith(u"Qt6::")
+                        || word == u"ondrel_options" || word == u"ondrel_geo")
+                        continue;
+                    if (const auto to = folderOfTarget.find(word); to != folderOfTarget.end()) {
+                        if (const QString why = violation(from->second, to->second); !why.isEmpty())
+                            problems << QStringLiteral("%1 links %2 (%3)").arg(from->first, word, why);
+                    } else if (from->second != u"platform" && !from->second.startsWith(u"backends/")) {
+                        problems << QStringLiteral("%1 links %2 (only platform/ and the back ends link other libraries)")
+                                        .arg(from->first, word);
+                    }
+                }
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
+    }
+
+    // The ring process runs all day: its executable loads none of the back ends' libraries.
+    void theRingLoadsNoBackEnd()
+    {
+        const QStringList needed = neededLibraries(QStringLiteral(ONDREL_BINARY));
+        QVERIFY2(needed.contains(QStringLiteral("libQt6Core.so.6")), qPrintable(needed.join(u' ')));
+        static const QRegularExpression backEnd(
+            QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|sndfile|gif|crypto)"));
+        QStringList found;
+        for (const QString &library : needed)
+            if (backEnd.match(library).hasMatch())
+                found << library;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u' ')));
     }
 };
 
