@@ -6,13 +6,13 @@
 #include "drop/notepanel.h"
 #include "drop/resultnote.h"
 #include "drop/windowed.h"
+#include "platform/executables.h"
 #include "platform/fileviewer.h"
 #include "platform/registry.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -55,9 +55,8 @@ DropServices::DropServices(const QString &program, QObject *parent)
     };
     m_notes = std::make_unique<ResultNote>(std::move(notes));
 
-    const QString executable = program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
     Windowed::Services windowed;
-    windowed.executable = executable;
+    windowed.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-editor")) : program;
     windowed.beep = beep;
     windowed.open = [](const QUrl &file) {
         auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
@@ -67,7 +66,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
     m_windowed = new Windowed(std::move(windowed), m_notes.get(), this);
 
     DropRunner::Services runner;
-    runner.executable = executable;
+    runner.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-drop")) : program;
     runner.beep = beep;
     runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     runner.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };

@@ -18,7 +18,8 @@ class Windowed;
 class DropServices final : public QObject {
     Q_OBJECT
 public:
-    // `executable`: the program started as the drop-action and editor children (this program when empty).
+    // `executable`: the program started as the drop-action and editor children; when empty, each child's own
+    // executable ("ondrel-drop", "ondrel-editor") beside this one or in the install's libexec folder.
     explicit DropServices(const QString &executable = {}, QObject *parent = nullptr);
     ~DropServices() override;
 

@@ -18,7 +18,7 @@ class DropRunner final : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        QString executable;                            // this program, started as the child
+        QString executable;                            // the drop-action child's program
         std::function<void()> beep;
         std::function<void(const QString &text)> copy; // puts copied text on the clipboard
         std::function<void(const QString &label)> note; // one diagnostic line per started child

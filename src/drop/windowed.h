@@ -13,7 +13,7 @@
 
 class ResultNote;
 
-// How a drop hands its editor and sharing actions over: the editor child (this program with "--window")
+// How a drop hands its editor and sharing actions over: the editor child (the "ondrel-editor" program)
 // does the work in its own window and appends its result lines to a report file, which is read back into a
 // result note when the child ends. Markup opens a copy of the file with the user's default application.
 // Main thread.
