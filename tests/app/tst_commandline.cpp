@@ -2,7 +2,10 @@
 
 #include "testrunner.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class CommandLineTest final : public QObject {
@@ -110,6 +113,46 @@ private slots:
             QCOMPARE(stdErr.count(QLatin1Char('\n')), 1);
         if (status == 0)
             QVERIFY(stdErr.isEmpty());
+    }
+
+    // Each executable takes the arguments of another role by becoming it: the ring's executable runs a drop
+    // action and an editor's refusal, the drop child's prints the ring's usage. What comes out is the role's
+    // own answer, whichever executable was started.
+    void handsOverToTheExecutableOfTheRole_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // begins standard output
+        QTest::newRow("a drop action") << QStringLiteral(ONDREL_BINARY) << QStringList{"--drop-action", "zip", "--into", "@out", "--", "@file"}
+                                       << 0 << "saved\t";
+        QTest::newRow("an editor's bad arguments") << QStringLiteral(ONDREL_BINARY) << QStringList{"--window", "nothing", "--", "@file"}
+                                                   << 2 << "";
+        QTest::newRow("the ring's usage") << QStringLiteral(ONDREL_DROP_BINARY) << QStringList{"--help"} << 0 << "Usage: ondrel";
+        QTest::newRow("the ring's version") << QStringLiteral(ONDREL_EDITOR_BINARY) << QStringList{"--version"} << 0 << "Ondrel ";
+    }
+    void handsOverToTheExecutableOfTheRole()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("note.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a note\n") > 0);
+        file.close();
+        args.replaceInStrings(QStringLiteral("@file"), file.fileName());
+        args.replaceInStrings(QStringLiteral("@out"), dir.filePath(QStringLiteral("out")));
+        QProcess child;
+        child.start(program, args);
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), status);
+        const QString stdOut = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(out.isEmpty() || stdOut.startsWith(out), qPrintable(stdOut));
+        if (status == 0 && out.startsWith(QLatin1String("saved")))
+            QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("out/note.txt.zip"))));
     }
 };
 

@@ -20,7 +20,7 @@ struct Run {
 Run runOndrel(const QStringList &arguments, int seconds = 300)
 {
     QProcess p;
-    p.start(QStringLiteral(ONDREL_BINARY), arguments);
+    p.start(QStringLiteral(ONDREL_RENDER_BINARY), arguments);
     if (!p.waitForFinished(seconds * 1000)) {
         p.kill();
         p.waitForFinished();

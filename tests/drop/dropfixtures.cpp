@@ -350,7 +350,7 @@ Run runChild(const QString &action, const QStringList &files, const std::optiona
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QStringLiteral(ONDREL_BINARY), arguments);
+    child.start(QStringLiteral(ONDREL_DROP_BINARY), arguments);
     Run run;
     if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {
         run.timedOut = true;

@@ -19,12 +19,12 @@ QString readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The real program as the editor child, with the environment given; its exit status.
+// The editor child's own program, with the environment given; its exit status.
 int runChild(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess child;
     child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(ONDREL_BINARY), arguments);
+    child.start(QStringLiteral(ONDREL_EDITOR_BINARY), arguments);
     if (!child.waitForFinished(60000))
         return -1;
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
