@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace dropfixtures;
 
 namespace {
@@ -263,6 +265,31 @@ private slots:
         sorted.sort();
         QCOMPARE(listing(into.path()), sorted);
         check(description, expected, run.outcome);
+    }
+
+    // The long per-file work tells how far it is within the file, so the note shows a percentage that moves:
+    // HEIC encoding, the subject's rounds, the recogniser; each ends at 100.
+    void progressWithinAFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("toHEIC") << "toHEIC" << "photo.jpg";
+        QTest::newRow("cutOut") << "cutOut" << "disc.png";
+        QTest::newRow("copyText") << "copyText" << "words.png";
+    }
+    void progressWithinAFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, input);
+        QTemporaryDir into;
+        const Run run = runChild(action, {this->input(input)}, into.path());
+        QVERIFY(!run.timedOut && !run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.progress.size() >= 3, qPrintable(action));
+        QCOMPARE(run.progress.last(), 100);
+        QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+        const auto within = std::count_if(run.progress.begin(), run.progress.end(), [](int p) { return p > 0 && p < 100; });
+        QVERIFY2(within >= 2, qPrintable(action));
     }
 };
 
