@@ -66,7 +66,7 @@ SplitEditor::SplitEditor(const QString &source, const std::optional<QString> &in
     connect(this, &VideoEditor::filmReady, this, [this] {
         ready(filmDuration());
         if (m_duration > 0)
-            m_thumbnails.setFuture(QtConcurrent::run([path = source(), duration = m_duration] {
+            m_thumbnails.setFuture(QtConcurrent::run([path = this->source(), duration = m_duration] {
                 return frames(path, duration, thumbnailCount);
             }));
         update();

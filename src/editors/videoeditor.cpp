@@ -21,7 +21,7 @@ VideoEditor::VideoEditor(const QString &source, const std::optional<QString> &in
     // fast the player was.
     connect(&m_stage->player(), &VideoPlayer::loaded, this, &VideoEditor::filmLoaded, Qt::QueuedConnection);
     connect(&m_stage->player(), &VideoPlayer::failed, this, [this] {
-        qCWarning(lcEditors) << "the film" << source() << "can no longer be shown";
+        qCWarning(lcEditors) << "the film" << this->source() << "can no longer be shown";
         fail(QStringLiteral("failed"));
     }, Qt::QueuedConnection);
 }

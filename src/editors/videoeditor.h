@@ -30,10 +30,6 @@ public:
     // Its duration in seconds; 0 until ready.
     double filmDuration() const { return m_filmDuration; }
 
-signals:
-    // Once, when the film is ready.
-    void filmReady();
-
     VideoStage *stage() const { return m_stage; }
     Transport *transport() const { return m_transport; }
     // What a save reads: the source file.
@@ -48,6 +44,10 @@ signals:
 
     // The container and extension of an edited copy of `source`: its own, but a movie container for sound.
     static OutputType savedType(const QString &source);
+
+signals:
+    // Once, when the film is ready.
+    void filmReady();
 
 private:
     void filmLoaded();
