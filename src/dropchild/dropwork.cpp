@@ -93,6 +93,8 @@ Performed perform(DropAction action, const QStringList &files, const std::option
                 texts << *found;
             else
                 outcome.failed << file;
+            if (progress)
+                progress(double(i + 1) / double(work.size()));
         }
         if (!texts.isEmpty()) {
             outcome.text = texts.join(QStringLiteral("\n\n"));

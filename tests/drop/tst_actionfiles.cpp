@@ -50,6 +50,8 @@ class ActionFilesTest final : public QObject {
         if (name == u"photo.jpg") {
             writeImage(path, quarters(64, 48), "jpeg");
             tag(path, 6, true);
+        } else if (name == u"large photo.jpg") {
+            writeImage(path, quarters(1100, 700), "jpeg"); // six tiles of HEIC
         } else if (name == u"photo.png") {
             writeImage(path, quarters(64, 48), "png");
         } else if (name == u"photo.heic") {
@@ -66,6 +68,14 @@ class ActionFilesTest final : public QObject {
                 for (int x = 0; x < noise.width(); ++x)
                     noise.setPixel(x, y, qRgb((x * 3) % 256, (y * 5) % 256, ((x + y) * 7) % 256));
             writePicturePdf(path, noise);
+        } else if (name == u"scanned pages.pdf") {
+            // Three pages that are pictures of words, no text on them: read by recognition, page by page.
+            QStringList pages;
+            for (const char *text : {"FIRST PAGE", "SECOND PAGE", "THIRD PAGE"})
+                pages << writeImage(m_dir + QStringLiteral("/page %1.png").arg(pages.size() + 1), words(QString::fromLatin1(text)), "png");
+            const Run made = runChild(QStringLiteral("imagesToPDF"), pages, m_dir + QStringLiteral("/scans"));
+            if (made.outcome.saved.size() != 1 || !QFile::rename(made.outcome.saved.first(), path))
+                qFatal("no scanned pages");
         } else if (name == u"clip.mp4" || name == u"tone.m4a" || name == u"foreign.mkv") {
             return m_media.get(name);
         } else if (name == u"clip.mov") {
@@ -268,14 +278,14 @@ private slots:
     }
 
     // The long per-file work tells how far it is within the file, so the note shows a percentage that moves:
-    // HEIC encoding, the subject's rounds, the recogniser; each ends at 100.
+    // HEIC encoding, the subject's rounds, the recogniser's pages; each ends at 100.
     void progressWithinAFile_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("input");
-        QTest::newRow("toHEIC") << "toHEIC" << "photo.jpg";
+        QTest::newRow("toHEIC") << "toHEIC" << "large photo.jpg";
         QTest::newRow("cutOut") << "cutOut" << "disc.png";
-        QTest::newRow("copyText") << "copyText" << "words.png";
+        QTest::newRow("copyText") << "copyText" << "scanned pages.pdf";
     }
     void progressWithinAFile()
     {

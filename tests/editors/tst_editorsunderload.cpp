@@ -12,6 +12,7 @@
 #include "editors/videostage.h"
 #include "testrunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -118,6 +119,8 @@ private slots:
         int shown = 0;
         for (int i = 0; i < 20; ++i) {
             Child child;
+            QElapsedTimer clock;
+            clock.start();
             Opened o = open(i, child);
             QVERIFY(o.save);
             const VideoPlayer &player = o.editor->stage()->player();
@@ -128,6 +131,8 @@ private slots:
             QVERIFY2(!child.exitStatus.has_value(), qPrintable(QStringLiteral("opening %1 ended the child").arg(i)));
             QCOMPARE(player.state(), VideoPlayer::State::ready);
             QVERIFY(!player.image().isNull());
+            // For the person reading the run: how long the busy machine took (nothing depends on it).
+            qInfo("opening %d (%s): first frame after %lld ms", i, o.editor->metaObject()->className(), clock.elapsed());
             if (o.save->text() != QStringLiteral("Save Clips"))
                 QTRY_VERIFY(o.save->isEnabled() || i % 6 == 3); // the snapshot editor saves what was added
             ++shown;
