@@ -187,7 +187,7 @@ private slots:
         const std::optional<QByteArray> bytes = backends::heif::write(picture, backends::heif::Codec::hevc, 90, exif, {},
                                                                       [&](double f) { heard << f; });
         QVERIFY(bytes);
-        QVERIFY(heard.size() >= 6);
+        QVERIFY2(heard.size() >= 6, qPrintable(QStringLiteral("%1 reports").arg(heard.size())));
         QVERIFY(std::is_sorted(heard.begin(), heard.end()));
         QCOMPARE(heard.last(), 1.0);
         QTemporaryDir dir;

@@ -91,10 +91,11 @@ private:
 
 // ---- writing boxes
 
+// `value` big-endian in `size` bytes (zeros in front of its eight).
 void put(QByteArray &out, quint64 value, int size)
 {
     for (int i = size - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xff));
+        out.append(i >= 8 ? '\0' : char((value >> (8 * i)) & 0xff));
 }
 
 QByteArray box(const char *type, const QByteArray &content)
