@@ -33,6 +33,7 @@ Executable forMode(Mode mode)
     case Mode::help:
     case Mode::version:
     case Mode::badOption:
+    case Mode::missingValues:
     case Mode::windowsCopy:
     case Mode::ringProcess:
         break;

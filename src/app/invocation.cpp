@@ -80,8 +80,13 @@ QString usage()
         "       ondrel --memory-probe report [openings]\n"
         "       ondrel --docs-shots folder | --share-image output | --cover output [--light]\n"
         "       ondrel --launch-video output [--stills times] [--portrait] | --wallpapers folder\n"
+        "       ondrel --app-command pid title output | --tile-images folder picture...\n"
+        "       ondrel --record-demo folder [--only dark|light] [--scene name]\n"
+        "       ondrel --edit-demo take output [--portrait] [--launch] | --demo-check report\n"
         "       ondrel --help | --version\n"
         "\n"
+        "--stills times writes the film's frames at those seconds (1.5,3) as pictures beside the output film,\n"
+        "or into the output when it names a folder (made when missing).\n"
         "With no arguments Ondrel starts in the background: hold the shortcut (Ctrl+Alt+Space unless you chose\n"
         "another) and a ring of your apps opens around the pointer.\n"
         "Start options: --settings [page], --onboarding, --demo, --try-action action, --try-menu.\n");
@@ -169,6 +174,41 @@ Invocation classify(const QStringList &args, const std::function<bool(const QStr
     }
     if (const auto i = withValues(args, "--demo-check", 1))
         return at(Mode::demoCheck, *i, args);
+
+    // The tools' options that no row took: their values are missing or do not read.
+    static const std::pair<const char *, const char *> needs[] = {
+        {"--snapshot", "an output picture"},
+        {"--desktops-probe", "an output file"},
+        {"--app-command", "a process id, a menu item's title and an output file"},
+        {"--tile-images", "an output folder and at least one picture"},
+        {"--menu-probe", "an output file"},
+        {"--dock-badges", "an output file"},
+        {"--launch-video", "an output film (or, with --stills, a folder)"},
+        {"--wallpapers", "an output folder"},
+        {"--cover", "an output picture"},
+        {"--ring-on", "a picture it can read, an output picture and the x and y of the ring"},
+        {"--share-image", "an output picture"},
+        {"--docs-shots", "an output folder"},
+        {"--memory-probe", "a report file"},
+        {"--edit-demo", "a take folder and an output film"},
+        {"--demo-check", "a report file"},
+    };
+    for (const auto &[option, what] : needs) {
+        if (const auto i = find(args, QString::fromLatin1(option))) {
+            Invocation missing = at(Mode::missingValues, *i, args);
+            missing.path = QString::fromLatin1(option);
+            missing.second = QString::fromLatin1(what);
+            return missing;
+        }
+    }
+    // The recorder starts with the ring process, but without its folder it would record nothing.
+    if (const auto i = find(args, QStringLiteral("--record-demo"));
+        i && (*i + 1 >= args.size() || args[*i + 1].startsWith(QStringLiteral("--")))) {
+        Invocation missing = at(Mode::missingValues, *i, args);
+        missing.path = QStringLiteral("--record-demo");
+        missing.second = QStringLiteral("a folder for the takes");
+        return missing;
+    }
 
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];

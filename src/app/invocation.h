@@ -33,6 +33,7 @@ enum class Mode {
     help,          // "--help": the usage on standard output
     version,       // "--version": the version on standard output
     badOption,     // an option no row knows: the usage on standard error
+    missingValues, // a tool's option without the values it needs: says which, exit status 1
     windowsCopy,   // "--windows": the copy that shows Settings, the welcome guide and About
     ringProcess,   // everything else
 };
@@ -40,9 +41,10 @@ enum class Mode {
 struct Invocation {
     Mode mode = Mode::ringProcess;
     qsizetype index = -1;  // position of the mode's option in the arguments; −1 for the two normal starts
-    QString path;          // the first value: output, folder or picture; the unknown option of badOption
+    QString path;          // the first value: output, folder or picture; the option of badOption and
+                           // missingValues
     QString second;        // the second value where a row has one: the title, the ring-on output, the output of
-                           // "--edit-demo"
+                           // "--edit-demo"; what missingValues' option needs
     QString third;         // "--app-command"'s output
     qint32 pid = 0;        // "--app-command"
     qint64 cycles = 40;    // "--memory-probe"
@@ -66,7 +68,9 @@ std::optional<QList<double>> stills(const QStringList &args);
 // Decides the row. `picture` tells whether a file loads as a picture (row 12 needs it); empty: assume so.
 // "--help" and "--version" anywhere come before every row but the two children's; a normal start whose
 // arguments hold an option that nothing reads (an argument that begins with "-" and is none of ours) is
-// badOption, so that a mistyped option does not start the launcher.
+// badOption, so that a mistyped option does not start the launcher. A tool's option (or "--record-demo")
+// that no row could take for want of its values is missingValues: a tool asked for never becomes a start of
+// the launcher that makes nothing.
 Invocation classify(const QStringList &args, const std::function<bool(const QString &path)> &picture = {});
 // The options and flags the command line knows, the roles' and the tools' alike.
 const QStringList &knownOptions();

@@ -37,6 +37,9 @@ int main(int argc, char **argv)
     case Mode::badOption:
         std::fprintf(stderr, "ondrel: unknown option %s\n%s", qPrintable(early.path), qPrintable(CommandLine::usage()));
         return 2;
+    case Mode::missingValues:
+        std::fprintf(stderr, "ondrel: %s needs %s (see ondrel --help)\n", qPrintable(early.path), qPrintable(early.second));
+        return 1;
     default:
         break;
     }

@@ -61,6 +61,11 @@ int runRingProcess(const QStringList &arguments)
     installProcessBus();
     platform::ProcessBus &bus = platform::service<platform::ProcessBus>();
     const QString name = QString::fromLatin1(platform::ProcessBus::ringName);
+    // The recorder drives this process's own ring: a running ring process cannot take it over.
+    if (arguments.contains(QStringLiteral("--record-demo")) && bus.hasOwner(name).value_or(false)) {
+        std::fputs("Ondrel is running already: quit it, then record the demo\n", stderr);
+        return 1;
+    }
     // The desktop starts us with an address to hand over; a running ring process acts on it.
     if (const auto ended = claimOrHandOver(bus, name, arguments, "Ondrel is running but did not take the request\n"))
         return *ended;

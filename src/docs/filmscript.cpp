@@ -3,6 +3,7 @@
 #include "ring/brand.h"
 #include "ringview/ringlayout.h"
 
+#include <QFileInfo>
 #include <QtMath>
 
 #include <algorithm>
@@ -162,6 +163,16 @@ QList<int> stillFrames(const QList<double> &times)
 QString stillName(int frame)
 {
     return QString::asprintf("still-%05.2f.png", frame / double(fps));
+}
+
+StillsPlace stillsPlace(const QString &output, bool isFolder)
+{
+    static const QStringList films{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                   QStringLiteral("mkv"), QStringLiteral("webm")};
+    const QFileInfo info(output);
+    if (isFolder || !films.contains(info.suffix().toLower()))
+        return {output, QString()};
+    return {info.path(), info.completeBaseName() + QLatin1Char(' ')};
 }
 
 std::optional<Script> script(const DocsShots::Staged &staged, double aspect)

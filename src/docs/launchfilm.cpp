@@ -8,6 +8,7 @@
 #include "ringview/ringview.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFuture>
 #include <QImageWriter>
 #include <QPixmap>
@@ -56,9 +57,10 @@ private:
     QHash<QString, FilmFrame::Scene> m_scenes;
 };
 
-bool writeStill(const QImage &frame, const QString &folder, int number)
+bool writeStill(const QImage &frame, const StillsPlace &place, int number)
 {
-    const QString name = stillName(number);
+    const QString name = place.prefix + stillName(number);
+    const QString &folder = place.folder;
     const QString path = QDir(folder).filePath(name);
     QSaveFile file(path);
     QImageWriter writer(&file, "png");
@@ -90,6 +92,12 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
             return false;
         }
         wanted.insert(frames.begin(), frames.end());
+    }
+    const StillsPlace place = stillsPlace(output, QFileInfo(output).isDir());
+    if (stills && !QDir().mkpath(place.folder)) {
+        qCWarning(lcDocs) << "the stills' folder cannot be made:" << place.folder;
+        std::fprintf(stderr, "could not make the folder %s for the stills\n", qPrintable(place.folder));
+        return false;
     }
 
     DocsShots::Staged staged = DocsShots::stage(true);
@@ -137,7 +145,7 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         pending.pop_front();
         const QImage frame = future.result();
         if (stills) {
-            ok &= writeStill(frame, output, number);
+            ok &= writeStill(frame, place, number);
             return;
         }
         if (encoderFailed)

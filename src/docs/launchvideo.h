@@ -123,6 +123,14 @@ LookRow lookRow(int index);
 QList<int> stillFrames(const QList<double> &times);
 // "still-%05.2f.png" of the frame's time.
 QString stillName(int frame);
+// Where the stills of `output` go and what their names begin with: into `output` when it is a folder or names
+// no film; beside the film it names (an output ending in a film's extension), their names led by the film's.
+struct StillsPlace {
+    QString folder;
+    QString prefix; // "" in a folder of their own, "<film's base name> " beside a film
+    friend bool operator==(const StillsPlace &, const StillsPlace &) = default;
+};
+StillsPlace stillsPlace(const QString &output, bool isFolder);
 
 // The whole script worked out from the staged cast: the openings' centres and times, the pointer's path and
 // the camera's keys for an output aspect. None when the staged browser lacks the windows the script aims at.
@@ -171,7 +179,8 @@ bool renderCover(const QString &path, bool dark);
 // The dotted line's end above the Dock's second icon, for `count` apps.
 geo::Point coverTripEnd(int count);
 
-// The film, or its stills into the folder `output` when `stills` is given. Landscape 1920 × 1080 or portrait
+// The film, or its stills when `stills` is given (beside the film `output` names, or in the folder `output`,
+// made when missing: stillsPlace()). Landscape 1920 × 1080 or portrait
 // 1080 × 1350 frames. False when nothing (or not everything) could be written.
 bool render(const QString &output, bool portrait, const std::optional<QList<double>> &stills);
 

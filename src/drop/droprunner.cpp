@@ -1,5 +1,6 @@
 #include "drop/droprunner.h"
 
+#include "drop/errortail.h"
 #include "drop/logging.h"
 #include "drop/outcome.h"
 
@@ -18,7 +19,8 @@ public:
         m_process.setProgram(program);
         m_process.setArguments(arguments);
         m_process.setStandardInputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
+        // Its standard error is kept (the end of it) for the log line of its end.
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
         connect(&m_process, &QProcess::started, this, [this] {
             ++m_runner->m_running;
             if (m_runner->m_s.note)
@@ -28,6 +30,7 @@ public:
             emit m_runner->started(m_note);
         });
         connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { read(false); });
+        connect(&m_process, &QProcess::readyReadStandardError, this, [this] { m_errors.append(m_process.readAllStandardError()); });
         connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart)
                 return;
@@ -66,11 +69,32 @@ private:
         }
     }
 
+    // One line for every child's end: the action, how it ended and what it said on standard error.
+    void log(const DropAction::Outcome &outcome)
+    {
+        m_errors.append(m_process.readAllStandardError());
+        const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
+        const QString ended = crashed ? QStringLiteral("crashed") : QStringLiteral("exit status %1").arg(m_process.exitCode());
+        const QStringList said = m_errors.lines();
+        const QString tail = said.isEmpty() ? QStringLiteral("nothing") : said.join(QStringLiteral(" | "));
+        const QString line = QStringLiteral("drop action %1 on %2 file(s): %3, %4 failed; standard error: %5")
+                                 .arg(m_action.rawValue())
+                                 .arg(m_files.size())
+                                 .arg(ended)
+                                 .arg(outcome.failed.size())
+                                 .arg(tail);
+        if (crashed || m_process.exitCode() != 0)
+            qCWarning(lcDrop).noquote() << line;
+        else
+            qCInfo(lcDrop).noquote() << line;
+    }
+
     void finish()
     {
         read(true);
         --m_runner->m_running;
         const DropAction::Outcome outcome = DropAction::Outcome::fromHelperOutput(m_output);
+        log(outcome);
         QString message;
         QStringList files;
         if (m_problem) {
@@ -79,6 +103,9 @@ private:
             const DropAction::Report report = m_action.report(outcome, int(m_files.size()), m_into);
             message = report.message;
             files = report.files;
+            // The child's reason under the sentence, when it said one.
+            if (!outcome.failed.isEmpty() && !outcome.why.isEmpty())
+                message += QLatin1Char('\n') + outcome.why;
         }
         if (outcome.copiedText && !outcome.text.isEmpty() && m_runner->m_s.copy)
             m_runner->m_s.copy(outcome.text);
@@ -96,6 +123,7 @@ private:
     int m_note = 0;
     QByteArray m_buffer;
     QString m_output;
+    ErrorTail m_errors;
     std::optional<QString> m_problem;
 };
 

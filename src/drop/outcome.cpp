@@ -111,6 +111,8 @@ DropActionOutcome DropActionOutcome::fromHelperOutput(const QString &output)
             outcome.saved << DropProtocol::unescape(fields[1]);
         else if (fields.size() == 2 && fields[0] == QLatin1String("failed"))
             outcome.failed << DropProtocol::unescape(fields[1]);
+        else if (fields.size() == 2 && fields[0] == QLatin1String("why"))
+            outcome.why = DropProtocol::unescape(fields[1]);
         else if (fields.size() == 2 && fields[0] == QLatin1String("skipped"))
             outcome.skipped << DropProtocol::unescape(fields[1]);
         else if (fields.size() == 2 && fields[0] == QLatin1String("text"))
@@ -130,6 +132,8 @@ QString DropActionOutcome::helperOutput() const
         lines << DropProtocol::line(QStringLiteral("saved"), path);
     for (const QString &path : failed)
         lines << DropProtocol::line(QStringLiteral("failed"), path);
+    if (!why.isEmpty())
+        lines << DropProtocol::line(QStringLiteral("why"), why);
     for (const QString &path : skipped)
         lines << DropProtocol::line(QStringLiteral("skipped"), path);
     if (copiedText) {

@@ -13,6 +13,7 @@
 //     saved    <path>      an output written
 //     failed   <path>      an input that produced nothing
 //     skipped  <path>      an input left alone: it has the action's format already
+//     why      <sentence>  what kept the first failed input from giving anything, when the child knows
 //     text     <text>      the text copied (the parent puts it on the clipboard)
 //     copied               text was copied
 //
@@ -23,6 +24,7 @@ struct DropActionOutcome {
     QStringList saved;  // every output written, in the order written (absolute paths)
     QStringList failed; // every input that produced nothing, in input order
     QStringList skipped; // every input left alone because it has the target format already, in input order
+    QString why;        // what kept the first failed input from giving anything; empty when not known
     bool copiedText = false;
     QString text;       // what was copied, when copiedText
 
@@ -30,8 +32,8 @@ struct DropActionOutcome {
 
     // Reads the outcome lines out of a child's output; other lines are ignored.
     static DropActionOutcome fromHelperOutput(const QString &output);
-    // The outcome block: saved lines, failed lines, skipped lines, then the text and copied lines; no line feed after the
-    // last line.
+    // The outcome block: saved lines, failed lines, the why line, skipped lines, then the text and copied lines;
+    // no line feed after the last line.
     QString helperOutput() const;
 };
 

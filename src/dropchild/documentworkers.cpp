@@ -21,25 +21,39 @@ using DropWork::Mode;
 using DropWork::Route;
 using DropWork::Skip;
 
+using Progress = std::function<void(double)>;
 // The outputs made of `file`, given the claimed output and the file's output folder.
 using Make = std::function<QStringList(const QString &file, const QString &output, const QString &folder)>;
+// The same, telling the file's progress (0 to 1) as it goes.
+using TellingMake = std::function<QStringList(const QString &file, const QString &output, const QString &folder,
+                                              const Progress &progress)>;
 
 // Each file to one claimed output (a folder when `folder`), made by `make`; the outputs it names are saved.
-Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix, QString extension, bool isFolder, Make make)
+Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix, QString extension, bool isFolder,
+            TellingMake make)
 {
     Route r;
     r.mode = Mode::plain;
     r.skip = std::move(skip);
-    r.worker = [=](const QString &file, const std::function<void(double)> &) -> QStringList {
+    r.worker = [=](const QString &file, const Progress &progress) -> QStringList {
         const QString folder = DropNaming::outputFolder(file, into);
         DropNaming::Output output(DropNaming::baseName(file), suffix, extension, folder, isFolder);
-        const QStringList made = make(file, output.path(), folder);
+        const QStringList made = make(file, output.path(), folder, progress);
         // The claimed name is kept when it was filled: by a file, or by a folder of the files made.
         const QString inside = output.path() + QLatin1Char('/');
         output.keep(std::any_of(made.begin(), made.end(), [&](const QString &m) { return m == output.path() || m.startsWith(inside); }));
         return made;
     };
     return r;
+}
+
+// The workers that cannot tell how far they are: the drop's progress moves file by file.
+Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix, QString extension, bool isFolder,
+            Make make)
+{
+    return plain(into, std::move(skip), std::move(suffix), std::move(extension), isFolder,
+                 TellingMake([make = std::move(make)](const QString &file, const QString &output, const QString &folder,
+                                                      const Progress &) { return make(file, output, folder); }));
 }
 
 Make single(std::function<bool(const QString &file, const QString &output)> write)
@@ -82,7 +96,7 @@ bool isPdf(const QString &file)
 // To DOCX, RTF, ODT, HTML, text, Markdown or PDF: the office applications' own files are exported by the
 // suite, tables to PDF too; subtitles become their transcript, a PDF's text is taken as it is; everything
 // else is read as rich text and written in the target format.
-bool convertDocument(const QString &file, const QString &extension, const QString &output)
+bool convertDocument(const QString &file, const QString &extension, const QString &output, const Progress &progress)
 {
     const QString ext = Office::ext(file);
     if (const std::optional<Office::App> app = Office::app(file); app && !Office::word().contains(ext) && !Office::tables().contains(ext)) {
@@ -96,7 +110,7 @@ bool convertDocument(const QString &file, const QString &extension, const QStrin
         return !cues.isEmpty() && writeText(Documents::transcript(cues), output);
     }
     if (extension == u"txt" && isPdf(file)) {
-        const QString text = PDFs::text(file);
+        const QString text = PDFs::text(file, progress);
         return !text.isEmpty() && writeText(text, output);
     }
     const std::optional<RichText> text = Documents::read(file);
@@ -106,9 +120,10 @@ bool convertDocument(const QString &file, const QString &extension, const QStrin
 Route document(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
-    return plain(into, byExtension(ext), std::nullopt, ext, false, single([ext](const QString &file, const QString &output) {
-        return convertDocument(file, ext, output);
-    }));
+    return plain(into, byExtension(ext), std::nullopt, ext, false,
+                 TellingMake([ext](const QString &file, const QString &output, const QString &, const Progress &progress) {
+                     return convertDocument(file, ext, output, progress) ? QStringList{output} : QStringList{};
+                 }));
 }
 
 Route exported(const std::optional<QString> &into, Office::App app, const char *extension, std::optional<QString> format)

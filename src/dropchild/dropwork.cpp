@@ -2,6 +2,7 @@
 
 #include "convert/formatpack.h"
 #include "drop/availability.h"
+#include "dropchild/failurereason.h"
 #include "dropchild/logging.h"
 
 #include <QDir>
@@ -63,10 +64,13 @@ Performed perform(DropAction action, const QStringList &files, const std::option
         if (work.isEmpty())
             return result;
         try {
-            if (const std::optional<QString> made = route.together(work))
+            FailureReason::clear();
+            if (const std::optional<QString> made = route.together(work)) {
                 outcome.saved << *made;
-            else
+            } else {
                 outcome.failed = work;
+                outcome.why = FailureReason::last(work.first()).value_or(QString());
+            }
         } catch (const FormatPack::Failure &failure) {
             outcome.failed = work;
             if (failure.problem())
@@ -79,12 +83,18 @@ Performed perform(DropAction action, const QStringList &files, const std::option
     }
     if (route.text) {
         QStringList texts;
-        for (const QString &file : work) {
-            const std::optional<QString> found = route.text(file);
+        for (qsizetype i = 0; i < work.size(); ++i) {
+            const QString &file = work[i];
+            const std::optional<QString> found = route.text(file, [&](double p) {
+                if (progress)
+                    progress((double(i) + std::clamp(p, 0.0, 1.0)) / double(work.size()));
+            });
             if (found && !found->isEmpty())
                 texts << *found;
             else
                 outcome.failed << file;
+            if (progress)
+                progress(double(i + 1) / double(work.size()));
         }
         if (!texts.isEmpty()) {
             outcome.text = texts.join(QStringLiteral("\n\n"));
@@ -92,19 +102,24 @@ Performed perform(DropAction action, const QStringList &files, const std::option
         }
         return result;
     }
-    const bool reporting = route.mode == Mode::each && progress;
+    // Every file reports how far it is, so a long one shows a percentage whatever its mode.
+    const bool reporting = bool(progress);
     const qsizetype n = work.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QString &file = work[i];
         try {
+            FailureReason::clear();
             const QStringList made = route.worker(file, [&](double p) {
                 if (reporting)
                     progress((double(i) + std::clamp(p, 0.0, 1.0)) / double(n));
             });
-            if (made.isEmpty())
+            if (made.isEmpty()) {
                 outcome.failed << file;
-            else
+                if (outcome.why.isEmpty())
+                    outcome.why = FailureReason::last(file).value_or(QString());
+            } else {
                 outcome.saved << made;
+            }
         } catch (const FormatPack::Failure &failure) {
             // The drop ends here: what was made stays saved; this file and those after it fail.
             qCWarning(lcDropChild) << "the drop stopped at" << file << ":" << failure.message();

@@ -15,8 +15,8 @@ namespace DropWork {
 
 // How the dropped files are gone through.
 enum class Mode {
-    plain,    // one by one, no progress
-    each,     // one by one, reporting the share of the whole drop done
+    plain,    // one by one, reporting the share of the whole drop done (as far as the worker tells)
+    each,     // the same, for the workers that always tell
     together, // all files into one output
     none,     // not run here: an editor window or a sharing service does it
 };
@@ -34,8 +34,8 @@ using Worker = std::function<QStringList(const QString &file, const std::functio
 // All files into one output: the output, or none.
 using AllWorker = std::function<std::optional<QString>(const QStringList &files)>;
 
-// The text found in one file; none when it has none.
-using TextReader = std::function<std::optional<QString>(const QString &file)>;
+// The text found in one file, with its own progress (0 to 1); none when it has none.
+using TextReader = std::function<std::optional<QString>(const QString &file, const std::function<void(double)> &progress)>;
 
 struct Route {
     Mode mode = Mode::none;
@@ -56,8 +56,8 @@ struct Performed {
 // Does the action's work on the files. The results folder, when given, is made first; when it cannot be,
 // every file fails. A converter-pack failure stops the drop: the outputs already made stay saved, the file
 // in work and those after it fail, and a problem of the pack comes with its sentence.
-// `progress` hears the share of the whole drop done, from the actions that go through files one by one
-// with progress.
+// `progress` hears the share of the whole drop done, from every action that goes through files one by one:
+// after each file, and within a file as far as its worker tells.
 Performed perform(DropAction action, const QStringList &files, const std::optional<QString> &into,
                   const std::function<void(double)> &progress = {});
 

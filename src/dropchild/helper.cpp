@@ -1,6 +1,7 @@
 #include "dropchild/helper.h"
 
 #include "dropchild/dropwork.h"
+#include "dropchild/failurereason.h"
 #include "dropchild/logging.h"
 #include "drop/naming.h"
 #include "platform/stopsignal.h"
@@ -82,6 +83,7 @@ int run(const QStringList &arguments)
     const std::optional<Arguments> parsed = parse(arguments);
     if (!parsed)
         return 2;
+    FailureReason::listen();
     if (!watchStop())
         qCWarning(lcDropChild) << "the drop action cannot clean up when it is stopped";
     // The work draws and writes documents, which needs fonts and images but never a screen.

@@ -21,18 +21,29 @@ bool keepsOrientationTag(ImageFiles::Format format)
 
 } // namespace
 
-bool convert(const QString &source, const QString &destination, ImageFiles::Format format)
+bool convert(const QString &source, const QString &destination, ImageFiles::Format format,
+             const std::function<void(double)> &progress)
 {
+    const auto report = [&](double fraction) {
+        if (progress)
+            progress(fraction);
+    };
     const bool upright = !keepsOrientationTag(format);
     std::optional<ImageFiles::Picture> picture = ImageFiles::read(source, {0, upright});
     if (!picture)
         return false;
+    // Reading is the small part; the encoder tells the rest.
+    report(0.1);
     // Pixels that stand upright already (turned here, or a HEIF picture turned by its boxes) are recorded so.
     if (picture->orientation == 1 && picture->metadata.orientation() != 1)
         picture->metadata.setOrientation(1);
     const double quality = format == ImageFiles::Format::png ? 1.0 : 0.9;
-    const std::optional<QByteArray> bytes = ImageFiles::encode(picture->image, format, quality, &picture->metadata);
-    return bytes && DropNaming::write(*bytes, destination);
+    const std::optional<QByteArray> bytes = ImageFiles::encode(picture->image, format, quality, &picture->metadata,
+                                                               [&](double p) { report(0.1 + 0.85 * p); });
+    if (!bytes || !DropNaming::write(*bytes, destination))
+        return false;
+    report(1);
+    return true;
 }
 
 std::optional<QImage> upright(const QString &path, int maxSide)
@@ -43,12 +54,12 @@ std::optional<QImage> upright(const QString &path, int maxSide)
     return std::move(picture->image);
 }
 
-bool cutOut(const QString &source, const QString &destination)
+bool cutOut(const QString &source, const QString &destination, const std::function<void(double)> &progress)
 {
     const std::optional<QImage> image = upright(source, cutOutSide);
     if (!image)
         return false;
-    const std::optional<QImage> mask = backends::subjectmask::mask(*image);
+    const std::optional<QImage> mask = backends::subjectmask::mask(*image, progress);
     if (!mask) {
         qCWarning(lcDropChild) << "no subject to cut out in" << source;
         return false;
@@ -75,11 +86,12 @@ bool cutOut(const QString &source, const QString &destination)
     return bytes && DropNaming::write(*bytes, destination);
 }
 
-QString text(const QImage &image)
+QString text(const QImage &image, const std::function<void(double)> &progress)
 {
     if (std::max(image.width(), image.height()) > textSide)
-        return backends::textrecognition::text(image.scaled(textSide, textSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    return backends::textrecognition::text(image);
+        return backends::textrecognition::text(image.scaled(textSide, textSide, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                                               progress);
+    return backends::textrecognition::text(image, progress);
 }
 
 } // namespace Images

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-// Pictures and PDFs: converted, combined, split and cleaned in process; WebP and AVIF through a PNG and the
-// converter pack.
+// Pictures and PDFs: converted, combined, split and cleaned in process (WebP with Qt's own writer); AVIF
+// through a PNG and the converter pack.
 namespace DropWorkers {
 
 namespace {
@@ -63,13 +63,13 @@ Skip byType(const char *type)
 Route conversion(const std::optional<QString> &into, const char *type, const char *extension, Format format)
 {
     return route(Mode::plain, byType(type), into, single(std::nullopt, fixed(QString::fromLatin1(extension)),
-                                                         [format](const QString &file, const QString &output, const Progress &) {
-                                                             return Images::convert(file, output, format);
+                                                         [format](const QString &file, const QString &output, const Progress &progress) {
+                                                             return Images::convert(file, output, format, progress);
                                                          }));
 }
 
-// WebP and AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never
-// fetches the pack.
+// AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never fetches the
+// pack.
 Route throughPack(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
@@ -157,7 +157,12 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
     case A::toTIFF: return conversion(into, "image/tiff", "tiff", Format::tiff);
     case A::toBMP: return conversion(into, "image/bmp", "bmp", Format::bmp);
     case A::imageToGIF: return conversion(into, "image/gif", "gif", Format::gif);
-    case A::toWebP: return throughPack(into, "webp");
+    case A::toWebP:
+        // No file is left alone: a WebP dropped with others is written again like them.
+        return route(Mode::plain, {}, into, single(std::nullopt, fixed(QStringLiteral("webp")),
+                                                   [](const QString &file, const QString &output, const Progress &progress) {
+                                                       return Images::convert(file, output, Format::webp, progress);
+                                                   }));
     case A::toAVIF: return throughPack(into, "avif");
     case A::imagesToPDF:
     case A::combinePDF:
@@ -169,7 +174,9 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
     case A::cutOut:
         return route(Mode::plain, {}, into,
                      single(L(QStringLiteral("cut out")), fixed(QStringLiteral("png")),
-                            [](const QString &file, const QString &output, const Progress &) { return Images::cutOut(file, output); }));
+                            [](const QString &file, const QString &output, const Progress &progress) {
+                                return Images::cutOut(file, output, progress);
+                            }));
     case A::pagesToImages:
         return perPage(into, [](const QString &file, const QString &folder) {
             return PDFs::pages(file, DropNaming::baseName(file), folder, Format::png);
@@ -191,13 +198,13 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
     case A::copyText: {
         Route r;
         r.mode = Mode::plain;
-        r.text = [](const QString &file) -> std::optional<QString> {
+        r.text = [](const QString &file, const Progress &progress) -> std::optional<QString> {
             if (isPdf(file))
-                return PDFs::text(file);
+                return PDFs::text(file, progress);
             const std::optional<QImage> image = Images::upright(file, 4096);
             if (!image)
                 return std::nullopt;
-            return Images::text(*image);
+            return Images::text(*image, progress);
         };
         return r;
     }

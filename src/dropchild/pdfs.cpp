@@ -152,7 +152,7 @@ QStringList pages(const QString &pdf, const QString &name, const QString &folder
     return written;
 }
 
-QString text(const QString &pdf)
+QString text(const QString &pdf, const std::function<void(double)> &progress)
 {
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
@@ -165,9 +165,15 @@ QString text(const QString &pdf)
         return whole;
     // No text layer (a scan): recognise what the first pages show.
     QStringList recognised;
-    for (int i = 0; i < std::min(document->pageCount(), textPages); ++i) {
+    const int pages = std::min(document->pageCount(), textPages);
+    for (int i = 0; i < pages; ++i) {
+        const auto page = [&](double p) {
+            if (progress)
+                progress((i + std::clamp(p, 0.0, 1.0)) / pages);
+        };
         if (const std::optional<QImage> image = render(*document, i))
-            recognised << Images::text(*image);
+            recognised << Images::text(*image, page);
+        page(1);
     }
     const QString found = recognised.join(QStringLiteral("\n\n"));
     return found.trimmed().isEmpty() ? QString() : found;

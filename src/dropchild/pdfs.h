@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The PDF work of the drop actions, inside the drop-action child: combining PDFs and pictures into one,
 // splitting a PDF into a file per page, pages as pictures, the text of a PDF (recognised when it has none),
 // a smaller copy and a copy without metadata. Pages are rendered and read by poppler, documents taken apart
@@ -26,7 +28,8 @@ QStringList pages(const QString &pdf, const QString &name, const QString &folder
 
 // The document's text, trimmed; when it has none, the text recognised on its first 20 pages, pages apart by
 // a blank line. Empty when there is none or the document cannot be read.
-QString text(const QString &pdf);
+// `progress` hears the share done, 0 to 1, page by page while it recognises.
+QString text(const QString &pdf, const std::function<void(double)> &progress = {});
 
 // A copy with its pictures recompressed for the screen and its objects compressed, written to `destination`
 // only when it is smaller than `pdf`.

@@ -59,6 +59,9 @@ CropEditor::CropEditor(const QString &source, const std::optional<QString> &into
     m_reset = new QPushButton(L(QStringLiteral("Reset")));
     connect(m_reset, &QPushButton::clicked, this, [this] { reset(); });
     m_save = primary(L(QStringLiteral("Save Cropped Copy")), [this] { saveCrop(); });
+    // Nothing to save until the film is open.
+    m_save->setEnabled(false);
+    connect(this, &VideoEditor::filmReady, m_save, [this] { m_save->setEnabled(true); });
     m_overlay->onChange = [this] { showSize(); };
 
     auto *sizeRow = new QWidget;
@@ -174,7 +177,7 @@ void CropEditor::saveCrop()
         beep();
         return;
     }
-    if (isSaving())
+    if (isSaving() || !isFilmReady())
         return;
     const geo::Rect r = m_overlay->boxes().first();
     const std::optional<Transcode::Composition> composition =

@@ -137,6 +137,7 @@ SnapshotEditor::SnapshotEditor(const QString &source, const std::optional<QStrin
 
     layout(nullptr, {scroll, bar({m_add, m_count}, {m_save})});
     waitForWork = [this] { m_work.waitForFinished(); };
+    connect(this, &VideoEditor::filmReady, this, [this] { update(); });
     update();
     show();
 }
@@ -185,7 +186,8 @@ QList<QWidget *> SnapshotEditor::chips() const
 
 void SnapshotEditor::addFrame()
 {
-    const std::optional<QList<double>> times = isSaving() ? std::nullopt : added(m_times, transport()->now());
+    const std::optional<QList<double>> times =
+        isSaving() || !isFilmReady() ? std::nullopt : added(m_times, transport()->now());
     if (!times) {
         beep();
         return;
@@ -206,7 +208,8 @@ void SnapshotEditor::update()
 {
     m_count->setText(countText(m_times.size()));
     m_save->setText(saveTitle(m_times.size()));
-    m_save->setEnabled(!m_times.isEmpty());
+    m_save->setEnabled(isFilmReady() && !m_times.isEmpty());
+    m_add->setEnabled(isFilmReady());
 }
 
 void SnapshotEditor::rebuildTray()
@@ -254,7 +257,7 @@ void SnapshotEditor::rebuildTray()
 
 void SnapshotEditor::saveFrames()
 {
-    if (m_times.isEmpty() || isSaving())
+    if (m_times.isEmpty() || isSaving() || !isFilmReady())
         return;
     stage()->player().pause();
     beginSaving();

@@ -27,17 +27,19 @@ const EditorChild::Editor &entry()
 const QList<float> SpeedEditor::speeds{0.25f, 0.5f, 1.5f, 2.f, 4.f};
 
 SpeedEditor::SpeedEditor(const QString &source, const std::optional<QString> &into, Services services)
-    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services))
+    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services), Sound::accepted)
 {
     QStringList labels;
     for (float factor : speeds)
         labels << label(factor);
     m_picker = choices(labels, [this](int index) { pick(index); });
     m_save = primary(L(QStringLiteral("Save")), [this] { saveCopy(); });
+    m_save->setEnabled(false);
     layout(nullptr, {bar({new QLabel(L(QStringLiteral("Speed"))), m_picker}, {m_save})});
     show();
     // The preview plays at the speed picked from the moment the movie can play.
-    connect(&stage()->player(), &VideoPlayer::loaded, this, [this] {
+    connect(this, &VideoEditor::filmReady, this, [this] {
+        m_save->setEnabled(true);
         if (!isSaving())
             stage()->player().setRate(speed());
     });
@@ -83,7 +85,7 @@ void SpeedEditor::pick(int index)
 
 void SpeedEditor::saveCopy()
 {
-    if (isSaving())
+    if (isSaving() || !isFilmReady())
         return;
     stage()->player().pause();
     const OutputType type = fileType(source());

@@ -1,6 +1,5 @@
 #include "editors/spliteditor.h"
 
-#include "backends/media/probe.h"
 #include "backends/media/videoreader.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
@@ -32,15 +31,10 @@ const EditorChild::Editor &entry()
 // The least distance of a split from the ends and from another split.
 constexpr double gap = 0.1;
 
-struct Loaded {
-    double duration = 0;
-    QList<QImage> thumbnails;
-};
-
 } // namespace
 
 SplitEditor::SplitEditor(const QString &source, const std::optional<QString> &into, Services services)
-    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services))
+    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services), Sound::accepted)
 {
     m_timeline = new SplitTimeline;
     m_timeline->setFixedHeight(64);
@@ -65,17 +59,18 @@ SplitEditor::SplitEditor(const QString &source, const std::optional<QString> &in
     m_save = primary(L(QStringLiteral("Save Clips")), [this] { saveClips(); });
     layout(nullptr, {row, bar({m_add, m_clear, m_count}, {m_save})});
 
-    // The duration and the thumbnails come from a reader of the file's own, off the main thread.
+    // The thumbnails come from a reader of the file's own, off the main thread, once the film is open.
     connect(&m_thumbnails, &QFutureWatcher<QList<QImage>>::finished, this, [this] {
         m_timeline->setThumbnails(m_thumbnails.result());
     });
-    const QString path = source;
-    const std::optional<MediaProbe::Info> info = MediaProbe::probe(path);
-    ready(info ? info->duration : 0);
-    if (m_duration > 0)
-        m_thumbnails.setFuture(QtConcurrent::run([path, duration = m_duration] {
-            return frames(path, duration, thumbnailCount);
-        }));
+    connect(this, &VideoEditor::filmReady, this, [this] {
+        ready(filmDuration());
+        if (m_duration > 0)
+            m_thumbnails.setFuture(QtConcurrent::run([path = this->source(), duration = m_duration] {
+                return frames(path, duration, thumbnailCount);
+            }));
+        update();
+    });
     update();
     show();
 }
@@ -197,16 +192,14 @@ void SplitEditor::update()
     m_timeline->setSplits(m_splits);
     m_count->setText(countText(m_splits.size()));
     m_save->setText(saveTitle(m_splits.size()));
-    m_save->setEnabled(!m_splits.isEmpty());
+    m_save->setEnabled(m_ready && !m_splits.isEmpty());
+    m_add->setEnabled(m_ready);
 }
 
 void SplitEditor::saveClips()
 {
-    if (!m_ready) {
-        fail();
-        return;
-    }
-    if (m_splits.isEmpty() || isSaving())
+    // Before the film is ready there is nothing to cut yet (the button is off).
+    if (!m_ready || m_splits.isEmpty() || isSaving())
         return;
     stage()->player().pause();
     m_parts = parts(m_duration, m_splits);

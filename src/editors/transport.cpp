@@ -74,14 +74,18 @@ Transport::Transport(VideoPlayer &player, QWidget *parent) : QWidget(parent), m_
         if (m_player.rate() == 0)
             ticked(now());
     });
+    // Nothing to play or step until the film is open; a player that failed takes no more requests.
     const auto load = [this] {
         setDuration(m_player.hasItem() ? m_player.duration() : 0);
+        setEnabled(m_player.hasItem());
         ticked(0);
     };
+    setEnabled(false);
     if (m_player.isLoaded())
         load();
     else
         connect(&m_player, &VideoPlayer::loaded, this, load);
+    connect(&m_player, &VideoPlayer::failed, this, [this] { setEnabled(false); });
 }
 
 void Transport::setDuration(double seconds)

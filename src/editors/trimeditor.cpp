@@ -1,6 +1,5 @@
 #include "editors/trimeditor.h"
 
-#include "backends/media/probe.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
 #include "editors/rangestrip.h"
@@ -12,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -29,7 +27,7 @@ constexpr double shortest = 0.1;
 } // namespace
 
 TrimEditor::TrimEditor(const QString &source, const std::optional<QString> &into, Services services)
-    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services))
+    : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services), Sound::accepted)
 {
     m_strip = new RangeStrip;
     m_strip->setFixedHeight(44);
@@ -47,8 +45,8 @@ TrimEditor::TrimEditor(const QString &source, const std::optional<QString> &into
     m_trim = primary(L(QStringLiteral("Trim")), [this] { save(); });
     m_trim->setEnabled(false);
     layout(nullptr, {row, bar({}, {m_cancel, m_trim})});
+    connect(this, &VideoEditor::filmReady, this, &TrimEditor::ready);
     show();
-    waitUntilReady(readyTries);
 }
 
 TrimEditor::Range TrimEditor::clamped(Range range, double duration)
@@ -74,32 +72,19 @@ void TrimEditor::setKept(Range range)
     m_strip->setSelected(0);
 }
 
-void TrimEditor::waitUntilReady(int tries)
+void TrimEditor::ready()
 {
-    const VideoPlayer &player = stage()->player();
-    double duration = 0;
-    if (player.isLoaded()) {
-        duration = player.duration();
-        // A sound has no picture for the stage, but its part can still be kept.
-        if (!player.hasItem())
-            if (const std::optional<MediaProbe::Info> info = MediaProbe::probe(source()); info && info->hasAudio())
-                duration = info->duration;
-    }
-    if (duration > 0) {
-        m_duration = duration;
-        m_ready = true;
-        m_strip->setDuration(duration);
-        setKept({0, duration});
-        m_trim->setEnabled(true);
-        return;
-    }
-    // A file that opened as nothing playable will not become so.
-    if (tries < 1 || (player.isLoaded() && !player.hasItem())) {
-        qCWarning(lcEditors) << "nothing in" << source() << "can be trimmed";
+    const double duration = filmDuration();
+    if (!(duration > 0)) {
+        qCWarning(lcEditors) << "nothing in" << source() << "can be trimmed: it has no duration";
         fail(QStringLiteral("unavailable"));
         return;
     }
-    QTimer::singleShot(readyInterval, this, [this, tries] { waitUntilReady(tries - 1); });
+    m_duration = duration;
+    m_ready = true;
+    m_strip->setDuration(duration);
+    setKept({0, duration});
+    m_trim->setEnabled(true);
 }
 
 void TrimEditor::save()

@@ -27,15 +27,11 @@ public:
     QPushButton *trimButton() const { return m_trim; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-    // How often and how far apart the editor looks whether the movie can be trimmed before it gives up.
-    static constexpr int readyTries = 100;
-    static constexpr int readyInterval = 100; // ms
-
     // The part kept of a movie of `duration` seconds when its edges are asked to be at `range`.
     static Range clamped(Range range, double duration);
 
 private:
-    void waitUntilReady(int tries);
+    void ready();
     void save();
 
     RangeStrip *m_strip = nullptr;

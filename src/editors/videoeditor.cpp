@@ -1,18 +1,48 @@
 #include "editors/videoeditor.h"
 
+#include "backends/media/probe.h"
 #include "editors/boxoverlay.h"
+#include "editors/logging.h"
 #include "editors/transport.h"
 #include "editors/videoplayer.h"
 #include "editors/videostage.h"
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 VideoEditor::VideoEditor(const QString &source, const std::optional<QString> &into, const QString &titleWord,
-                         QSize size, Services services)
-    : EditorWindow(source, into, titleWord, size, std::move(services))
+                         QSize size, Services services, Sound sound)
+    : EditorWindow(source, into, titleWord, size, std::move(services)), m_sound(sound)
 {
     m_stage = new VideoStage(source);
     m_transport = new Transport(m_stage->player());
+    // Queued: the subclass has finished building its window before it hears that the film is ready, however
+    // fast the player was.
+    connect(&m_stage->player(), &VideoPlayer::loaded, this, &VideoEditor::filmLoaded, Qt::QueuedConnection);
+    connect(&m_stage->player(), &VideoPlayer::failed, this, [this] {
+        qCWarning(lcEditors) << "the film" << this->source() << "can no longer be shown";
+        fail(QStringLiteral("failed"));
+    }, Qt::QueuedConnection);
+}
+
+void VideoEditor::filmLoaded()
+{
+    const VideoPlayer &player = m_stage->player();
+    double duration = player.hasItem() ? player.duration() : 0;
+    if (!player.hasItem() && m_sound == Sound::accepted) {
+        // A sound has no picture for the stage, but it can still be cut or sped up.
+        if (const std::optional<MediaProbe::Info> info = MediaProbe::probe(source()); info && info->hasAudio())
+            duration = info->duration;
+    }
+    if (!player.hasItem() && !(duration > 0)) {
+        qCWarning(lcEditors) << "nothing in" << source() << "can be shown or played";
+        fail(QStringLiteral("unavailable"));
+        return;
+    }
+    m_filmDuration = std::isfinite(duration) && duration > 0 ? duration : 0;
+    m_filmReady = true;
+    emit filmReady();
 }
 
 VideoEditor::~VideoEditor() = default;

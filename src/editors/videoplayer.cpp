@@ -8,8 +8,14 @@
 #include <QMetaObject>
 
 #include <cmath>
+#include <system_error>
 
 using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+// The longest playback goes without a new picture when decoding falls behind the clock.
+constexpr std::chrono::milliseconds longestBlank{250};
+} // namespace
 
 // What the main thread and the decode thread share, under the lock.
 struct VideoPlayer::Shared {
@@ -46,7 +52,12 @@ VideoPlayer::VideoPlayer(const QString &path, bool sound, Clock clock)
       m_shared(std::make_shared<Shared>()), m_wantSound(sound)
 {
     m_shared->clock = m_clock;
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error &error) {
+        // No thread, no pictures: said once the editor listens.
+        lost(QStringLiteral("no decode thread could be started (%1)").arg(QString::fromLocal8Bit(error.what())));
+    }
 }
 
 VideoPlayer::~VideoPlayer()
@@ -57,7 +68,8 @@ VideoPlayer::~VideoPlayer()
         m_shared->sound = nullptr;
     }
     m_shared->wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
     m_sound.reset();
 }
 
@@ -154,55 +166,99 @@ void VideoPlayer::setFrameBound(const QSize &pixels)
     m_shared->wake.notify_all();
 }
 
-void VideoPlayer::deliver(const QImage &image, double time, quint64 generation)
+void VideoPlayer::deliver(const QImage &image, double time, quint64 generation, bool preview)
 {
-    QMetaObject::invokeMethod(this, [this, image, time, generation] {
+    QMetaObject::invokeMethod(this, [this, image, time, generation, preview] {
         {
             const std::lock_guard guard(m_shared->lock);
             if (generation != m_shared->generation)
                 return;
         }
         m_image = image;
-        m_imageTime = time;
-        m_stepBase.reset();
+        if (!preview) {
+            m_imageTime = time;
+            m_stepBase.reset();
+        }
         if (m_rate > 0)
             ++m_shown;
         emit frameChanged();
     }, Qt::QueuedConnection);
 }
 
-void VideoPlayer::run()
+void VideoPlayer::opened(bool valid, double duration, double frameRate, QSize displaySize, const QImage &first,
+                         double firstTime)
 {
-    FrameSource source(m_path, KeyFrames::times(m_path));
-    const bool valid = source.isValid();
-    const double duration = valid ? source.duration() : 0;
-    const double frameRate = valid ? source.frameRate() : 0;
-    const QSize displaySize = valid ? source.displaySize() : QSize();
-    QMetaObject::invokeMethod(this, [this, valid, duration, frameRate, displaySize] {
+    QMetaObject::invokeMethod(this, [=, this] {
+        if (m_state != State::loading)
+            return;
         m_hasItem = valid;
-        m_loaded = true;
+        m_state = valid ? State::ready : State::unavailable;
         m_duration = duration;
         m_frameRate = frameRate;
         m_displaySize = displaySize;
-        if (valid && m_wantSound) {
-            m_sound = std::make_unique<PlayerSound>(m_path);
+        if (valid) {
+            // The first picture comes with the news, so no request made on hearing it can pass it over.
+            m_image = first;
+            m_imageTime = firstTime;
+            if (m_wantSound)
+                m_sound = std::make_unique<PlayerSound>(m_path);
         }
         emit loaded();
+        if (valid)
+            emit frameChanged();
     }, Qt::QueuedConnection);
-    if (!valid)
-        return;
-    {
+}
+
+void VideoPlayer::lost(const QString &why)
+{
+    QMetaObject::invokeMethod(this, [this, why] {
+        if (m_state == State::failed)
+            return;
+        qCWarning(lcEditors) << "the player of" << m_path << "stopped:" << why;
+        m_state = State::failed;
+        m_rate = 0;
+        if (m_sound)
+            m_sound->stop();
+        emit failed();
+    }, Qt::QueuedConnection);
+}
+
+void VideoPlayer::run()
+{
+    // The thread ends only when the player goes; anything else that ends it is reported, never a player that
+    // looks alive with nobody decoding for it.
+    try {
+        decode();
+    } catch (const std::exception &error) {
+        lost(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        lost(QStringLiteral("an unknown error"));
+    }
+}
+
+void VideoPlayer::decode()
+{
+    FrameSource source(m_path, KeyFrames::times(m_path));
+    std::optional<FrameSource::Frame> first;
+    if (source.isValid()) {
         std::unique_lock guard(m_shared->lock);
         if (m_shared->bound) {
             source.setBound(*m_shared->bound);
             m_shared->bound.reset();
         }
-        const quint64 generation = m_shared->generation;
         guard.unlock();
-        if (const std::optional<FrameSource::Frame> first = source.seek(0))
-            deliver(first->image, first->time, generation);
+        first = source.seek(0);
+        if (!first || first->image.isNull())
+            qCWarning(lcEditors) << "no picture of" << m_path << "can be decoded";
     }
+    const bool valid = first && !first->image.isNull();
+    const double frameRate = valid ? source.frameRate() : 0;
+    opened(valid, valid ? source.duration() : 0, frameRate, valid ? source.displaySize() : QSize(),
+           valid ? first->image : QImage(), valid ? first->time : 0);
+    if (!valid)
+        return;
     const double frame = frameRate > 0 ? 1 / frameRate : 1.0 / 30;
+    SteadyClock::time_point lastShown = m_shared->clock();
 
     std::unique_lock guard(m_shared->lock);
     for (;;) {
@@ -227,7 +283,8 @@ void VideoPlayer::run()
                 return m_shared->quit || m_shared->seekTo.has_value() || m_shared->steps != 0;
             };
             const std::optional<FrameSource::Frame> shown = source.seek(
-                target, [&](const FrameSource::Frame &preview) { deliver(preview.image, preview.time, generation); }, newer);
+                target, [&](const FrameSource::Frame &preview) { deliver(preview.image, preview.time, generation, true); },
+                newer);
             if (shown)
                 deliver(shown->image, shown->time, generation);
             guard.lock();
@@ -282,7 +339,10 @@ void VideoPlayer::run()
         if (m_shared->generation != generation)
             continue;
         const double lateBy = (m_shared->now() - next->time) / std::max(m_shared->rate, 1e-6);
-        if (lateBy > frame) {
+        // A late frame is passed over, unless the decoding falls so far behind that nothing would be shown
+        // at all: then a late one keeps the picture moving.
+        const bool blank = m_shared->clock() - lastShown > longestBlank;
+        if (lateBy > frame && !blank) {
             QMetaObject::invokeMethod(this, [this] { ++m_dropped; }, Qt::QueuedConnection);
             continue;
         }
@@ -298,7 +358,9 @@ void VideoPlayer::run()
                 break;
             m_shared->wake.wait_for(guard, std::chrono::duration<double>(std::min(early, 0.05)));
         }
-        if (picture && m_shared->generation == generation && !m_shared->seekTo && m_shared->steps == 0)
+        if (picture && m_shared->generation == generation && !m_shared->seekTo && m_shared->steps == 0) {
             deliver(picture->image, picture->time, generation);
+            lastShown = m_shared->clock();
+        }
     }
 }

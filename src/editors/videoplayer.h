@@ -26,22 +26,29 @@ class VideoPlayer final : public QObject {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // Opens the file on the decode thread; `loaded` says when the duration and the picture size are known
-    // and the first frame is on its way. `sound` false leaves the sound out.
+    // Where the player stands: opening the file, showing it, or not able to (the file has no picture that
+    // decodes), or failed after it opened (its decode thread is gone).
+    enum class State { loading, ready, unavailable, failed };
+
+    // Opens the file on the decode thread; `loaded` says when the open is over: ready with the duration, the
+    // picture size and the first picture known at once, or unavailable. `sound` false leaves the sound out.
     explicit VideoPlayer(const QString &path, bool sound = true, Clock clock = {});
     ~VideoPlayer() override;
 
     const QString &path() const { return m_path; }
-    // Whether the file opened with a video track; false until loaded.
+    State state() const { return m_state; }
+    // Whether the file opened with a video track whose first picture decodes; false until loaded.
     bool hasItem() const { return m_hasItem; }
-    bool isLoaded() const { return m_loaded; }
+    // Whether the open is over, either way.
+    bool isLoaded() const { return m_state != State::loading; }
     // Seconds; 0 until loaded or when unknown.
     double duration() const { return m_duration; }
     double frameRate() const { return m_frameRate; }
     // The picture as shown (rotation applied) in pixels; empty until loaded or without video.
     QSize displaySize() const { return m_displaySize; }
 
-    // The time of the picture shown: while playing, the time the clock says.
+    // The time of the picture shown: while playing, the time the clock says; while a seek decodes its way to
+    // its frame, the time asked for (a key frame shown on the way does not move it).
     double currentTime() const;
     // The picture shown now (null before the first one).
     const QImage &image() const { return m_image; }
@@ -69,11 +76,17 @@ signals:
     void loaded();
     void frameChanged();
     void rateChanged();
+    // The decode thread ended while the player was in use (state failed); nothing more will be shown.
+    void failed();
 
 private:
     struct Shared;
     void run();
-    void deliver(const QImage &image, double time, quint64 generation);
+    void decode();
+    // Hands a picture to the main thread; a preview shows while the time stays where the seek asked.
+    void deliver(const QImage &image, double time, quint64 generation, bool preview = false);
+    void opened(bool valid, double duration, double frameRate, QSize displaySize, const QImage &first, double firstTime);
+    void lost(const QString &why);
 
     QString m_path;
     Clock m_clock;
@@ -82,8 +95,8 @@ private:
     std::unique_ptr<PlayerSound> m_sound;
     bool m_wantSound = true;
 
+    State m_state = State::loading;
     bool m_hasItem = false;
-    bool m_loaded = false;
     double m_duration = 0;
     double m_frameRate = 0;
     QSize m_displaySize;

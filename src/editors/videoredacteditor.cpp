@@ -76,6 +76,9 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     remove->setToolTip(L(QStringLiteral("Delete the picked box")));
     connect(remove, &QPushButton::clicked, this, [this] { deleteBox(); });
     m_save = primary(L(QStringLiteral("Save Redacted Copy")), [this] { saveRedacted(); });
+    // Nothing to save until the film is open.
+    m_save->setEnabled(false);
+    connect(this, &VideoEditor::filmReady, m_save, [this] { m_save->setEnabled(true); });
 
     QPointer<VideoRedactEditor> self(this);
     m_overlay->shown = [self](int i) {
@@ -232,6 +235,8 @@ void VideoRedactEditor::saveRedacted()
         beep();
         return;
     }
+    if (!isFilmReady())
+        return;
     const VideoEdits::Style style = m_overlay->blur ? VideoEdits::Style::blur : VideoEdits::Style::solid;
     const QColor fill = m_color->color().toRgb();
     const std::optional<Transcode::Composition> composition =

@@ -1,6 +1,7 @@
 #include "editors/videostage.h"
 
 #include "editors/videoplayer.h"
+#include "ring/localization.h"
 #include "ringview/canvas/canvas.h"
 #include "ringview/canvas/draw.h"
 
@@ -21,6 +22,7 @@ VideoStage::VideoStage(const QString &path, QWidget *parent)
             setDisplaySize(QSizeF(size));
     });
     connect(m_player.get(), &VideoPlayer::frameChanged, this, [this] { update(); });
+    connect(m_player.get(), &VideoPlayer::failed, this, [this] { update(); });
 }
 
 VideoStage::~VideoStage() = default;
@@ -73,6 +75,11 @@ void VideoStage::resizeEvent(QResizeEvent *event)
 void VideoStage::draw(Canvas &canvas)
 {
     canvas.fill(Draw::roundedRect(bounds(), 0), Qt::black);
+    // Until the film is open the stage says so, rather than standing black as if the film were black.
+    if (m_player->state() == VideoPlayer::State::loading) {
+        Draw::text(canvas, L(QStringLiteral("Loading…")), videoArea(), 13, QFont::Normal, QColor(255, 255, 255, 170));
+        return;
+    }
     const QImage &image = m_player->image();
     if (!image.isNull())
         canvas.image(image, m_displaySize.width() > 0 ? videoRect() : fit(videoArea(), QSizeF(image.size())));

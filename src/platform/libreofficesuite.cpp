@@ -54,21 +54,6 @@ void tidyOldRuns(const QString &parent)
     }
 }
 
-// The settings of the private profile, written before its first start: the office is only a converter here.
-// Every web request goes to a proxy at a port of this machine where nothing answers, and links to files
-// elsewhere are blocked, so that converting a document fetches nothing it names; macros never run.
-const char *const profileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetProxyType" oor:op="fuse"><value>1</value></prop></item>
-<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPProxyName" oor:op="fuse"><value>127.0.0.1</value></prop></item>
-<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPProxyPort" oor:op="fuse"><value>9</value></prop></item>
-<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPSProxyName" oor:op="fuse"><value>127.0.0.1</value></prop></item>
-<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetHTTPSProxyPort" oor:op="fuse"><value>9</value></prop></item>
-<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetNoProxy" oor:op="fuse"><value></value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
-</oor:items>
-)";
 
 } // namespace
 
@@ -81,6 +66,7 @@ LibreOfficeSuite::~LibreOfficeSuite()
     stopServer();
     if (!m_runFolder.isEmpty())
         QDir(m_runFolder).removeRecursively();
+    m_profile.reset();
 }
 
 std::optional<QString> LibreOfficeSuite::programFolder()
@@ -156,14 +142,9 @@ bool LibreOfficeSuite::startServer()
         const QString parent = paths::privateTemp();
         tidyOldRuns(parent);
         m_runFolder = parent + QLatin1Char('/') + runPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!QDir().mkpath(m_runFolder + QStringLiteral("/profile/user"))) {
+        if (!QDir().mkpath(m_runFolder)) {
             qCWarning(lcPlatform) << "office: cannot make" << m_runFolder;
             m_runFolder.clear();
-            return false;
-        }
-        QFile settings(m_runFolder + QStringLiteral("/profile/user/registrymodifications.xcu"));
-        if (!settings.open(QIODevice::WriteOnly) || settings.write(profileSettings) < 0) {
-            qCWarning(lcPlatform) << "office: cannot write" << settings.fileName();
             return false;
         }
         QFile keep(m_runFolder + QStringLiteral("/open.txt"));
@@ -172,7 +153,12 @@ bool LibreOfficeSuite::startServer()
             return false;
         }
     }
-    const QString profile = QUrl::fromLocalFile(m_runFolder + QStringLiteral("/profile")).toString(QUrl::FullyEncoded);
+    if (!m_profile) {
+        m_profile = OfficeProfile::take(m_runFolder + QStringLiteral("/profile"));
+        if (!m_profile)
+            return false;
+    }
+    const QString profile = QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
     m_pipe = QStringLiteral("ondrel-") + QUuid::createUuid().toString(QUuid::Id128);
 
     const QDeadlineTimer deadline(m_limits.start);
@@ -233,7 +219,7 @@ QStringList LibreOfficeSuite::convert(const QString &source, const QString &filt
 {
     if (!startServer())
         return {};
-    const QString profile = QUrl::fromLocalFile(m_runFolder + QStringLiteral("/profile")).toString(QUrl::FullyEncoded);
+    const QString profile = QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
     ChildProcess child(serverProgram(), conversionArguments(profile, filter, folder, source, importFilter), m_limits.conversion);
     const ChildProcess::Result result = child.run();
     if (result.ending == ChildProcess::Result::Ending::timedOut) {

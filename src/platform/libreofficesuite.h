@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/officeprofile.h"
 #include "platform/officesuite.h"
 
 #include <QString>
@@ -13,11 +14,14 @@ class QProcess;
 
 namespace platform {
 
-// LibreOffice without a window. The first conversion starts one office in a private folder of this object
-// (its own profile, so the user's running office and settings are never touched) that keeps an empty
-// document open so that it stays up between conversions; each conversion is then a short "--convert-to" run
-// that hands its request to that office and waits for it. The office ends with this object, or with this
-// process (it is told to die with its parent), and the private folder is removed.
+// LibreOffice without a window. The first conversion starts one office that keeps an empty document open so
+// that it stays up between conversions; each conversion is then a short "--convert-to" run that hands its
+// request to that office and waits for it. The office ends with this object, or with this process (it is told
+// to die with its parent).
+//
+// Its profile is never the user's own (the user's running office and settings are never touched): it is the
+// one OfficeProfile keeps for every office, or a private copy of it in this object's run folder, removed with
+// this object.
 class LibreOfficeSuite final : public OfficeSuite {
 public:
     struct Limits {
@@ -48,12 +52,14 @@ public:
     static QStringList conversionArguments(const QString &profile, const QString &filter, const QString &folder,
                                            const QString &source, const QString &importFilter = {});
 
+
 private:
     bool startServer();
     void stopServer();
 
     Limits m_limits;
     QString m_runFolder;
+    std::optional<OfficeProfile> m_profile; // from the first start on
     QString m_pipe;
     std::unique_ptr<QProcess> m_server;
 };

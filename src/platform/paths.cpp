@@ -77,6 +77,11 @@ QString dataHome()
     return xdg("XDG_DATA_HOME", QStringLiteral(".local/share"));
 }
 
+QString cache()
+{
+    return xdg("XDG_CACHE_HOME", QStringLiteral(".cache")) + QStringLiteral("/ondrel");
+}
+
 QStringList configDirs()
 {
     return xdgList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});

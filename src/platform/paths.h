@@ -29,6 +29,9 @@ QString autostart();
 QString preferences();
 // $XDG_DATA_HOME/ondrel: the application's own data (website icons, the converter pack…).
 QString applicationSupport();
+// $XDG_CACHE_HOME/ondrel (else ~/.cache/ondrel): what can be made again but is kept to save the time (the
+// office's profile). Need not exist.
+QString cache();
 // The user's download folder (XDG_DOWNLOAD_DIR from user-dirs.dirs, else ~/Downloads).
 QString downloads();
 // The user's desktop folder (XDG_DESKTOP_DIR from user-dirs.dirs, else ~/Desktop).

@@ -87,6 +87,11 @@ private slots:
         QTest::newRow("ring process") << QStringList{} << 1 << "" << "Ondrel needs an X display";
         QTest::newRow("windows copy") << QStringList{"--windows", "settings"} << 1 << "" << "Ondrel needs an X display";
         QTest::newRow("a tool") << QStringList{"--list-windows"} << 1 << "" << "Ondrel needs an X display";
+        // A mode short of what it needs says which, and makes nothing.
+        QTest::newRow("bare edit demo") << QStringList{"--edit-demo"} << 1 << ""
+                                        << "ondrel: --edit-demo needs a take folder and an output film";
+        QTest::newRow("record demo without its folder") << QStringList{"--record-demo"} << 1 << ""
+                                                        << "ondrel: --record-demo needs a folder for the takes";
     }
     void startsWithoutADisplay()
     {

@@ -21,16 +21,18 @@ private slots:
         QTest::newRow("editor before windows") << QStringList{b, "--windows", "--window"} << Mode::editor << "";
         QTest::newRow("windows settings page is no editor") << QStringList{b, "--windows", "settings", "look"}
                                                             << Mode::windowsCopy << "";
-        QTest::newRow("snapshot as last argument is skipped") << QStringList{b, "--snapshot"} << Mode::ringProcess << "";
+        QTest::newRow("snapshot without its output") << QStringList{b, "--snapshot"} << Mode::missingValues << "--snapshot";
         QTest::newRow("snapshot") << QStringList{b, "--snapshot", "o.png"} << Mode::snapshot << "o.png";
         QTest::newRow("earlier row wins whatever the order")
             << QStringList{b, "--dock-badges", "b.txt", "--desktops-probe", "d.txt"} << Mode::desktopsProbe << "d.txt";
         QTest::newRow("app command needs a whole-number pid") << QStringList{b, "--app-command", "x1", "New", "o"}
-                                                              << Mode::ringProcess << "";
-        QTest::newRow("app command needs its output") << QStringList{b, "--app-command", "12", "New"} << Mode::ringProcess << "";
+                                                              << Mode::missingValues << "--app-command";
+        QTest::newRow("app command needs its output") << QStringList{b, "--app-command", "12", "New"}
+                                                      << Mode::missingValues << "--app-command";
         QTest::newRow("app command pid beyond 32 bits") << QStringList{b, "--app-command", "4294967296", "New", "o"}
-                                                        << Mode::ringProcess << "";
-        QTest::newRow("tile images need a file") << QStringList{b, "--tile-images", "dir"} << Mode::ringProcess << "";
+                                                        << Mode::missingValues << "--app-command";
+        QTest::newRow("tile images need a file") << QStringList{b, "--tile-images", "dir"} << Mode::missingValues
+                                                 << "--tile-images";
         QTest::newRow("tile images") << QStringList{b, "--tile-images", "dir", "a.png"} << Mode::tileImages << "dir";
         QTest::newRow("menu probe") << QStringList{b, "--menu-probe", "m"} << Mode::menuProbe << "m";
         QTest::newRow("launch video") << QStringList{b, "--launch-video", "v.mp4"} << Mode::launchVideo << "v.mp4";
@@ -38,12 +40,19 @@ private slots:
         QTest::newRow("cover") << QStringList{b, "--cover", "c.png"} << Mode::cover << "c.png";
         QTest::newRow("ring on") << QStringList{b, "--ring-on", "p.png", "o.png", "860", "268.5"} << Mode::ringOn << "p.png";
         QTest::newRow("ring on, coordinate no number") << QStringList{b, "--ring-on", "p.png", "o.png", "x", "2"}
-                                                       << Mode::ringProcess << "";
+                                                       << Mode::missingValues << "--ring-on";
         QTest::newRow("share image") << QStringList{b, "--share-image", "s.png"} << Mode::shareImage << "s.png";
         QTest::newRow("docs shots") << QStringList{b, "--docs-shots", "d"} << Mode::docsShots << "d";
         QTest::newRow("memory probe") << QStringList{b, "--memory-probe", "r.txt"} << Mode::memoryProbe << "r.txt";
         QTest::newRow("list windows") << QStringList{b, "--list-windows"} << Mode::listWindows << "";
-        QTest::newRow("edit demo without output is skipped") << QStringList{b, "--edit-demo", "take"} << Mode::ringProcess << "";
+        // A tool asked for but short of what it needs says so: it never starts the launcher instead.
+        QTest::newRow("edit demo without output") << QStringList{b, "--edit-demo", "take"} << Mode::missingValues << "--edit-demo";
+        QTest::newRow("bare edit demo") << QStringList{b, "--edit-demo"} << Mode::missingValues << "--edit-demo";
+        QTest::newRow("bare demo check") << QStringList{b, "--demo-check"} << Mode::missingValues << "--demo-check";
+        QTest::newRow("record demo without its folder") << QStringList{b, "--record-demo"} << Mode::missingValues
+                                                        << "--record-demo";
+        QTest::newRow("record demo, an option for its folder") << QStringList{b, "--record-demo", "--only", "dark"}
+                                                               << Mode::missingValues << "--record-demo";
         QTest::newRow("edit demo") << QStringList{b, "--edit-demo", "take", "out.mp4"} << Mode::editDemo << "take";
         QTest::newRow("demo check") << QStringList{b, "--demo-check", "r"} << Mode::demoCheck << "r";
         QTest::newRow("whole arguments only") << QStringList{b, "--launch", "x", "--snapshots", "o"} << Mode::badOption
@@ -88,7 +97,7 @@ private slots:
         // The picture must load; one that does not skips the row.
         const Invocation unreadable = CommandLine::classify({b, "--ring-on", "p.png", "o.png", "1", "2"},
                                                             [](const QString &) { return false; });
-        QCOMPARE(unreadable.mode, Mode::ringProcess);
+        QCOMPARE(unreadable.mode, Mode::missingValues);
 
         // Modifier words anywhere, before the option too.
         const Invocation video = CommandLine::classify({b, "--portrait", "--launch-video", "v", "--stills", "1.5,,x,3"});
@@ -105,6 +114,20 @@ private slots:
         const Invocation record = CommandLine::classify({b, "--record-demo", "folder"});
         QCOMPARE(record.mode, Mode::ringProcess);
         QCOMPARE(record.recordDemo, true);
+
+        const Invocation missing = CommandLine::classify({b, "--edit-demo", "take"});
+        QCOMPARE(missing.second, QStringLiteral("a take folder and an output film"));
+    }
+
+    // The help names every mode a person can start, the tools' included.
+    void helpListsTheModes()
+    {
+        const QString usage = CommandLine::usage();
+        for (const char *mode : {"--windows", "--snapshot", "--ring-on", "--list-windows", "--desktops-probe", "--dock-badges",
+                                 "--menu-probe", "--memory-probe", "--docs-shots", "--share-image", "--cover",
+                                 "--launch-video", "--stills", "--wallpapers", "--app-command", "--tile-images",
+                                 "--record-demo", "--edit-demo", "--demo-check", "--help", "--version"})
+            QVERIFY2(usage.contains(QLatin1String(mode)), mode);
     }
 };
 

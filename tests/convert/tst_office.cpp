@@ -3,13 +3,16 @@
 #include "mediafixtures.h"
 #include "platform/fake/fakeofficesuite.h"
 #include "platform/libreofficesuite.h"
+#include "platform/officeprofile.h"
 #include "platform/registry.h"
 #include "temphome.h"
 #include "testrunner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Office::App;
@@ -199,6 +202,57 @@ private Q_SLOTS:
         QVERIFY(!Office::exportFile(deck, App::keynote, movie, "QuickTime movie"));
         QCOMPARE(fixtures::probe(movie, true)->frames, 3);
         QVERIFY(QDir(home.path()).entryList({"*.sb-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+
+    // One profile kept in the cache folder for every office: the first office holds it, one started beside it
+    // works in a copy, the next one after it gets it back; our settings go back into it, the office's stay.
+    void oneProfileKept()
+    {
+        QTemporaryDir cache;
+        const QByteArray before = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        QTemporaryDir runs;
+        {
+            std::optional<platform::OfficeProfile> first = platform::OfficeProfile::take(runs.filePath("a"));
+            QVERIFY(first && first->isShared());
+            QCOMPARE(first->path(), cache.path() + "/ondrel/office/profile");
+            QFile marker(first->path() + "/user/extensions.txt");
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+            marker.write("set up once");
+            marker.close();
+
+            const std::optional<platform::OfficeProfile> beside = platform::OfficeProfile::take(runs.filePath("b"));
+            QVERIFY(beside && !beside->isShared());
+            QCOMPARE(beside->path(), runs.filePath("b"));
+            QVERIFY(QFile::exists(runs.filePath("b/user/extensions.txt")));
+        }
+        const std::optional<platform::OfficeProfile> next = platform::OfficeProfile::take(runs.filePath("c"));
+        QVERIFY(next && next->isShared());
+        QVERIFY(QFile::exists(next->path() + "/user/extensions.txt"));
+        QVERIFY(!QFileInfo::exists(runs.filePath("c")));
+
+        // The office wrote its own settings and turned macros on again: ours go back, its own stay.
+        const QString registry = next->path() + "/user/registrymodifications.xcu";
+        QFile file(registry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        const QString macros = QStringLiteral(
+            "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"DisableMacrosExecution\" "
+            "oor:op=\"fuse\"><value>true</value></prop></item>");
+        QVERIFY(text.contains(macros));
+        text.replace(macros, QStringLiteral("<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" "
+                                            "oor:op=\"fuse\"><value>false</value></prop></item>"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        QVERIFY(platform::OfficeProfile::settle(next->path()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString settled = QString::fromUtf8(file.readAll());
+        QVERIFY(settled.contains(macros));
+        QVERIFY(settled.contains(QStringLiteral("FirstRun")));
+        QCOMPARE(settled.count(QStringLiteral("ooInetProxyType")), 1);
+        qputenv("XDG_CACHE_HOME", before);
     }
 
     void libreOfficeArguments()

@@ -128,6 +128,16 @@ private slots:
         QCOMPARE(stillName(0), QStringLiteral("still-00.00.png"));
     }
 
+    // Stills go beside the film the output names, or into the folder it names (made when missing).
+    void stillsPlaces()
+    {
+        QCOMPARE(stillsPlace(QStringLiteral("out/film.mp4"), false), (StillsPlace{QStringLiteral("out"), QStringLiteral("film ")}));
+        QCOMPARE(stillsPlace(QStringLiteral("film.MOV"), false), (StillsPlace{QStringLiteral("."), QStringLiteral("film ")}));
+        QCOMPARE(stillsPlace(QStringLiteral("stills"), false), (StillsPlace{QStringLiteral("stills"), QString()}));
+        // A folder that happens to be named like a film is still a folder.
+        QCOMPARE(stillsPlace(QStringLiteral("old.mp4"), true), (StillsPlace{QStringLiteral("old.mp4"), QString()}));
+    }
+
     void openingTimes()
     {
         DocsFixture f;

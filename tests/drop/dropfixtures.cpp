@@ -341,6 +341,11 @@ QString zipBomb(const QString &path, qint64 bytes)
     return zip_close(archive) == 0 ? path : QString();
 }
 
+QString childProgram()
+{
+    return QStringLiteral(ONDREL_BINARY);
+}
+
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs)
 {
     QStringList arguments{QStringLiteral("--drop-action"), action};
@@ -365,6 +370,8 @@ Run runChild(const QString &action, const QStringList &files, const std::optiona
         const DropProtocol::Line read = DropProtocol::read(line);
         if (read.kind == DropProtocol::Line::Kind::problem)
             run.problem = read.problem;
+        else if (read.kind == DropProtocol::Line::Kind::progress)
+            run.progress << read.percent;
     }
     run.outcome = DropActionOutcome::fromHelperOutput(output);
     return run;

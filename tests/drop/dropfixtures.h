@@ -61,6 +61,9 @@ QString brokenXrefPdf(const QString &path);
 // A ZIP archive with one entry that inflates to `bytes` zeros.
 QString zipBomb(const QString &path, qint64 bytes);
 
+// The program the ring starts as the drop-action child.
+QString childProgram();
+
 // The drop-action child run on files.
 struct Run {
     int exitCode = -1;
@@ -68,6 +71,7 @@ struct Run {
     bool timedOut = false;
     DropActionOutcome outcome;
     QString problem;
+    QList<int> progress; // the percentages of its progress lines, in order
 };
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into = std::nullopt,
              int timeoutMs = 120000);

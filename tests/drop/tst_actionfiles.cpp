@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace dropfixtures;
 
 namespace {
@@ -48,6 +50,8 @@ class ActionFilesTest final : public QObject {
         if (name == u"photo.jpg") {
             writeImage(path, quarters(64, 48), "jpeg");
             tag(path, 6, true);
+        } else if (name == u"large photo.jpg") {
+            writeImage(path, quarters(1100, 700), "jpeg"); // six tiles of HEIC
         } else if (name == u"photo.png") {
             writeImage(path, quarters(64, 48), "png");
         } else if (name == u"photo.heic") {
@@ -64,6 +68,14 @@ class ActionFilesTest final : public QObject {
                 for (int x = 0; x < noise.width(); ++x)
                     noise.setPixel(x, y, qRgb((x * 3) % 256, (y * 5) % 256, ((x + y) * 7) % 256));
             writePicturePdf(path, noise);
+        } else if (name == u"scanned pages.pdf") {
+            // Three pages that are pictures of words, no text on them: read by recognition, page by page.
+            QStringList pages;
+            for (const char *text : {"FIRST PAGE", "SECOND PAGE", "THIRD PAGE"})
+                pages << writeImage(m_dir + QStringLiteral("/page %1.png").arg(pages.size() + 1), words(QString::fromLatin1(text)), "png");
+            const Run made = runChild(QStringLiteral("imagesToPDF"), pages, m_dir + QStringLiteral("/scans"));
+            if (made.outcome.saved.size() != 1 || !QFile::rename(made.outcome.saved.first(), path))
+                qFatal("no scanned pages");
         } else if (name == u"clip.mp4" || name == u"tone.m4a" || name == u"foreign.mkv") {
             return m_media.get(name);
         } else if (name == u"clip.mov") {
@@ -263,6 +275,31 @@ private slots:
         sorted.sort();
         QCOMPARE(listing(into.path()), sorted);
         check(description, expected, run.outcome);
+    }
+
+    // The long per-file work tells how far it is within the file, so the note shows a percentage that moves:
+    // HEIC encoding, the subject's rounds, the recogniser's pages; each ends at 100.
+    void progressWithinAFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("toHEIC") << "toHEIC" << "large photo.jpg";
+        QTest::newRow("cutOut") << "cutOut" << "disc.png";
+        QTest::newRow("copyText") << "copyText" << "scanned pages.pdf";
+    }
+    void progressWithinAFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, input);
+        QTemporaryDir into;
+        const Run run = runChild(action, {this->input(input)}, into.path());
+        QVERIFY(!run.timedOut && !run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.progress.size() >= 3, qPrintable(action));
+        QCOMPARE(run.progress.last(), 100);
+        QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+        const auto within = std::count_if(run.progress.begin(), run.progress.end(), [](int p) { return p > 0 && p < 100; });
+        QVERIFY2(within >= 2, qPrintable(action));
     }
 };
 

@@ -103,7 +103,7 @@ private slots:
         QTest::addColumn<int>("mode");
         using M = DropWork::Mode;
         QTest::newRow("toJPEG") << "toJPEG" << int(M::plain);
-        QTest::newRow("toWebP") << "toWebP" << int(M::each);
+        QTest::newRow("toWebP") << "toWebP" << int(M::plain);
         QTest::newRow("imagesToPDF") << "imagesToPDF" << int(M::together);
         QTest::newRow("copyText") << "copyText" << int(M::plain);
         QTest::newRow("toMP4") << "toMP4" << int(M::each);

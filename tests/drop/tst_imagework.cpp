@@ -9,9 +9,12 @@
 #include "testrunner.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace dropfixtures;
 
@@ -172,6 +175,35 @@ private slots:
             QVERIFY(recorded);
             QCOMPARE(recorded->maker, QStringLiteral("Ondrel Test Camera"));
         }
+    }
+
+    // A picture larger than one tile is coded tile by tile into a grid, telling each tile as it goes; it reads
+    // back whole, with every part where it was (across the seams and at the cut edges) and its Exif block.
+    void heicInTiles()
+    {
+        const QImage picture = quarters(1100, 700); // three tiles across, two down, the last ones cut
+        QList<double> heard;
+        const QByteArray exif = QByteArray("MM\0*\0\0\0\x08", 8) + "Ondrel Test Camera";
+        const std::optional<QByteArray> bytes = backends::heif::write(picture, backends::heif::Codec::hevc, 90, exif, {},
+                                                                      [&](double f) { heard << f; });
+        QVERIFY(bytes);
+        QVERIFY2(heard.size() >= 6, qPrintable(QStringLiteral("%1 reports").arg(heard.size())));
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QCOMPARE(heard.last(), 1.0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tiles.heic");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+        file.close();
+        QCOMPARE(backends::heif::size(path), std::optional(QSize(1100, 700)));
+        const std::optional<backends::heif::Picture> back = backends::heif::read(path, 10'000'000);
+        QVERIFY(back);
+        QCOMPARE(back->image.size(), QSize(1100, 700));
+        for (const QPoint red : {QPoint(10, 10), QPoint(540, 340), QPoint(500, 20)})
+            QVERIFY2(reddish(back->image.pixel(red)), qPrintable(QStringLiteral("%1,%2").arg(red.x()).arg(red.y())));
+        for (const QPoint blue : {QPoint(600, 10), QPoint(1095, 695), QPoint(10, 690), QPoint(560, 360)})
+            QVERIFY2(bluish(back->image.pixel(blue)), qPrintable(QStringLiteral("%1,%2").arg(blue.x()).arg(blue.y())));
+        QVERIFY(back->exif.contains("Ondrel Test Camera"));
     }
 
     // GIF keeps transparency in its palette's transparent entry.

@@ -1,6 +1,7 @@
 // The drop-action child's command line, its line protocol and the words of the result note.
 #include "drop/dropaction.h"
 #include "dropchild/helper.h"
+#include "drop/errortail.h"
 #include "drop/outcome.h"
 #include "testrunner.h"
 
@@ -101,14 +102,43 @@ private slots:
         outcome.skipped = failed;
         outcome.copiedText = !text.isEmpty();
         outcome.text = text;
+        // The reason of a failure travels with it, escaped as the paths are.
+        if (!failed.isEmpty())
+            outcome.why = QStringLiteral("cannot decode: ") + failed.first();
         const QString printed = outcome.helperOutput();
-        QCOMPARE(printed.count(QLatin1Char('\n')), saved.size() + 2 * failed.size() + (text.isEmpty() ? 0 : 2) - 1);
+        QCOMPARE(printed.count(QLatin1Char('\n')),
+                 saved.size() + 2 * failed.size() + (failed.isEmpty() ? 0 : 1) + (text.isEmpty() ? 0 : 2) - 1);
         for (const QString &line : printed.split(QLatin1Char('\n')))
             for (const QChar c : line.section(QLatin1Char('\t'), 1))
                 QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && c.unicode() != 0x2028, qPrintable(line));
         // As the parent reads it: line by line, with progress and problem lines among them.
         const Outcome read = Outcome::fromHelperOutput(QStringLiteral("progress\t10\n") + printed + QLatin1Char('\n'));
         QCOMPARE(read, outcome);
+    }
+
+    // The end of a child's standard error: the last lines whole, within the bounds, however much it wrote.
+    void errorTail()
+    {
+        ErrorTail tail;
+        QVERIFY(tail.lines().isEmpty());
+        tail.append("first\nsec");
+        tail.append("ond\n\n");
+        QCOMPARE(tail.lines(), (QStringList{"first", "second"}));
+        for (int i = 0; i < 100; ++i)
+            tail.append(QByteArray("line ") + QByteArray::number(i) + '\n');
+        tail.append("unfinished");
+        QStringList expected;
+        for (int i = 81; i < 100; ++i)
+            expected << QStringLiteral("line %1").arg(i);
+        expected << QStringLiteral("unfinished");
+        QCOMPARE(tail.lines(), expected);
+        // One endless line keeps only its end; a whole line after it pushes it out.
+        ErrorTail flood;
+        flood.append(QByteArray(100000, 'x'));
+        QCOMPARE(flood.lines().size(), 1);
+        QCOMPARE(flood.lines().first().size(), ErrorTail::maxBytes);
+        flood.append("\nlast words\n");
+        QCOMPARE(flood.lines(), QStringList{"last words"});
     }
 
     void parentLines()

@@ -92,7 +92,7 @@ private slots:
         EditorWindow::Services s = c.services();
         s.sessions = MediaExportSession::make;
         CropEditor editor(film, std::nullopt, std::move(s));
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.overlay()->boxes().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.overlay()->boxes().isEmpty() && editor.isFilmReady(), 20000);
         QCOMPARE(editor.overlay()->boxes().first(), Rect(0, 0, 320, 240));
         QCOMPARE(editor.widthField()->text(), QStringLiteral("320"));
         QCOMPARE(editor.heightField()->text(), QStringLiteral("240"));
@@ -122,21 +122,20 @@ private slots:
         QCOMPARE(info->videos.first().displaySize(), QSize(100, 60));
     }
 
-    // Without a picture there is no box: Save beeps and nothing is written.
-    void noPictureBeeps()
+    // A sound has no picture to crop: Save stays off, and the editor ends "unavailable" having written nothing.
+    void noPictureIsUnavailable()
     {
         const QString sound = m_dir.filePath(QStringLiteral("tone.m4a"));
         QVERIFY(fixtures::ffmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", sound}));
         Child c = child(QStringLiteral("sound"));
-        EditorWindow::Services s = c.services();
-        int beeps = 0;
-        s.beep = [&beeps] { ++beeps; };
-        CropEditor editor(sound, std::nullopt, std::move(s));
+        CropEditor editor(sound, std::nullopt, c.services());
         editor.aspectChoice(1)->click();
         QVERIFY(editor.overlay()->boxes().isEmpty());
-        editor.saveButton()->click();
-        QCOMPARE(beeps, 1);
-        QVERIFY(!c.exitStatus);
+        QVERIFY(!editor.saveButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 20000);
+        QCOMPARE(*c.exitStatus, 1);
+        QCOMPARE(c.reportText(), QStringLiteral("unavailable\n"));
+        QVERIFY(!editor.saveButton()->isEnabled());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tone (cropped).m4a"))));
     }
 };

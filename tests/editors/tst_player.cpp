@@ -138,12 +138,48 @@ private slots:
         QVERIFY(player.framesShown() >= 1);
     }
 
+    // The first picture comes with the news that the film is open: a request made on hearing it (the speed
+    // editor starts playing at once) cannot pass it over.
+    void firstPictureWithTheNews()
+    {
+        VideoPlayer player(m_film, false);
+        QCOMPARE(player.state(), VideoPlayer::State::loading);
+        bool pictured = false;
+        connect(&player, &VideoPlayer::loaded, this, [&] {
+            pictured = !player.image().isNull();
+            player.setRate(2);
+        });
+        QSignalSpy loaded(&player, &VideoPlayer::loaded);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(pictured);
+        QCOMPARE(player.state(), VideoPlayer::State::ready);
+        QCOMPARE(tenths(player.imageTime()), 0.0);
+    }
+
+    // A far seek shows its key frame on the way, but the time stays where the seek asked: what reads the time
+    // then (a split added at once) gets that time, not the key frame's.
+    void previewKeepsTheTime()
+    {
+        VideoPlayer player(m_film, false);
+        QSignalSpy loaded(&player, &VideoPlayer::loaded);
+        QVERIFY(loaded.wait(20000));
+        QList<double> times;
+        connect(&player, &VideoPlayer::frameChanged, this, [&] { times << player.currentTime(); });
+        player.seek(2.85);
+        QCOMPARE(player.currentTime(), 2.85);
+        QTRY_COMPARE(tenths(player.imageTime()), 2.8);
+        QVERIFY(!times.isEmpty());
+        for (double t : times)
+            QVERIFY2(t > 2.75, qPrintable(QString::number(t)));
+    }
+
     void missingFile()
     {
         VideoPlayer player(m_dir.filePath(QStringLiteral("missing.mp4")), false);
         QSignalSpy loaded(&player, &VideoPlayer::loaded);
         QVERIFY(loaded.wait(20000));
         QVERIFY(!player.hasItem());
+        QCOMPARE(player.state(), VideoPlayer::State::unavailable);
         player.step(1);
         player.play();
         QCOMPARE(player.rate(), 0.0);
@@ -151,6 +187,7 @@ private slots:
         QCOMPARE(transport.duration(), 0.0);
         QCOMPARE(transport.timeLabel()->text(), QStringLiteral("0:00.0 / 0:00.0"));
         QCOMPARE(transport.slider()->maximum(), 10); // 0 to 0.01 s
+        QVERIFY(!transport.isEnabled());
     }
 
     void clock_data()

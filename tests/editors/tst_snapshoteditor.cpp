@@ -34,7 +34,7 @@ class SnapshotEditorTest final : public QObject {
     }
     static bool showAt(SnapshotEditor &editor, double seconds)
     {
-        if (!QTest::qWaitFor([&] { return editor.stage()->player().isLoaded(); }, 10000))
+        if (!QTest::qWaitFor([&] { return editor.isFilmReady(); }, 20000))
             return false;
         editor.transport()->seek(seconds);
         return QTest::qWaitFor([&] { return std::abs(editor.transport()->now() - seconds) < 0.06; }, 10000);
@@ -112,19 +112,19 @@ private slots:
                  QStringList{m_dir.filePath(QStringLiteral("clip (at 0.5s) 2.png"))});
     }
 
-    // A sound has no frames: saving fails and leaves no still or claim behind.
-    void nothingDecodedFails()
+    // A sound has no frames: nothing can be added or saved, and the editor ends "unavailable" with no still
+    // or claim behind.
+    void nothingDecodedIsUnavailable()
     {
         const QString sound = m_dir.filePath(QStringLiteral("tone.m4a"));
         QVERIFY(fixtures::ffmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", sound}));
         Child c = child(QStringLiteral("sound"));
         SnapshotEditor editor(sound, std::nullopt, c.services());
-        editor.addButton()->click();
-        QCOMPARE(editor.times().size(), 1);
-        editor.saveButton()->click();
+        QVERIFY(!editor.addButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 20000);
         QCOMPARE(*c.exitStatus, 1);
-        QVERIFY(c.reportText().endsWith(QStringLiteral("failed\n")));
+        QCOMPARE(c.reportText(), QStringLiteral("unavailable\n"));
+        QVERIFY(editor.times().isEmpty());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tone (at 0.0s).png"))));
     }
 };

@@ -83,6 +83,8 @@ private slots:
         {
             Child c = child(QStringLiteral("double"));
             SpeedEditor editor(film, std::nullopt, real(c));
+            // Nothing to save until the film is open.
+            QVERIFY(editor.isFilmReady() || !editor.saveButton()->isEnabled());
             QCOMPARE(editor.speed(), 2.f);
             QVERIFY(editor.choice(3)->isChecked());
             QTRY_COMPARE_WITH_TIMEOUT(editor.stage()->player().rate(), 2.0, 10000);
@@ -100,6 +102,7 @@ private slots:
         }
         Child c = child(QStringLiteral("quarter"));
         SpeedEditor editor(film, std::nullopt, real(c));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isFilmReady(), 20000);
         editor.choice(0)->click();
         QCOMPARE(editor.speed(), 0.25f);
         editor.saveButton()->click();
@@ -117,6 +120,7 @@ private slots:
         QVERIFY(fixtures::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a", "aac", sound}));
         Child c = child(QStringLiteral("sound"));
         SpeedEditor editor(sound, std::nullopt, real(c));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isFilmReady(), 20000);
         editor.choice(1)->click();
         editor.saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 30000);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,7 +50,7 @@ class SplitEditorTest final : public QObject {
     // Shows the frame at `seconds` and waits until the player is there.
     static bool showAt(SplitEditor &editor, double seconds)
     {
-        if (!QTest::qWaitFor([&] { return editor.stage()->player().isLoaded(); }, 10000))
+        if (!QTest::qWaitFor([&] { return editor.isReady(); }, 20000))
             return false;
         editor.timeline()->onSeek(seconds);
         return QTest::qWaitFor([&] { return std::abs(editor.stage()->player().currentTime() - seconds) < 0.06; }, 10000);
@@ -104,7 +105,10 @@ private slots:
         QVERIFY(editorfixtures::film(film, 10, 4, 10));
         Child c = child(QStringLiteral("film"));
         SplitEditor editor(film, std::nullopt, real(c));
-        QVERIFY(editor.isReady());
+        // Until the film is open nothing can be split.
+        QVERIFY(editor.isReady() || !editor.addButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isReady(), 20000);
+        QVERIFY(editor.addButton()->isEnabled());
         QCOMPARE(editor.duration(), 4.0);
         QTRY_COMPARE_WITH_TIMEOUT(editor.timeline()->thumbnails().size(), SplitEditor::thumbnailCount, 10000);
         QVERIFY(!editor.saveButton()->isEnabled());
@@ -145,6 +149,23 @@ private slots:
         }
     }
 
+    // A split goes where the strip was clicked, even while the player shows the key frame on its way there
+    // (key frames 8.3 s apart here, as a camera makes them).
+    void splitsWhereAsked()
+    {
+        const QString film = m_dir.filePath(QStringLiteral("long gop.mp4"));
+        QVERIFY(editorfixtures::film(film, 30, 10, 250, false));
+        Child c = child(QStringLiteral("gop"));
+        SplitEditor editor(film, std::nullopt, c.services());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isReady(), 20000);
+        QSignalSpy frames(&editor.stage()->player(), &VideoPlayer::frameChanged);
+        editor.timeline()->onSeek(6.7);
+        QVERIFY(frames.wait(20000)); // the key frame at 0 or the frame itself
+        editor.addButton()->click();
+        QCOMPARE(editor.splits().size(), 1);
+        QVERIFY2(std::abs(editor.splits().first() - 6.7) < 1.0 / 30 + 1e-6, qPrintable(QString::number(editor.splits().first())));
+    }
+
     // A sound has no thumbnails but splits all the same, into clips of its own kind.
     void splitsASound()
     {
@@ -152,7 +173,7 @@ private slots:
         QVERIFY(fixtures::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-c:a", "aac", sound}));
         Child c = child(QStringLiteral("sound"));
         SplitEditor editor(sound, std::nullopt, real(c));
-        QVERIFY(editor.isReady());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isReady(), 20000);
         editor.timeline()->onSeek(1);
         editor.addButton()->click();
         QCOMPARE(editor.splits(), QList<double>{1});

@@ -87,9 +87,11 @@ private slots:
         int beeps = 0;
         s.beep = [&beeps] { ++beeps; };
         VideoRedactEditor editor(m_film, std::nullopt, std::move(s));
+        QVERIFY(editor.isFilmReady() || !editor.saveButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isFilmReady() && editor.stage()->displaySize().width() > 0
+                                     && editor.transport()->duration() > 0, 20000);
         editor.saveButton()->click();
         QCOMPARE(beeps, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(editor.stage()->displaySize().width() > 0 && editor.transport()->duration() > 0, 10000);
         QVERIFY(qAbs(editor.strip()->duration() - 3) < 0.2);
         const double d = editor.transport()->duration();
         BoxOverlay *overlay = editor.overlay();

@@ -1,5 +1,6 @@
 #include "backends/pictures/heifcodec.h"
 
+#include "backends/pictures/heifgrid.h"
 #include "backends/pictures/logging.h"
 
 #include <QFile>
@@ -152,20 +153,16 @@ std::optional<Picture> read(const QString &path, qint64 maxPixels)
     return picture;
 }
 
-std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, const QByteArray &exif, const QByteArray &xmp)
-{
-    const bool alpha = source.hasAlphaChannel();
-    const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels.isNull())
-        return std::nullopt;
-    Context context(heif_context_alloc());
-    heif_encoder *rawEncoder = nullptr;
-    if (!ok(heif_context_get_encoder_for_format(context.get(), codec == Codec::hevc ? heif_compression_HEVC : heif_compression_AV1, &rawEncoder),
-            "no encoder"))
-        return std::nullopt;
-    const Encoder encoder(rawEncoder);
-    heif_encoder_set_lossy_quality(rawEncoder, quality);
+namespace {
 
+// Large pictures are coded in tiles of this side, as cameras code their photos.
+constexpr int tileSide = 512;
+
+// One picture coded with the encoder as a whole file of its own, with the metadata blocks given.
+std::optional<QByteArray> encodeOne(const QImage &pixels, bool alpha, heif_encoder *encoder, const QByteArray &exif,
+                                    const QByteArray &xmp)
+{
+    Context context(heif_context_alloc());
     heif_image *rawImage = nullptr;
     const int w = pixels.width(), h = pixels.height();
     if (!ok(heif_image_create(w, h, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage),
@@ -181,7 +178,7 @@ std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, 
         std::memcpy(plane + size_t(y) * size_t(stride), pixels.constScanLine(y), rowBytes);
 
     heif_image_handle *rawHandle = nullptr;
-    if (!ok(heif_context_encode_image(context.get(), rawImage, rawEncoder, nullptr, &rawHandle), "cannot encode"))
+    if (!ok(heif_context_encode_image(context.get(), rawImage, encoder, nullptr, &rawHandle), "cannot encode"))
         return std::nullopt;
     const Handle handle(rawHandle);
     if (!exif.isEmpty())
@@ -193,6 +190,73 @@ std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, 
     heif_writer writer{1, &Writer::write};
     if (!ok(heif_context_write(context.get(), &writer, &out), "cannot write"))
         return std::nullopt;
+    return out;
+}
+
+// The tile at column `c` and row `r`, the picture's last column and row repeated where it ends inside it.
+QImage tile(const QImage &pixels, int c, int r)
+{
+    QImage part = pixels.copy(c * tileSide, r * tileSide, tileSide, tileSide);
+    const int width = std::min(tileSide, pixels.width() - c * tileSide);
+    const int height = std::min(tileSide, pixels.height() - r * tileSide);
+    const int bytes = part.depth() / 8;
+    for (int y = 0; y < height; ++y) {
+        uchar *line = part.scanLine(y);
+        for (int x = width; x < tileSide; ++x)
+            std::memcpy(line + x * bytes, line + (width - 1) * bytes, size_t(bytes));
+    }
+    for (int y = height; y < tileSide; ++y)
+        std::memcpy(part.scanLine(y), part.constScanLine(height - 1), size_t(part.bytesPerLine()));
+    return part;
+}
+
+} // namespace
+
+std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, const QByteArray &exif, const QByteArray &xmp,
+                                const std::function<void(double)> &progress)
+{
+    const auto report = [&](double fraction) {
+        if (progress)
+            progress(fraction);
+    };
+    const bool alpha = source.hasAlphaChannel();
+    const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (pixels.isNull())
+        return std::nullopt;
+    Context context(heif_context_alloc());
+    heif_encoder *rawEncoder = nullptr;
+    if (!ok(heif_context_get_encoder_for_format(context.get(), codec == Codec::hevc ? heif_compression_HEVC : heif_compression_AV1, &rawEncoder),
+            "no encoder"))
+        return std::nullopt;
+    const Encoder encoder(rawEncoder);
+    heif_encoder_set_lossy_quality(rawEncoder, quality);
+    report(0.02);
+
+    const int columns = (pixels.width() + tileSide - 1) / tileSide;
+    const int rows = (pixels.height() + tileSide - 1) / tileSide;
+    // A picture of one tile, or with an alpha plane (whose tiles would need planes of their own), in one piece.
+    if (alpha || columns * rows == 1) {
+        std::optional<QByteArray> whole = encodeOne(pixels, alpha, rawEncoder, exif, xmp);
+        if (whole)
+            report(1);
+        return whole;
+    }
+    QList<grid::Tile> tiles;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::optional<QByteArray> coded = encodeOne(tile(pixels, c, r), false, rawEncoder, {}, {});
+            std::optional<grid::Tile> part = coded ? grid::primary(*coded) : std::nullopt;
+            if (!part) {
+                qCWarning(lcPictures) << "HEIF: tile" << c << r << "of a picture of" << pixels.size() << "cannot be coded";
+                return std::nullopt;
+            }
+            tiles << std::move(*part);
+            report(0.02 + 0.96 * double(tiles.size()) / double(columns * rows));
+        }
+    }
+    std::optional<QByteArray> out = grid::file(tiles, columns, rows, QSize(tileSide, tileSide), pixels.size(), exif, xmp);
+    if (out)
+        report(1);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // HEIF pictures (HEIC and AVIF) read and written over libheif. Every call runs on the caller's thread,
@@ -30,8 +31,10 @@ std::optional<Picture> read(const QString &path, qint64 maxPixels);
 
 enum class Codec { hevc, av1 };
 // The picture encoded at `quality` (0 to 100) with the metadata blocks given, as a whole file; none when
-// the encoder is missing or fails.
+// the encoder is missing or fails. A picture larger than one tile of 512 pixels is coded tile by tile into a
+// grid (as cameras store their photos), one with an alpha plane in one piece. `progress` hears the share
+// done, 0 to 1, after each tile.
 std::optional<QByteArray> write(const QImage &image, Codec codec, int quality, const QByteArray &exif,
-                                const QByteArray &xmp);
+                                const QByteArray &xmp, const std::function<void(double)> &progress = {});
 
 } // namespace backends::heif

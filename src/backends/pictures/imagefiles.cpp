@@ -151,7 +151,8 @@ std::optional<Picture> read(const QString &path, const ReadOptions &options)
     return picture;
 }
 
-std::optional<QByteArray> encode(const QImage &image, Format format, double quality, const Metadata *metadata)
+std::optional<QByteArray> encode(const QImage &image, Format format, double quality, const Metadata *metadata,
+                                 const std::function<void(double)> &progress)
 {
     if (image.isNull())
         return std::nullopt;
@@ -168,7 +169,7 @@ std::optional<QByteArray> encode(const QImage &image, Format format, double qual
     case Format::avif:
         return backends::heif::write(image, format == Format::heic ? backends::heif::Codec::hevc : backends::heif::Codec::av1,
                                      percent, metadata ? metadata->exifBlock() : QByteArray(),
-                                     metadata ? metadata->xmpPacket() : QByteArray());
+                                     metadata ? metadata->xmpPacket() : QByteArray(), progress);
     }
     if (!bytes || !metadata || metadata->isEmpty())
         return bytes;

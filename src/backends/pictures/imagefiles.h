@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Pictures read and written in every format the drop actions know: JPEG, PNG, TIFF, BMP, GIF and WebP
@@ -49,8 +50,10 @@ std::optional<Picture> read(const QString &path, const ReadOptions &options = {}
 // The picture encoded in `format` at `quality` (0 to 1; PNG, TIFF, BMP and GIF are lossless and ignore it),
 // with `metadata` where the format holds it (JPEG, PNG, TIFF, WebP, HEIC). Formats without transparency get
 // the picture on white. None when the encoder fails.
+// `progress` hears the share done, 0 to 1, from the encoders that take long (HEIC and AVIF).
 std::optional<QByteArray> encode(const QImage &image, Format format, double quality,
-                                 const backends::imagemetadata::Metadata *metadata = nullptr);
+                                 const backends::imagemetadata::Metadata *metadata = nullptr,
+                                 const std::function<void(double)> &progress = {});
 
 // The picture turned upright from the Exif orientation (1 to 8).
 QImage turned(const QImage &image, int orientation);

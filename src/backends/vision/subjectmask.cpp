@@ -20,6 +20,8 @@ constexpr double leastShare = 0.005;
 constexpr double mostShare = 0.92;
 // The mean colours of subject and background (Lab, 0 to 255 per axis) differ at least this much.
 constexpr double leastContrast = 12;
+// Rounds of GrabCut: each learns the colours of both sides again and cuts anew.
+constexpr int rounds = 5;
 
 cv::Mat wrap(const QImage &rgb)
 {
@@ -28,8 +30,12 @@ cv::Mat wrap(const QImage &rgb)
 
 } // namespace
 
-std::optional<QImage> mask(const QImage &image)
+std::optional<QImage> mask(const QImage &image, const std::function<void(double)> &progress)
 {
+    const auto report = [&](double fraction) {
+        if (progress)
+            progress(fraction);
+    };
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return std::nullopt;
     const double scale = std::min(1.0, double(workSide) / std::max(image.width(), image.height()));
@@ -44,7 +50,12 @@ std::optional<QImage> mask(const QImage &image)
         const cv::Rect middle(marginX, marginY, bgr.cols - 2 * marginX, bgr.rows - 2 * marginY);
         cv::Mat labels(bgr.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
         cv::Mat background, foreground;
-        cv::grabCut(bgr, labels, middle, background, foreground, 5, cv::GC_INIT_WITH_RECT);
+        // One round at a time (the models carry over from round to round, as inside one call), so that the
+        // share done can be told: the rounds are nearly all of the time.
+        for (int round = 0; round < rounds; ++round) {
+            cv::grabCut(bgr, labels, middle, background, foreground, 1, round == 0 ? cv::GC_INIT_WITH_RECT : cv::GC_EVAL);
+            report(0.95 * (round + 1) / rounds);
+        }
         cv::Mat subject = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
         // Specks and pinholes go; the pieces much smaller than the largest go.
         const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3});
@@ -80,6 +91,7 @@ std::optional<QImage> mask(const QImage &image)
         QImage out(image.width(), image.height(), QImage::Format_Grayscale8);
         for (int y = 0; y < out.height(); ++y)
             std::copy_n(whole.ptr<uchar>(y), out.width(), out.scanLine(y));
+        report(1);
         return out;
     } catch (const cv::Exception &error) {
         qCWarning(lcVision) << "the subject cannot be found:" << error.what();

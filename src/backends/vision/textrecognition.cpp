@@ -3,8 +3,10 @@
 #include "backends/vision/logging.h"
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace backends::textrecognition {
@@ -28,9 +30,25 @@ bool begin(tesseract::TessBaseAPI &api, const QImage &gray)
     return true;
 }
 
+// The recogniser's monitor, telling its percentage to a function.
+struct Monitor final : tesseract::ETEXT_DESC {
+    explicit Monitor(const std::function<void(double)> &tell) : m_tell(tell)
+    {
+        progress_callback2 = &Monitor::moved;
+    }
+    static bool moved(tesseract::ETEXT_DESC *self, int, int, int, int)
+    {
+        auto *monitor = static_cast<Monitor *>(self);
+        if (monitor->m_tell)
+            monitor->m_tell(std::clamp(monitor->progress / 100.0, 0.0, 1.0));
+        return false;
+    }
+    const std::function<void(double)> &m_tell;
+};
+
 } // namespace
 
-QString text(const QImage &image)
+QString text(const QImage &image, const std::function<void(double)> &progress)
 {
     if (image.isNull())
         return {};
@@ -38,6 +56,12 @@ QString text(const QImage &image)
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     if (!begin(api, gray))
         return {};
+    Monitor monitor(progress);
+    if (api.Recognize(&monitor) != 0) {
+        qCWarning(lcVision) << "the text recogniser failed on a picture of" << image.size();
+        api.End();
+        return {};
+    }
     const std::unique_ptr<char[]> found(api.GetUTF8Text());
     api.End();
     if (!found)
