@@ -341,7 +341,8 @@ QString zipBomb(const QString &path, qint64 bytes)
     return zip_close(archive) == 0 ? path : QString();
 }
 
-Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs)
+Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs,
+             const QString &workingFolder)
 {
     QStringList arguments{QStringLiteral("--drop-action"), action};
     if (into)
@@ -350,6 +351,8 @@ Run runChild(const QString &action, const QStringList &files, const std::optiona
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
+    if (!workingFolder.isEmpty())
+        child.setWorkingDirectory(workingFolder);
     child.start(QStringLiteral(ONDREL_BINARY), arguments);
     Run run;
     if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {

@@ -61,7 +61,6 @@ QString brokenXrefPdf(const QString &path);
 // A ZIP archive with one entry that inflates to `bytes` zeros.
 QString zipBomb(const QString &path, qint64 bytes);
 
-// The drop-action child run on files.
 struct Run {
     int exitCode = -1;
     bool crashed = false;
@@ -69,8 +68,10 @@ struct Run {
     DropActionOutcome outcome;
     QString problem;
 };
+// The drop-action child run on files; `workingFolder` is the child's working folder (the test's own when
+// empty), against which it resolves relative paths.
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into = std::nullopt,
-             int timeoutMs = 120000);
+             int timeoutMs = 120000, const QString &workingFolder = QString());
 
 // A folder's entries, sorted.
 QStringList listing(const QString &folder);
