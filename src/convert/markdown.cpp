@@ -286,7 +286,8 @@ QString runs(const QTextBlock &block)
             core = u'*' + core + u'*';
         if (run.bold)
             core = QStringLiteral("**") + core + QStringLiteral("**");
-        if (!run.link.isEmpty())
+        // A link that would run script is no link here either: its label stays, as plain text.
+        if (!run.link.isEmpty() && !runsScript(run.link))
             core = u'[' + core + QStringLiteral("](") + run.link + u')';
         out += QString(lead, u' ') + core + QString(trail, u' ');
     }

@@ -6,6 +6,7 @@
 #include "drop/naming.h"
 #include "platform/stopsignal.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -61,9 +62,13 @@ std::optional<Arguments> parse(const QStringList &arguments)
         return std::nullopt;
     Arguments parsed;
     parsed.action = *action;
-    parsed.files = arguments.mid(separator + 1);
+    // Relative paths are taken from the working folder, so that every outcome line names its file by an
+    // absolute path, whatever the file is called ("--into" and "--" included).
+    const QDir working = QDir::current();
+    for (const QString &file : arguments.mid(separator + 1))
+        parsed.files << working.absoluteFilePath(file);
     if (const qsizetype into = markers.indexOf(QStringLiteral("--into")); into >= 0 && into + 1 < markers.size())
-        parsed.into = markers[into + 1];
+        parsed.into = working.absoluteFilePath(markers[into + 1]);
     return parsed;
 }
 

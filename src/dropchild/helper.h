@@ -20,8 +20,9 @@ struct Arguments {
 };
 
 // The action after "--drop-action", the paths after the first "--", and the folder after "--into" when it
-// stands before that "--". Only arguments before "--" are read as markers. None for bad arguments: no
-// "--drop-action", no known action after it, or no "--".
+// stands before that "--", paths made absolute against the working folder. Only arguments before "--" are
+// read as markers: every one after it is a file. None for bad arguments: no "--drop-action", no known action
+// after it, or no "--".
 std::optional<Arguments> parse(const QStringList &arguments);
 
 // Prints "progress <percent>" lines: the share done, 0 to 100 (a fraction at or below 0 is 0, above 1 is

@@ -22,18 +22,22 @@ QString text(double bytes)
         int decimals;
     };
     static constexpr Unit units[] = {{"KB", 1e3, 0}, {"MB", 1e6, 1}, {"GB", 1e9, 2}, {"TB", 1e12, 2}, {"PB", 1e15, 2}};
+    // The unit is the largest one the count reaches; only a count that rounds to 1,000 at that unit's
+    // precision is written in the next one ("1 MB" for 999,500 bytes, never "1,000 KB"), so 950,000 bytes
+    // stay "950 KB".
     const Unit *unit = &units[0];
     for (const Unit &u : units) {
-        // A count that rounds up to the next unit is written in it ("1 MB", never "1,000 KB").
-        const double scale = std::pow(10.0, u.decimals);
-        if (std::round(magnitude / u.size * scale) / scale >= 1)
+        if (magnitude >= u.size)
             unit = &u;
     }
-    const double scale = std::pow(10.0, unit->decimals);
-    double value = std::round(whole / unit->size * scale) / scale;
+    const auto rounded = [&](const Unit &u) {
+        const double scale = std::pow(10.0, u.decimals);
+        return std::round(whole / u.size * scale) / scale;
+    };
+    double value = rounded(*unit);
     if (std::abs(value) >= 1000 && unit != &units[std::size(units) - 1]) {
         ++unit;
-        value = std::round(whole / unit->size * 100) / 100;
+        value = rounded(*unit);
     }
     QString number = QString::number(value, 'f', unit->decimals);
     if (number.contains(u'.')) {

@@ -61,7 +61,9 @@ EditorWindow::EditorWindow(const QString &source, const std::optional<QString> &
     m_window = new QWidget;
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->setWindowTitle(L(QStringLiteral("%@ “%@”"), titleWord, QFileInfo(source).fileName()));
-    m_window->setMinimumSize(520, 360);
+    // The frame's minimum never exceeds the editor's own content size: a window set smaller than the minimum
+    // would be opened at the minimum instead (the video compression editor's 520 × 330).
+    m_window->setMinimumSize(QSize(520, 360).boundedTo(size));
     m_window->resize(size);
     m_window->installEventFilter(this);
     if (m_s.screens) {

@@ -182,7 +182,11 @@ QVariant read(const QString &key)
     const Row *r = row(key);
     if (!r)
         return platform::Preferences::standard().object(key);
-    QVariant value = coerced(*r);
+    // A key neither stored nor registered reads its factory value, whatever reads it first: a process or a
+    // window that reads before registering agrees with one that reads after.
+    QVariant value = r->factory.isValid() && !platform::Preferences::standard().object(key).isValid()
+                         ? r->factory
+                         : coerced(*r);
     if (!r->choices.isEmpty() && !r->choices.contains(value))
         value = r->factory;
     if (r->range) {

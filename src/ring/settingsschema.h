@@ -56,11 +56,12 @@ const Row *row(const QString &key);
 // The factory value of a key in the schema; an invalid QVariant for an unknown key or one without.
 QVariant factoryDefault(const QString &key);
 
-// The value of `key` by its row's rule, from the stored value, else the registered one. First the type, as
-// the store coerces it (the text "3" is the integer 3, "1", "yes" and "true" are true, a number is a text):
-// a Boolean, integer or real that is missing or of another kind reads false, 0 or 0.0, a missing text or
-// list reads as an invalid QVariant. Then the row's choices, range and usability. A key outside the schema
-// reads its object as it is stored.
+// The value of `key` by its row's rule, from the stored value, else the registered one, else the row's
+// factory value. First the type, as the store coerces it (the text "3" is the integer 3, "1", "yes" and
+// "true" are true, a number is a text): a Boolean, integer or real of another kind reads false, 0 or 0.0,
+// and so does a missing one whose row has no factory value; a missing text or list without one reads as an
+// invalid QVariant. Then the row's choices, range and usability. A key outside the schema reads its object
+// as it is stored.
 QVariant read(const QString &key);
 
 } // namespace SettingsSchema

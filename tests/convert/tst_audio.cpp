@@ -9,6 +9,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -256,6 +257,43 @@ private Q_SLOTS:
         QCOMPARE(mono->info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
         for (size_t i = 0; i < 1000; ++i)
             QVERIFY(qAbs(mono->samples[i] - (source->samples[2 * i] + source->samples[2 * i + 1]) / 2) < 1e-6);
+    }
+
+    // A lossy copy is measured as it decodes: the encoder's own overshoot is taken off the gain, so the copy
+    // peaks at the target (−1 dBFS) instead of above it.
+    void normalisedLossyCopiesPeakAtTheTarget_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("make");
+        QTest::newRow("MP3 to M4A") << "tone.mp3" << QStringList();
+        QTest::newRow("24 kHz MP3 to M4A") << "24k.mp3"
+                                           << QStringList{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=24000:duration=2",
+                                                          "-c:a", "libmp3lame"};
+        QTest::newRow("Opus to M4A") << "tone.opus"
+                                     << QStringList{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2",
+                                                    "-ac", "2", "-c:a", "libopus"};
+    }
+    void normalisedLossyCopiesPeakAtTheTarget()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, make);
+        QString input = path(source);
+        if (make.isEmpty())
+            input = m_files.get(source);
+        else
+            QVERIFY(fixtures::ffmpeg(make + QStringList{input}));
+        const QString output = path(source + " (normalized).m4a");
+        QList<double> progress;
+        QVERIFY(Media::audio(input, output, Media::AudioOut::normalized(), [&](double f) { progress << f; }));
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        const QString decoded = path(source + ".decoded.wav");
+        QVERIFY(fixtures::ffmpeg({"-i", output, "-c:a", "pcm_f32le", decoded}));
+        const auto sound = readSound(decoded);
+        QVERIFY(sound && !sound->samples.empty());
+        float peak = 0;
+        for (float sample : sound->samples)
+            peak = std::max(peak, std::fabs(sample));
+        QVERIFY2(peak <= 0.891f * AudioConvert::peakSlack && peak > 0.891f * 0.9f, qPrintable(QString::number(peak)));
     }
 
     void nothingToNormalise_data()

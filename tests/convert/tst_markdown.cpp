@@ -188,6 +188,16 @@ private Q_SLOTS:
                  QStringLiteral("Some  **bold** and ***both*** or [a link](https://example.com/) and **not all bold is a paragraph**\n"));
     }
 
+    // A link that would run script keeps its label, as plain text, in both directions.
+    void scriptLinksKeepTheirLabels()
+    {
+        Writer w;
+        w.run("Go ").run("click me", 12, true, false, " JavaScript:alert(1)").run(" or ")
+            .run("here", 12, false, false, "https://x.org/");
+        QCOMPARE(Markdown::from(w.text()), QStringLiteral("Go **click me** or [here](https://x.org/)\n"));
+        QCOMPARE(body("Go [click me](javascript:void) now"), QStringList{"<p>Go click me now</p>"});
+    }
+
     void emptyParagraphsCollapse()
     {
         Writer w;

@@ -6,6 +6,7 @@
 #include "mediafixtures.h"
 #include "testrunner.h"
 
+#include <QImageReader>
 #include <QTest>
 
 // Pictures out of movies: exact frames, steps both ways, and the animated GIF.
@@ -73,8 +74,20 @@ private Q_SLOTS:
         QCOMPARE(probe->videoCodec, QString("gif"));
         QCOMPARE(probe->frames, frames);
         QCOMPARE(probe->size, size);
-        // It plays as long as its frames at 1/12 s each.
-        QVERIFY2(qAbs(probe->duration - frames / 12.0) < 0.02, qPrintable(QString::number(probe->duration)));
+        // It plays as long as its frames at 1/12 s each, read from the frames' own delays: the last frame's
+        // as well, a single frame's included.
+        QImageReader reader(target);
+        int delays = 0;
+        int read = 0;
+        while (reader.canRead()) {
+            QVERIFY(!reader.read().isNull());
+            const int delay = reader.nextImageDelay();
+            QVERIFY2(delay == 80 || delay == 90, qPrintable(QString::number(delay)));
+            delays += delay;
+            ++read;
+        }
+        QCOMPARE(read, frames);
+        QCOMPARE(delays, int(GifMaker::hundredths(frames)) * 10);
     }
 
     void gifRefusesLongMovies()

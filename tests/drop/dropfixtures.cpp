@@ -346,7 +346,8 @@ QString childProgram()
     return QStringLiteral(ONDREL_BINARY);
 }
 
-Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs)
+Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs,
+             const QString &workingFolder)
 {
     QStringList arguments{QStringLiteral("--drop-action"), action};
     if (into)
@@ -355,6 +356,8 @@ Run runChild(const QString &action, const QStringList &files, const std::optiona
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
+    if (!workingFolder.isEmpty())
+        child.setWorkingDirectory(workingFolder);
     child.start(QStringLiteral(ONDREL_DROP_BINARY), arguments);
     Run run;
     if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {

@@ -64,7 +64,6 @@ QString zipBomb(const QString &path, qint64 bytes);
 // The program the ring starts as the drop-action child.
 QString childProgram();
 
-// The drop-action child run on files.
 struct Run {
     int exitCode = -1;
     bool crashed = false;
@@ -73,8 +72,10 @@ struct Run {
     QString problem;
     QList<int> progress; // the percentages of its progress lines, in order
 };
+// The drop-action child run on files; `workingFolder` is the child's working folder (the test's own when
+// empty), against which it resolves relative paths.
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into = std::nullopt,
-             int timeoutMs = 120000);
+             int timeoutMs = 120000, const QString &workingFolder = QString());
 
 // A folder's entries, sorted.
 QStringList listing(const QString &folder);

@@ -62,6 +62,10 @@ class ActionFilesTest final : public QObject {
             writeImage(path, subject(), "png");
         } else if (name == u"report.pdf") {
             writePdf(path, {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")});
+        } else if (name == u"Two.pdf") {
+            writePdf(path, {QStringLiteral("Two 1"), QStringLiteral("Two 2")});
+        } else if (name == u"One.pdf") {
+            writePdf(path, {QStringLiteral("One 1")});
         } else if (name == u"scan.pdf") {
             QImage noise(1600, 1600, QImage::Format_RGB32);
             for (int y = 0; y < noise.height(); ++y)
@@ -208,6 +212,9 @@ private slots:
         row("pagesToJPEG", {"report.pdf"}, {"report page 1.jpg", "report page 2.jpg", "report page 3.jpg"}, "image 1224x1584 jpeg");
         row("pdfSmaller", {"scan.pdf"}, {"scan (smaller).pdf"}, "pdf 1");
         row("combinePDF", {"report.pdf", "photo.jpg"}, {"Combined.pdf"}, "pdf 4 Page one");
+        // The pages follow the dropped files, not their names.
+        QTest::newRow("combinePDF in drop order") << "combinePDF" << QStringList{"Two.pdf", "One.pdf"}
+                                                  << QStringList{"Combined.pdf"} << "pdf 3 Two 1 Two 2 One 1";
         row("pdfSplit", {"report.pdf"}, {"report page 1.pdf", "report page 2.pdf", "report page 3.pdf"}, "pdf 1 Page");
         row("pdfNoMetadata", {"report.pdf"}, {"report (no metadata).pdf"}, "pdf 3 Page two");
         QTest::newRow("copyText PDF") << "copyText" << QStringList{"report.pdf"} << QStringList{} << "copied Page three";
@@ -300,6 +307,22 @@ private slots:
         QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
         const auto within = std::count_if(run.progress.begin(), run.progress.end(), [](int p) { return p > 0 && p < 100; });
         QVERIFY2(within >= 2, qPrintable(action));
+    }
+
+    // Every argument after "--" is a file of the working folder, however much it looks like a marker; the
+    // outcome names each file by its absolute path.
+    void pathsFromTheWorkingFolder()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"--into", "--", "notes.txt"})
+            QVERIFY(!writeText(dir.filePath(name), "not a picture").isEmpty());
+        const Run failed = runChild("toPNG", {"--into", "--"}, std::nullopt, 120000, dir.path());
+        QCOMPARE(failed.exitCode, 1);
+        QCOMPARE(failed.outcome.failed, QStringList({dir.filePath("--into"), dir.filePath("--")}));
+        const Run zipped = runChild("zip", {"notes.txt", "--into"}, std::nullopt, 120000, dir.path());
+        QCOMPARE(zipped.exitCode, 0);
+        QCOMPARE(zipped.outcome.saved, QStringList{dir.filePath("Archive.zip")});
+        QVERIFY(QFileInfo(dir.filePath("Archive.zip")).size() > 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "drop/outcome.h"
 #include "testrunner.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <cmath>
@@ -30,9 +31,16 @@ private slots:
         QTest::newRow("into followed by --") << QStringList{"ondrel", "--drop-action", "zip", "--into", "--", "/a"} << true
                                              << "zip" << QStringList{"/a"} << "";
         QTest::newRow("no files") << QStringList{"ondrel", "--drop-action", "zip", "--"} << true << "zip" << QStringList() << "";
+        // Every path is taken from the working folder, markers after "--" included: they are files.
+        const QDir working = QDir::current();
         QTest::newRow("markers after -- are files")
-            << QStringList{"ondrel", "--drop-action", "zip", "--", "--into", "--drop-action"} << true << "zip"
-            << QStringList{"--into", "--drop-action"} << "";
+            << QStringList{"ondrel", "--drop-action", "zip", "--", "--into", "--drop-action", "--"} << true << "zip"
+            << QStringList{working.absoluteFilePath("--into"), working.absoluteFilePath("--drop-action"),
+                           working.absoluteFilePath("--")}
+            << "";
+        QTest::newRow("relative paths") << QStringList{"ondrel", "--drop-action", "zip", "--into", "out", "--", "a.txt"}
+                                        << true << "zip" << QStringList{working.absoluteFilePath("a.txt")}
+                                        << working.absoluteFilePath("out");
         QTest::newRow("no --") << QStringList{"ondrel", "--drop-action", "zip", "/a"} << false << "" << QStringList() << "";
         QTest::newRow("unknown action") << QStringList{"ondrel", "--drop-action", "Zip", "--", "/a"} << false << ""
                                         << QStringList() << "";

@@ -48,7 +48,11 @@ private slots:
         QTest::newRow("one byte") << 1.0 << "1 byte";
         QTest::newRow("bytes") << 512.0 << "512 bytes";
         QTest::newRow("kilobytes") << 1500.0 << "2 KB";
-        QTest::newRow("rounds up a unit") << 999'600.0 << "1 MB";
+        QTest::newRow("kilobytes below a megabyte") << 950'000.0 << "950 KB";
+        QTest::newRow("the most kilobytes") << 999'499.0 << "999 KB";
+        QTest::newRow("rounds up a unit") << 999'500.0 << "1 MB";
+        QTest::newRow("the most megabytes") << 999'000'000.0 << "999 MB";
+        QTest::newRow("megabytes that round up a unit") << 999'950'000.0 << "1 GB";
         QTest::newRow("megabytes") << 2'540'000.0 << "2.5 MB";
         QTest::newRow("whole megabytes") << 25'000'000.0 << "25 MB";
         QTest::newRow("gigabytes") << 1'234'567'890.0 << "1.23 GB";
@@ -103,6 +107,9 @@ private slots:
         }
         Child c = child(QStringLiteral("several"));
         CompressEditor editor(files, std::nullopt, c.services());
+        // It opens at its own content size, below the other editors' minimum.
+        QVERIFY(QTest::qWaitForWindowExposed(editor.window()));
+        QCOMPARE(editor.window()->size(), QSize(520, 330));
         QCOMPARE(editor.window()->windowTitle(), QStringLiteral("Compress 3 videos"));
         QCOMPARE(editor.rowTitle(1)->text(), QStringLiteral("Each about"));
         editor.slider()->setValue(30);

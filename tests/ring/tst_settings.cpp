@@ -171,8 +171,7 @@ private slots:
     }
 
     // One table over the schema: each registered row is what registerDefaults() registers, with the row's
-    // type, and the key's getter reads the row's default both after registering and, for every type but
-    // Boolean (which reads false), before.
+    // type, and the key's getter reads the row's default both before registering and after.
     void schemaRowsAgreeWithRegistrationAndGetters_data()
     {
         QTest::addColumn<QString>("key");
@@ -197,10 +196,7 @@ private slots:
         }
         QVERIFY2(getter != getterOfKey().end(), "every registered key has a getter");
         const QString factoryText = row.factory.toString();
-        if (row.type != SettingsSchema::Type::boolean)
-            QCOMPARE(readSetting(getter->second), factoryText);
-        else
-            QCOMPARE(readSetting(getter->second), QStringLiteral("false"));
+        QCOMPARE(readSetting(getter->second), factoryText);
         Settings::registerDefaults();
         QCOMPARE(store().object(key), row.factory);
         QCOMPARE(readSetting(getter->second), factoryText);
@@ -292,17 +288,22 @@ private slots:
         QCOMPARE(store().storedObject(key).toString(), storedText(stored));
     }
 
-    void missingValuesWithoutRegistrationReadAsTheGetterFallbacks()
+    void missingValuesWithoutRegistrationReadTheFactoryDefaults()
     {
         TempHome home;
-        // A process that reads before registering gets the plain fallbacks, not the factory defaults.
-        QCOMPARE(readSetting("middleClick"), QStringLiteral("false"));
-        QCOMPARE(readSetting("showPlaces"), QStringLiteral("false"));
+        // A process that reads before registering gets the factory defaults, the Booleans whose default is
+        // true included; keys kept elsewhere without a factory value read as the store gives them.
+        QCOMPARE(readSetting("middleClick"), QStringLiteral("true"));
+        QCOMPARE(readSetting("showPlaces"), QStringLiteral("true"));
+        QCOMPARE(readSetting("dropFolderOnRing"), QStringLiteral("true"));
+        QCOMPARE(readSetting("haptics"), QStringLiteral("false"));
         QCOMPARE(readSetting("mouseButton"), QStringLiteral("2"));
         QCOMPARE(readSetting("previewSize"), QStringLiteral("280"));
         QCOMPARE(readSetting("ringStyle"), QStringLiteral("glass"));
         QCOMPARE(readSetting("background.aura"), QStringLiteral("veil"));
         QCOMPARE(readSetting("background.vesk"), QStringLiteral("disc"));
+        QCOMPARE(SettingsSchema::read(QStringLiteral("SUEnableAutomaticChecks")), QVariant(false));
+        QVERIFY(!SettingsSchema::read(QStringLiteral("shortcut.label")).isValid());
     }
 
     void legacyHaloVeilDecidesTheAuraDefault_data()

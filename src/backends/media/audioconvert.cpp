@@ -26,6 +26,37 @@ int container(const QString &extension)
     return SF_FORMAT_AIFF;
 }
 
+// The loudest sample of the whole file, from where it stands; none when it cannot be read, when it has no
+// frames, or when the job was stopped. With a `length`, the reading reports the analysis share of the
+// progress.
+std::optional<float> peakOf(AudioFiles::Source &file, std::vector<float> &buffer, double length, Job &job,
+                            const QString &path)
+{
+    const int channels = file.channels();
+    const qint64 frames = qint64(buffer.size()) / std::max(1, channels);
+    float peak = 0;
+    qint64 position = 0;
+    for (;;) {
+        const qint64 count = file.read(buffer.data(), frames);
+        if (count < 0) {
+            qCWarning(lcMedia) << "cannot read" << path;
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        for (qint64 i = 0; i < count * channels; ++i)
+            peak = std::max(peak, std::fabs(buffer[size_t(i)]));
+        position += count;
+        if (length > 0 ? job.tick(std::min(1.0, double(position) / length) * analysisShare) : job.stopped())
+            return std::nullopt;
+    }
+    if (position == 0) {
+        qCWarning(lcMedia) << "no sound to measure in" << path;
+        return std::nullopt;
+    }
+    return peak;
+}
+
 } // namespace
 
 std::optional<OutputFormat> outputFormat(const Media::AudioOut &target, const SourceFormat &source)
@@ -110,93 +141,116 @@ Result convert(const QString &source, const QString &output, const Media::AudioO
     const double length = double(std::max<qint64>(1, in->length()));
 
     float factor = 1;
+    float sourcePeak = 1;
     double start = 0;
     if (target.kind == Kind::normalized) {
-        float peak = 0;
-        qint64 position = 0;
-        for (;;) {
-            const qint64 count = in->read(buffer.data(), chunkFrames);
-            if (count < 0) {
-                qCWarning(lcMedia) << "cannot read" << source;
-                return Result::failed;
-            }
-            if (count == 0)
-                break;
-            for (qint64 i = 0; i < count * channels; ++i)
-                peak = std::max(peak, std::fabs(buffer[size_t(i)]));
-            position += count;
-            if (job.tick(std::min(1.0, double(position) / length) * analysisShare))
-                return Result::stopped;
-        }
-        if (position == 0) {
-            qCWarning(lcMedia) << "nothing to normalise in" << source;
-            return Result::failed;
-        }
-        const std::optional<float> found = gain(peak);
-        if (!found) {
+        const std::optional<float> found = peakOf(*in, buffer, length, job, source);
+        if (!found)
+            return job.stopped() ? Result::stopped : Result::failed;
+        if (!(*found > 0)) {
             qCWarning(lcMedia) << "a silent file is not normalised:" << source;
             return Result::failed;
         }
-        factor = *found;
+        sourcePeak = *found;
+        factor = *gain(sourcePeak);
         if (!in->rewind())
             return Result::failed;
         start = analysisShare;
     }
 
-    std::unique_ptr<AudioFiles::Sink> sink =
-        out->writer == OutputFormat::Writer::sndfile
-            ? AudioFiles::createSndfile(output, out->sndfileFormat, out->sampleRate, out->channels)
-            : AudioFiles::createEncoded(output, out->codec.toLatin1().constData(), out->bitRate, out->sampleRate,
-                                        out->channels);
-    if (!sink)
-        return Result::failed;
-    // Chunk after chunk: read, change in place, write; a failed write fails the whole conversion.
-    auto pump = [&](auto &samples, auto read, auto change, auto write) {
-        qint64 position = 0;
-        for (;;) {
-            const qint64 count = read(samples.data());
-            if (count < 0) {
-                qCWarning(lcMedia) << "cannot read" << source;
+    // One whole writing of the output, its progress running from `from` to `to`.
+    auto writeAll = [&](float scale, double from, double to) {
+        std::unique_ptr<AudioFiles::Sink> sink =
+            out->writer == OutputFormat::Writer::sndfile
+                ? AudioFiles::createSndfile(output, out->sndfileFormat, out->sampleRate, out->channels)
+                : AudioFiles::createEncoded(output, out->codec.toLatin1().constData(), out->bitRate, out->sampleRate,
+                                            out->channels);
+        if (!sink)
+            return Result::failed;
+        // Chunk after chunk: read, change in place, write; a failed write fails the whole conversion.
+        auto pump = [&](auto &samples, auto read, auto change, auto write) {
+            qint64 position = 0;
+            for (;;) {
+                const qint64 count = read(samples.data());
+                if (count < 0) {
+                    qCWarning(lcMedia) << "cannot read" << source;
+                    return Result::failed;
+                }
+                if (count == 0)
+                    break;
+                change(samples.data(), count);
+                if (!write(samples.data(), count)) {
+                    qCWarning(lcMedia) << "cannot write the sound of" << source;
+                    return Result::failed;
+                }
+                position += count;
+                if (job.tick(from + std::min(1.0, double(position) / length) * (to - from)))
+                    return Result::stopped;
+            }
+            if (!sink->finish()) {
+                qCWarning(lcMedia) << "cannot finish the sound of" << source;
                 return Result::failed;
             }
-            if (count == 0)
-                break;
-            change(samples.data(), count);
-            if (!write(samples.data(), count)) {
-                qCWarning(lcMedia) << "cannot write the sound of" << source;
-                return Result::failed;
-            }
-            position += count;
-            if (job.tick(start + std::min(1.0, double(position) / length) * (1 - start)))
-                return Result::stopped;
+            return Result::done;
+        };
+        // A lossless copy between libsndfile's integer formats moves integers: no float step, so 16-bit sound
+        // comes out bit for bit, and as fast as the formats go.
+        const int encoding = format.sndfileFormat ? (*format.sndfileFormat & SF_FORMAT_SUBMASK) : 0;
+        if (target.kind == Kind::lossless && format.sndfileFormat && out->writer == OutputFormat::Writer::sndfile
+            && encoding != SF_FORMAT_FLOAT && encoding != SF_FORMAT_DOUBLE) {
+            std::vector<int> integers(size_t(chunkFrames) * size_t(channels));
+            return pump(
+                integers, [&](int *samples) { return in->readIntegers(samples, chunkFrames); }, [](int *, qint64) {},
+                [&](const int *samples, qint64 count) { return sink->writeIntegers(samples, count); });
         }
-        if (!sink->finish()) {
-            qCWarning(lcMedia) << "cannot finish the sound of" << source;
+        return pump(
+            buffer, [&](float *samples) { return in->read(samples, chunkFrames); },
+            [&](float *samples, qint64 count) {
+                if (target.kind == Kind::mono) {
+                    mixDown(samples, count, channels);
+                } else if (scale != 1) {
+                    for (qint64 i = 0; i < count * channels; ++i)
+                        samples[i] *= scale;
+                }
+            },
+            [&](const float *samples, qint64 count) { return sink->write(samples, count); });
+    };
+
+    if (target.kind != Kind::normalized || out->writer != OutputFormat::Writer::encoder)
+        return writeAll(factor, start, 1);
+
+    // An encoder's output can peak above the samples it was given (a lossy codec rings around what it leaves
+    // out, by some per cent that wanders from one gain to the next), so the written file is read back and,
+    // while it peaks above the target, written again with the gain lowered by the largest overshoot seen,
+    // each time aiming a step lower. Each writing takes two thirds of the progress still left.
+    float overshoot = 1;
+    double from = start;
+    for (int writing = 1;; ++writing) {
+        const bool last = writing == mostNormalizedWritings;
+        const double to = last ? 1 : from + (1 - from) * 2 / 3;
+        if (const Result written = writeAll(factor, from, to); written != Result::done)
+            return written;
+        std::unique_ptr<AudioFiles::Source> back = AudioFiles::open(output);
+        std::vector<float> samples(back ? size_t(chunkFrames) * size_t(back->channels()) : 0);
+        const std::optional<float> peak = back ? peakOf(*back, samples, 0, job, output) : std::nullopt;
+        if (!peak) {
+            if (job.stopped())
+                return Result::stopped;
+            qCWarning(lcMedia) << "the normalised sound cannot be read back to check its peak:" << output;
             return Result::failed;
         }
-        return Result::done;
-    };
-    // A lossless copy between libsndfile's integer formats moves integers: no float step, so 16-bit sound comes
-    // out bit for bit, and as fast as the formats go.
-    const int encoding = format.sndfileFormat ? (*format.sndfileFormat & SF_FORMAT_SUBMASK) : 0;
-    if (target.kind == Kind::lossless && format.sndfileFormat && out->writer == OutputFormat::Writer::sndfile
-        && encoding != SF_FORMAT_FLOAT && encoding != SF_FORMAT_DOUBLE) {
-        std::vector<int> integers(size_t(chunkFrames) * size_t(channels));
-        return pump(
-            integers, [&](int *samples) { return in->readIntegers(samples, chunkFrames); }, [](int *, qint64) {},
-            [&](const int *samples, qint64 count) { return sink->writeIntegers(samples, count); });
+        if (*peak <= normalizedPeak * peakSlack)
+            return Result::done;
+        if (last) {
+            qCWarning(lcMedia) << "the encoder still takes the normalised sound to" << *peak << ":" << output;
+            return Result::done;
+        }
+        overshoot = std::max(overshoot, *peak / (factor * sourcePeak));
+        factor = normalizedPeak * (1 - aimStep * float(writing)) / (sourcePeak * overshoot);
+        if (!in->rewind())
+            return Result::failed;
+        from = to;
     }
-    return pump(
-        buffer, [&](float *samples) { return in->read(samples, chunkFrames); },
-        [&](float *samples, qint64 count) {
-            if (target.kind == Kind::mono) {
-                mixDown(samples, count, channels);
-            } else if (factor != 1) {
-                for (qint64 i = 0; i < count * channels; ++i)
-                    samples[i] *= factor;
-            }
-        },
-        [&](const float *samples, qint64 count) { return sink->write(samples, count); });
 }
 
 } // namespace AudioConvert

@@ -13,6 +13,12 @@ namespace AudioConvert {
 inline constexpr qint64 chunkFrames = 32768;
 inline constexpr float normalizedPeak = 0.891f;
 inline constexpr double analysisShare = 0.4; // of the progress, for normalising's first pass
+// A normalised file written by an encoder is read back and written again while it peaks above the target
+// by more than this factor, at most this many times in all, each new writing aiming this share of the
+// target lower than the one before.
+inline constexpr float peakSlack = 1.001f;
+inline constexpr int mostNormalizedWritings = 4;
+inline constexpr float aimStep = 0.01f;
 
 // What is known of the source when the output is chosen.
 struct SourceFormat {

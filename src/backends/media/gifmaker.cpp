@@ -132,8 +132,10 @@ bool encode(const QList<QImage> &frames, const QString &output, Job &job, bool &
     if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0)
         return false;
     stream->time_base = {1, 100};
-    // "loop" 0: for ever.
-    if (!muxer.start(false, false, {{"loop", "0"}}))
+    // "loop" 0: for ever. The muxer times each frame by the next one's start; the last frame has no next, so
+    // its own 1/12 s is given, or a single frame would be written with no delay at all.
+    const QByteArray lastDelay = QByteArray::number(hundredths(int(frames.size())) - hundredths(int(frames.size()) - 1));
+    if (!muxer.start(false, false, {{"loop", "0"}, {"final_delay", lastDelay.constData()}}))
         return false;
 
     av::Frame filtered = av::frame();
