@@ -31,7 +31,8 @@ bool convert(const QString &source, const QString &destination, ImageFiles::Form
     if (picture->orientation == 1 && picture->metadata.orientation() != 1)
         picture->metadata.setOrientation(1);
     const double quality = format == ImageFiles::Format::png ? 1.0 : 0.9;
-    const std::optional<QByteArray> bytes = ImageFiles::encode(picture->image, format, quality, &picture->metadata);
+    // Handed over, so that the encoder may change the pixels in place rather than hold a large picture twice.
+    const std::optional<QByteArray> bytes = ImageFiles::encode(std::move(picture->image), format, quality, &picture->metadata);
     return bytes && DropNaming::write(*bytes, destination);
 }
 

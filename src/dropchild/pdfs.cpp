@@ -8,6 +8,7 @@
 #include "dropchild/logging.h"
 #include "drop/naming.h"
 #include "backends/pictures/pdfrewrite.h"
+#include "platform/workbudget.h"
 #include "ring/localization.h"
 
 #include <QBuffer>
@@ -31,6 +32,10 @@ constexpr double renderScale = 2;
 // A page larger than this many pixels at that scale is rendered smaller, to this many.
 constexpr double mostPagePixels = 64'000'000;
 constexpr int textPages = 20;
+// The most drawing instructions (decoded bytes) of one page that is drawn or read: ten times the busiest
+// pages of maps and drawings, and a few seconds of parsing. A page past it is a file made to stall the reader
+// (a few kilobytes inflate to gigabytes of instructions) and is left out.
+constexpr qint64 mostPageContent = qint64(64) << 20;
 // Pictures in a smaller copy: the longest side for a screen, and the JPEG quality.
 constexpr int screenSide = 1600;
 constexpr double screenQuality = 0.75;
@@ -57,6 +62,25 @@ std::optional<QImage> render(const Pages &document, int index)
     if (!image)
         return std::nullopt;
     return image->convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether page `index` may be drawn or read: its instructions are within the limit (as qpdf counts them; a
+// document qpdf cannot read is left to poppler's own repair) and the file's time is not up.
+bool mayRead(const Document *instructions, int index)
+{
+    if (platform::workbudget::expired()) {
+        qCWarning(lcDropChild) << "the PDF's time is up at page" << index + 1;
+        return false;
+    }
+    if (!instructions)
+        return true;
+    const std::optional<qint64> size = instructions->contentSize(index, mostPageContent);
+    if (size && *size > mostPageContent) {
+        qCWarning(lcDropChild) << "the PDF's page" << index + 1 << "has more than" << mostPageContent
+                               << "bytes of drawing instructions; left out";
+        return false;
+    }
+    return true;
 }
 
 QString pageName(const QString &name, int number)
@@ -138,9 +162,19 @@ QStringList pages(const QString &pdf, const QString &name, const QString &folder
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
         return {};
+    const std::unique_ptr<Document> instructions = Document::open(pdf);
     const bool jpeg = format == ImageFiles::Format::jpeg;
     QStringList written;
     for (int n = 1; n <= document->pageCount(); ++n) {
+        if (platform::workbudget::expired()) {
+            // The file fails whole: the pages made of it so far go too.
+            qCWarning(lcDropChild) << "the PDF's time is up at page" << n << "; its pages are not kept:" << pdf;
+            for (const QString &page : std::as_const(written))
+                DropNaming::removeWithLeftovers(page);
+            return {};
+        }
+        if (!mayRead(instructions.get(), n - 1))
+            continue;
         const std::optional<QImage> image = render(*document, n - 1);
         if (!image)
             continue;
@@ -157,18 +191,27 @@ QString text(const QString &pdf)
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
         return {};
+    const std::unique_ptr<Document> instructions = Document::open(pdf);
     QStringList texts;
-    for (int i = 0; i < document->pageCount(); ++i)
-        texts << document->text(i);
+    for (int i = 0; i < document->pageCount(); ++i) {
+        if (platform::workbudget::expired())
+            return {};
+        if (mayRead(instructions.get(), i))
+            texts << document->text(i);
+    }
     const QString whole = texts.join(QLatin1Char('\n')).trimmed();
     if (!whole.isEmpty())
         return whole;
     // No text layer (a scan): recognise what the first pages show.
     QStringList recognised;
     for (int i = 0; i < std::min(document->pageCount(), textPages); ++i) {
+        if (!mayRead(instructions.get(), i))
+            continue;
         if (const std::optional<QImage> image = render(*document, i))
             recognised << Images::text(*image);
     }
+    if (platform::workbudget::expired())
+        return {};
     const QString found = recognised.join(QStringLiteral("\n\n"));
     return found.trimmed().isEmpty() ? QString() : found;
 }
