@@ -16,9 +16,16 @@ namespace ImageFiles {
 
 enum class Format { jpeg, png, heic, tiff, bmp, gif, webp, avif };
 
-// The most pixels a picture may have to be decoded whole (about 1.2 GB as 32-bit pixels). A file that
-// claims more is refused before any pixel is read; scaled reading of JPEG files is not limited by it.
+// One decode budget for every picture, read whole or scaled, in every format: at most this many pixels
+// stored (about 1.2 GB as 32-bit pixels), and at most this much memory held while decoding (the pixels as
+// the decoder gives them, a copy made to scale them, and what the decoder keeps meanwhile: a progressive
+// JPEG's coefficients, a HEIF picture's planes). A file past either is refused before any pixel is read.
 inline constexpr qint64 maxPixels = 300'000'000;
+inline constexpr qint64 maxDecodeBytes = 1'500'000'000;
+// The most pixels the encoders that hold several copies of the picture take: GIF (its colour planes),
+// HEIC and AVIF (the encoder's own frames). Larger pictures are refused rather than run out of memory.
+inline constexpr qint64 maxGifPixels = 150'000'000;
+inline constexpr qint64 maxHeifEncodePixels = 40'000'000;
 
 struct Probe {
     QSize size;       // as stored, before any turn
@@ -48,8 +55,9 @@ std::optional<Picture> read(const QString &path, const ReadOptions &options = {}
 
 // The picture encoded in `format` at `quality` (0 to 1; PNG, TIFF, BMP and GIF are lossless and ignore it),
 // with `metadata` where the format holds it (JPEG, PNG, TIFF, WebP, HEIC). Formats without transparency get
-// the picture on white. None when the encoder fails.
-std::optional<QByteArray> encode(const QImage &image, Format format, double quality,
+// the picture on white (made in place when `image` holds the only reference to its pixels). None when the
+// encoder fails or the picture is larger than the encoder takes.
+std::optional<QByteArray> encode(QImage image, Format format, double quality,
                                  const backends::imagemetadata::Metadata *metadata = nullptr);
 
 // The picture turned upright from the Exif orientation (1 to 8).
