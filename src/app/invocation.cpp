@@ -65,6 +65,7 @@ const QStringList &knownOptions()
         QStringLiteral("--share-image"), QStringLiteral("--docs-shots"), QStringLiteral("--memory-probe"),
         QStringLiteral("--list-windows"), QStringLiteral("--edit-demo"), QStringLiteral("--launch"),
         QStringLiteral("--demo-check"), QStringLiteral("--scene"), QStringLiteral("--only"),
+        QStringLiteral("--replace"),
     };
     return options;
 }
@@ -80,6 +81,7 @@ QString usage()
         "       ondrel --memory-probe report [openings]\n"
         "       ondrel --docs-shots folder | --share-image output | --cover output [--light]\n"
         "       ondrel --launch-video output [--stills times] [--portrait] | --wallpapers folder\n"
+        "       (the renderers write new files only; --replace lets them replace files that exist)\n"
         "       ondrel --help | --version\n"
         "\n"
         "With no arguments Ondrel starts in the background: hold the shortcut (Ctrl+Alt+Space unless you chose\n"
