@@ -62,16 +62,28 @@ with zipfile.ZipFile(work + "/book.epub", "w", zipfile.ZIP_DEFLATED, compresslev
         for _ in range(int(1.9 * 64)):
             chapter.write(piece)
         chapter.write(b"</p></body></html>")
+
+# A 17000 x 17000 PNG of a gradient (289 megapixels, just under the picture limit; under a megabyte).
+side = 17000
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+compressor = zlib.compressobj(9)
+rows = []
+for y in range(side):
+    shade = 255 - y * 120 // side
+    rows.append(compressor.compress(b"\0" + bytes((shade, shade, 255)) * side))
+rows.append(compressor.flush())
+with open(work + "/huge.png", "wb") as png:
+    png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)))
+    png.write(chunk(b"IDAT", b"".join(rows)) + chunk(b"IEND", b""))
 EOF
-# A 17000 x 17000 PNG (289 megapixels, just under the picture limit).
-convert -size 17000x17000 gradient:white-skyblue -depth 8 "$work/huge.png"
 ls -l "$work" | awk 'NR > 1 { printf "  %-12s %10d bytes\n", $9, $5 }'
 
 run() {
   local action=$1 file=$2 out
   out=$(mktemp -d "$work/out.XXXXXX")
   /usr/bin/time -f '%e %M' -o "$work/time" "$ondrel" --drop-action "$action" --into "$out" -- "$file" >"$work/lines" 2>/dev/null || true
-  read -r seconds kilobytes <"$work/time"
+  read -r seconds kilobytes < <(tail -n 1 "$work/time")
   local outcome=failed
   grep -q '^saved' "$work/lines" && outcome=saved
   grep -q '^copied' "$work/lines" && outcome=copied
@@ -81,7 +93,7 @@ run() {
 
 echo "== the drop-action child"
 for action in copyText cutOut toPNG; do run "$action" "$work/claims.jpg"; done
-for action in copyText cutOut toJPEG toPNG toGIF toHEIC toWebP; do run "$action" "$work/huge.png"; done
+for action in copyText cutOut toJPEG toTIFF toBMP toGIF toHEIC toWebP; do run "$action" "$work/huge.png"; done
 for action in toPDF toText; do run "$action" "$work/nested.html"; done
 for action in copyText pagesToImages toText; do run "$action" "$work/drawing.pdf"; done
 for action in toPDF toText; do run "$action" "$work/book.epub"; done
@@ -89,6 +101,6 @@ for action in toPDF toText; do run "$action" "$work/book.epub"; done
 echo "== ImageMagick convert on the same pictures, side by side"
 for file in claims.jpg huge.png; do
   /usr/bin/time -f '%e %M' -o "$work/time" timeout 300 convert "$work/$file" "$work/convert-out.jpg" >/dev/null 2>&1 || true
-  read -r seconds kilobytes <"$work/time"
+  read -r seconds kilobytes < <(tail -n 1 "$work/time")
   printf '  %-16s %-14s %7.1f s %7d MB peak\n' "$file" "convert to JPEG" "$seconds" $((kilobytes / 1024))
 done

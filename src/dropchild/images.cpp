@@ -2,6 +2,7 @@
 
 #include "dropchild/logging.h"
 #include "drop/naming.h"
+#include "platform/pendingoutput.h"
 #include "backends/vision/subjectmask.h"
 #include "backends/vision/textrecognition.h"
 
@@ -23,6 +24,11 @@ bool keepsOrientationTag(ImageFiles::Format format)
 
 bool convert(const QString &source, const QString &destination, ImageFiles::Format format)
 {
+    // A picture the encoder would refuse is refused before it is decoded.
+    if (const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(source); probe && !ImageFiles::encodable(probe->size, format)) {
+        qCWarning(lcDropChild) << "a picture of" << probe->size << "is too large for the format asked:" << source;
+        return false;
+    }
     const bool upright = !keepsOrientationTag(format);
     std::optional<ImageFiles::Picture> picture = ImageFiles::read(source, {0, upright});
     if (!picture)
@@ -31,9 +37,12 @@ bool convert(const QString &source, const QString &destination, ImageFiles::Form
     if (picture->orientation == 1 && picture->metadata.orientation() != 1)
         picture->metadata.setOrientation(1);
     const double quality = format == ImageFiles::Format::png ? 1.0 : 0.9;
-    // Handed over, so that the encoder may change the pixels in place rather than hold a large picture twice.
-    const std::optional<QByteArray> bytes = ImageFiles::encode(std::move(picture->image), format, quality, &picture->metadata);
-    return bytes && DropNaming::write(*bytes, destination);
+    // Handed over, so that the encoder may change the pixels in place and let them go before the metadata are
+    // written, rather than hold a large picture twice; written beside the destination and put in place whole.
+    PendingOutput pending(destination);
+    return pending.isValid()
+           && ImageFiles::write(std::move(picture->image), format, quality, &picture->metadata, pending.path())
+           && pending.commit();
 }
 
 std::optional<QImage> upright(const QString &path, int maxSide)

@@ -70,10 +70,15 @@ Route conversion(const std::optional<QString> &into, const char *type, const cha
 
 // WebP and AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never
 // fetches the pack.
-Route throughPack(const std::optional<QString> &into, const char *extension)
+Route throughPack(const std::optional<QString> &into, const char *extension, Format format)
 {
     const QString ext = QString::fromLatin1(extension);
-    return route(Mode::each, {}, into, [ext](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+    return route(Mode::each, {}, into, [ext, format](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+        // A picture the format cannot hold is refused before it is decoded and written out for the pack.
+        if (const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(file); probe && !ImageFiles::encodable(probe->size, format)) {
+            qCWarning(lcDropChild) << "a picture of" << probe->size << "is too large for" << ext << ":" << file;
+            return {};
+        }
         const DropNaming::Scratch png(QStringLiteral("png"));
         if (!Images::convert(file, png.path(), Format::png))
             return {};
@@ -157,8 +162,8 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
     case A::toTIFF: return conversion(into, "image/tiff", "tiff", Format::tiff);
     case A::toBMP: return conversion(into, "image/bmp", "bmp", Format::bmp);
     case A::imageToGIF: return conversion(into, "image/gif", "gif", Format::gif);
-    case A::toWebP: return throughPack(into, "webp");
-    case A::toAVIF: return throughPack(into, "avif");
+    case A::toWebP: return throughPack(into, "webp", Format::webp);
+    case A::toAVIF: return throughPack(into, "avif", Format::avif);
     case A::imagesToPDF:
     case A::combinePDF:
         return together(action, into);

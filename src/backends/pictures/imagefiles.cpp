@@ -253,15 +253,27 @@ std::optional<Picture> read(const QString &path, const ReadOptions &options)
     return picture;
 }
 
+bool encodable(QSize size, Format format)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    switch (format) {
+    case Format::gif: return pixels <= maxGifPixels && std::max(size.width(), size.height()) <= 65535;
+    case Format::heic:
+    case Format::avif: return pixels <= maxHeifEncodePixels;
+    case Format::webp: return pixels <= maxPixels && std::max(size.width(), size.height()) <= maxWebpSide;
+    case Format::jpeg: return pixels <= maxPixels && std::max(size.width(), size.height()) <= 65535;
+    case Format::png:
+    case Format::tiff:
+    case Format::bmp: return pixels <= maxPixels;
+    }
+    return false;
+}
+
 std::optional<QByteArray> encode(QImage image, Format format, double quality, const Metadata *metadata)
 {
     if (image.isNull())
         return std::nullopt;
-    const qint64 pixels = qint64(image.width()) * image.height();
-    const qint64 most = format == Format::gif ? maxGifPixels
-                        : format == Format::heic || format == Format::avif ? maxHeifEncodePixels
-                                                                           : maxPixels;
-    if (pixels > most) {
+    if (!encodable(image.size(), format)) {
         qCWarning(lcPictures) << "a picture of" << image.size() << "is too large for this format's encoder";
         return std::nullopt;
     }
@@ -286,6 +298,49 @@ std::optional<QByteArray> encode(QImage image, Format format, double quality, co
     if (std::optional<QByteArray> with = metadata->embed(*bytes))
         return with;
     return bytes;
+}
+
+bool write(QImage image, Format format, double quality, const Metadata *metadata, const QString &path)
+{
+    const char *streamed = format == Format::jpeg ? "jpeg" : format == Format::png ? "png" : format == Format::tiff ? "tiff"
+                           : format == Format::bmp ? "bmp" : nullptr;
+    QFile file(path);
+    if (!streamed || image.isNull() || !encodable(image.size(), format)) {
+        const std::optional<QByteArray> bytes = encode(std::move(image), format, quality, metadata);
+        const bool written = bytes && file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.flush();
+        if (bytes && !written)
+            qCWarning(lcPictures) << "cannot write" << path << ":" << file.errorString();
+        return written;
+    }
+    if (format == Format::jpeg || format == Format::bmp)
+        image = onWhite(std::move(image));
+    const int percent = format == Format::jpeg ? int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)) : -1;
+    {
+        QImageWriter writer(&file, streamed);
+        writer.setQuality(percent);
+        // The last bytes leave the file's buffer on flush: a full disk shows there.
+        if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.flush()) {
+            qCWarning(lcPictures) << "cannot write" << path << "as" << streamed << ":"
+                                  << (writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
+            return false;
+        }
+    }
+    file.close();
+    image = QImage();
+    if (!metadata || metadata->isEmpty() || format == Format::bmp)
+        return true;
+    // A picture whose metadata cannot be written is still the picture.
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const std::optional<QByteArray> with = metadata->embed(file.readAll());
+    file.close();
+    if (!with)
+        return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*with) != with->size() || !file.flush()) {
+        qCWarning(lcPictures) << "cannot write" << path << ":" << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QImage turned(const QImage &image, int orientation)

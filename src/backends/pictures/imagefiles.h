@@ -26,6 +26,12 @@ inline constexpr qint64 maxDecodeBytes = 1'500'000'000;
 // HEIC and AVIF (the encoder's own frames). Larger pictures are refused rather than run out of memory.
 inline constexpr qint64 maxGifPixels = 150'000'000;
 inline constexpr qint64 maxHeifEncodePixels = 40'000'000;
+// WebP holds at most this many pixels on a side.
+inline constexpr int maxWebpSide = 16383;
+
+// Whether the encoder of `format` takes a picture of `size` (either way up); asked before a picture is decoded,
+// so that one no encoder takes is refused before it fills memory.
+bool encodable(QSize size, Format format);
 
 struct Probe {
     QSize size;       // as stored, before any turn
@@ -59,6 +65,13 @@ std::optional<Picture> read(const QString &path, const ReadOptions &options = {}
 // encoder fails or the picture is larger than the encoder takes.
 std::optional<QByteArray> encode(QImage image, Format format, double quality,
                                  const backends::imagemetadata::Metadata *metadata = nullptr);
+
+// The picture as encode() makes it, written to the file at `path`: streamed into the file by the encoder where
+// Qt's encoders write as they go (JPEG, PNG, TIFF, BMP), so that a large picture's bytes are never held in
+// memory beside its pixels, which are let go (when `image` holds the only reference) before the metadata go
+// into the file. False (logged) when the encoder or a write fails.
+bool write(QImage image, Format format, double quality, const backends::imagemetadata::Metadata *metadata,
+           const QString &path);
 
 // The picture turned upright from the Exif orientation (1 to 8).
 QImage turned(const QImage &image, int orientation);

@@ -152,8 +152,11 @@ std::optional<qint64> Document::contentSize(int index, qint64 most) const
         if (index < 0 || size_t(index) >= pages.size())
             return std::nullopt;
         QPDFPageObjectHelper &page = pages[size_t(index)];
-        page.pipeContents(&counter);
+        // Stream by stream: qpdf's own piping of a page's contents gathers them all in memory first.
         std::set<QPDFObjGen> seen;
+        for (QPDFObjectHandle &stream : page.getPageContents())
+            if (stream.isStream() && seen.insert(stream.getObjGen()).second)
+                stream.pipeStreamData(&counter, 0, qpdf_dl_generalized);
         page.forEachFormXObject(true, [&](QPDFObjectHandle &form, QPDFObjectHandle &, const std::string &) {
             if (seen.insert(form.getObjGen()).second)
                 form.pipeStreamData(&counter, 0, qpdf_dl_generalized);
