@@ -1,6 +1,7 @@
 #include "dropchild/pdfs.h"
 
 #include "backends/documents/pdfpages.h"
+#include "convert/pdfpageguard.h"
 
 #include "platform/pendingoutput.h"
 #include "drop/availability.h"
@@ -32,10 +33,7 @@ constexpr double renderScale = 2;
 // A page larger than this many pixels at that scale is rendered smaller, to this many.
 constexpr double mostPagePixels = 64'000'000;
 constexpr int textPages = 20;
-// The most drawing instructions (decoded bytes) of one page that is drawn or read: ten times the busiest
-// pages of maps and drawings, and a few seconds of parsing. A page past it is a file made to stall the reader
-// (a few kilobytes inflate to gigabytes of instructions) and is left out.
-constexpr qint64 mostPageContent = qint64(64) << 20;
+
 // Pictures in a smaller copy: the longest side for a screen, and the JPEG quality.
 constexpr int screenSide = 1600;
 constexpr double screenQuality = 0.75;
@@ -62,25 +60,6 @@ std::optional<QImage> render(const Pages &document, int index)
     if (!image)
         return std::nullopt;
     return image->convertToFormat(QImage::Format_RGB32);
-}
-
-// Whether page `index` may be drawn or read: its instructions are within the limit (as qpdf counts them; a
-// document qpdf cannot read is left to poppler's own repair) and the file's time is not up.
-bool mayRead(const Document *instructions, int index)
-{
-    if (platform::workbudget::expired()) {
-        qCWarning(lcDropChild) << "the PDF's time is up at page" << index + 1;
-        return false;
-    }
-    if (!instructions)
-        return true;
-    const std::optional<qint64> size = instructions->contentSize(index, mostPageContent);
-    if (size && *size > mostPageContent) {
-        qCWarning(lcDropChild) << "the PDF's page" << index + 1 << "has more than" << mostPageContent
-                               << "bytes of drawing instructions; left out";
-        return false;
-    }
-    return true;
 }
 
 QString pageName(const QString &name, int number)
@@ -162,7 +141,7 @@ QStringList pages(const QString &pdf, const QString &name, const QString &folder
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
         return {};
-    const std::unique_ptr<Document> instructions = Document::open(pdf);
+    const PdfPageGuard guard(pdf);
     const bool jpeg = format == ImageFiles::Format::jpeg;
     QStringList written;
     for (int n = 1; n <= document->pageCount(); ++n) {
@@ -173,7 +152,7 @@ QStringList pages(const QString &pdf, const QString &name, const QString &folder
                 DropNaming::removeWithLeftovers(page);
             return {};
         }
-        if (!mayRead(instructions.get(), n - 1))
+        if (!guard.mayRead(n - 1))
             continue;
         const std::optional<QImage> image = render(*document, n - 1);
         if (!image)
@@ -191,12 +170,12 @@ QString text(const QString &pdf)
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
         return {};
-    const std::unique_ptr<Document> instructions = Document::open(pdf);
+    const PdfPageGuard guard(pdf);
     QStringList texts;
     for (int i = 0; i < document->pageCount(); ++i) {
         if (platform::workbudget::expired())
             return {};
-        if (mayRead(instructions.get(), i))
+        if (guard.mayRead(i))
             texts << document->text(i);
     }
     const QString whole = texts.join(QLatin1Char('\n')).trimmed();
@@ -205,7 +184,7 @@ QString text(const QString &pdf)
     // No text layer (a scan): recognise what the first pages show.
     QStringList recognised;
     for (int i = 0; i < std::min(document->pageCount(), textPages); ++i) {
-        if (!mayRead(instructions.get(), i))
+        if (!guard.mayRead(i))
             continue;
         if (const std::optional<QImage> image = render(*document, i))
             recognised << Images::text(*image);
