@@ -14,3 +14,5 @@ scripts/with-display "$build/bench/ondrel_dragstall_bench"
 scripts/with-display "$build/bench/ondrel_dragstall_bench" qt
 echo "== 1,000 foreign bridge signals a second"
 RINGPROCESS_FLOOD=1000 bench/ringprocess.sh 0
+echo "== bombs dropped on the drop-action child (time and peak memory per action)"
+bench/bombs.sh "$build"

@@ -12,7 +12,6 @@
 #include "platform/keymap.h"
 #include "platform/linuxdesktopdriver.h"
 #include "platform/openwith.h"
-#include "platform/paths.h"
 #include "platform/preferences.h"
 #include "platform/registry.h"
 #include "platform/screengeometry.h"
@@ -69,7 +68,7 @@ public:
             return std::make_unique<demo::SystemAxTree>(std::make_unique<platform::AtSpiAccessibility>(), pid);
         };
         env.stageFolder = StageFolder::defaultPath();
-        env.journalFile = platform::paths::privateTemp() + QStringLiteral("/demo-stage.json");
+        env.journalFile = StageJournal::defaultFile();
         env.print = [](const QString &line) {
             std::fputs((line + u'\n').toUtf8().constData(), stdout);
             std::fflush(stdout);

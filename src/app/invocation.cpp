@@ -65,6 +65,7 @@ const QStringList &knownOptions()
         QStringLiteral("--share-image"), QStringLiteral("--docs-shots"), QStringLiteral("--memory-probe"),
         QStringLiteral("--list-windows"), QStringLiteral("--edit-demo"), QStringLiteral("--launch"),
         QStringLiteral("--demo-check"), QStringLiteral("--scene"), QStringLiteral("--only"),
+        QStringLiteral("--replace"),
     };
     return options;
 }
@@ -83,6 +84,7 @@ QString usage()
         "       ondrel --app-command pid title output | --tile-images folder picture...\n"
         "       ondrel --record-demo folder [--only dark|light] [--scene name]\n"
         "       ondrel --edit-demo take output [--portrait] [--launch] | --demo-check report\n"
+        "       (the renderers write new files only; --replace lets them replace files that exist)\n"
         "       ondrel --help | --version\n"
         "\n"
         "--stills times writes the film's frames at those seconds (1.5,3) as pictures beside the output film,\n"

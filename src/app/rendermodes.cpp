@@ -4,6 +4,7 @@
 #include "app/ringon.h"
 #include "app/services.h"
 #include "docs/demoeditor.h"
+#include "docs/docsoutput.h"
 #include "docs/docsshots.h"
 #include "docs/generatedwallpaper.h"
 #include "docs/launchvideo.h"
@@ -18,6 +19,7 @@ namespace RenderModes {
 
 int run(const Invocation &v, const QStringList &arguments)
 {
+    DocsOutput::setReplacing(arguments.contains(QStringLiteral("--replace")));
     switch (v.mode) {
     // The renderers draw a staged desktop; nothing of the real one is read.
     case Mode::launchVideo: {

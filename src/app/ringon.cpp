@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/invocation.h"
 #include "app/logging.h"
+#include "docs/docsoutput.h"
 #include "docs/docsshots.h"
 #include "docs/stageddesktop.h"
 #include "ring/settings.h"
@@ -38,11 +39,13 @@ bool render(const QImage &picture, double x, double y, const QStringList &argume
                                                   view.setLayout(RingLayout(int(staged.apps.size()), *scale));
                                               view.setSelectedApp(1);
                                           });
-    if (image.isNull() || !image.save(output, "PNG")) {
-        qCWarning(lcApp) << "ring-on picture not written:" << output;
+    if (image.isNull()) {
+        qCWarning(lcApp) << "ring-on picture not drawn:" << output;
         std::fprintf(stderr, "could not write %s\n", qPrintable(output));
         return false;
     }
+    if (!DocsOutput::writeImage(image, output, "png"))
+        return false;
     std::printf("wrote %s\n", qPrintable(output));
     std::fflush(stdout);
     return true;

@@ -60,16 +60,25 @@ std::optional<double> ConverterOutput::duration(QByteArrayView line)
 
 void ConverterOutput::errors(QByteArrayView piece)
 {
-    if (m_seconds > 0)
-        return; // later reports are read only to keep the pipe flowing
     lines(m_errorLine, piece, [&](QByteArrayView line) {
+        if (line.contains(QByteArrayView("Output file is empty, nothing was encoded")))
+            m_encodedNothing = true;
+        // The closing tally ("video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:…"): nothing of
+        // any stream, which the converter does not call empty when the container has headers of its own.
+        static const QRegularExpression tally(QStringLiteral("^video:(\\d+)kB audio:(\\d+)kB subtitle:(\\d+)kB other streams:(\\d+)kB"));
+        if (const QRegularExpressionMatch match = tally.match(QString::fromUtf8(line)); match.hasMatch())
+            m_streamsEmpty = match.captured(1) == u"0" && match.captured(2) == u"0" && match.captured(3) == u"0"
+                             && match.captured(4) == u"0";
+        // The converter's own words when the output cannot be written: the trailer, the closing, a packet.
+        for (const QByteArrayView failure : {QByteArrayView("Error writing trailer of "), QByteArrayView("Error closing file "),
+                                             QByteArrayView("av_interleaved_write_frame(): "), QByteArrayView("Error muxing a packet")})
+            if (line.startsWith(failure))
+                m_writeFailed = true;
         if (m_seconds > 0)
             return;
         if (const std::optional<double> found = duration(line))
             m_seconds = *found;
     });
-    if (m_seconds > 0)
-        m_errorLine.clear();
 }
 
 std::optional<double> ConverterOutput::output(QByteArrayView piece)
@@ -81,6 +90,8 @@ std::optional<double> ConverterOutput::output(QByteArrayView piece)
             return;
         bool ok = false;
         const double microseconds = line.sliced(key.size()).toByteArray().trimmed().toDouble(&ok);
+        if (ok && microseconds > 0)
+            m_timeWritten = true;
         if (!ok || m_seconds <= 0)
             return;
         fraction = std::clamp(microseconds / 1'000'000 / m_seconds, 0.0, 1.0);

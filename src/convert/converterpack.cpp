@@ -3,9 +3,11 @@
 #include "convert/converteroutput.h"
 #include "convert/logging.h"
 #include "backends/pack/packfiles.h"
+#include "platform/childprocess.h"
 #include "platform/pendingoutput.h"
 #include "platform/fileclaims.h"
 #include "platform/paths.h"
+#include "platform/workbudget.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,10 +189,14 @@ bool ConverterPack::convert(const QString &source, const QString &destination, c
     process.setProgram(program);
     process.setArguments(FormatPack::commandLine(source, pending.path(), arguments));
     process.setStandardInputFile(QProcess::nullDevice());
+    // The converter works for this child alone: killed with it, it must not go on writing.
+    platform::endWithThisProcess(process);
     process.start();
     if (!process.waitForStarted(-1))
         throw FormatPack::Failure(QStringLiteral("cannot start %1: %2").arg(program, process.errorString()));
     FormatPack::Running running(process.processId());
+    // The converter's time is not this process's work (films convert for hours); the drop is stopped by its user.
+    const platform::workbudget::Waiting waiting;
     ConverterOutput reports;
     auto readAll = [&] {
         reports.errors(process.readAllStandardError());
@@ -210,6 +216,14 @@ bool ConverterPack::convert(const QString &source, const QString &destination, c
         }
     }
     readAll();
+    if (reports.encodedNothing()) {
+        qCWarning(lcConvert) << "the converter found nothing to convert in" << source;
+        return false;
+    }
+    if (reports.writeFailed()) {
+        qCWarning(lcConvert) << "the converter could not write the output of" << source;
+        return false;
+    }
     const bool made = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
                       && QFileInfo(pending.path()).size() > 0;
     if (!made) {

@@ -1,5 +1,6 @@
 #include "convert/documenthtml.h"
 
+#include "convert/htmlnesting.h"
 #include "convert/logging.h"
 #include "convert/textformats.h"
 
@@ -135,7 +136,7 @@ std::unique_ptr<QTextDocument> read(const QString &html, const std::optional<QSt
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(defaultPointSize);
     document->setDefaultFont(font);
-    document->setHtml(html);
+    document->setHtml(HtmlNesting::capped(html));
 
     // Every picture is loaded now; the ones that cannot be are taken out, from the end so that the earlier
     // positions stay put.

@@ -1,6 +1,8 @@
 #include "convert/documents.h"
 
 #include "backends/documents/pdfpages.h"
+#include "convert/pdfpageguard.h"
+#include "platform/workbudget.h"
 
 #include "convert/documenthtml.h"
 #include "convert/epub.h"
@@ -81,8 +83,13 @@ std::optional<RichText> readPdf(const QString &path)
     const std::unique_ptr<backends::pdfpages::Document> pdf = backends::pdfpages::Document::open(path);
     if (!pdf)
         return std::nullopt;
+    const PdfPageGuard guard(path);
     QString text;
     for (int i = 0; i < pdf->pageCount(); ++i) {
+        if (platform::workbudget::expired())
+            return std::nullopt;
+        if (!guard.mayRead(i))
+            continue;
         const QString pageText = pdf->text(i);
         if (pageText.isEmpty())
             continue;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QUrl>
@@ -19,11 +18,19 @@ namespace EPUB {
 
 namespace {
 
+// A chapter larger than the unpacking takes is no chapter of a book (the longest novels are a few megabytes in
+// all) but a file made to fill memory: it is left out. All chapters together are held to this many characters.
+constexpr qint64 largestBook = qint64(32) << 20;
+
 std::optional<QString> readUtf8(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    if (file.size() > EpubUnpack::largestText) {
+        qCWarning(lcConvert) << "epub: left out a part of" << file.size() << "bytes:" << QFileInfo(path).fileName();
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(file.readAll());
     if (decoder.hasError())
@@ -97,6 +104,7 @@ std::optional<RichText> readUnpacked(const QString &root)
     const QRegularExpression body(QStringLiteral("(?s)<body[^>]*>(.*)</body>"));
     const QRegularExpression localSource(QStringLiteral("src=\"(?!https?:)"));
     QStringList chapters;
+    qint64 total = 0;
     for (const QString &id : spine) {
         const auto href = manifest.constFind(id);
         if (href == manifest.constEnd())
@@ -116,10 +124,15 @@ std::optional<RichText> readUnpacked(const QString &root)
         const QRegularExpressionMatch match = body.match(*text);
         QString chapter = match.hasMatch() ? match.captured(1) : *text;
         // Sources relative to the chapter's folder are made relative to the package's folder, where the
-        // combined file lies.
+        // combined text is resolved.
         const qsizetype slash = path->lastIndexOf(u'/');
         if (slash > 0)
             chapter.replace(localSource, QStringLiteral("src=\"") + path->left(slash) + u'/');
+        total += chapter.size();
+        if (total > largestBook) {
+            qCWarning(lcConvert) << "epub: the chapters pass" << largestBook << "characters; the rest is left out";
+            break;
+        }
         chapters.append(chapter);
     }
     if (chapters.isEmpty()) {
@@ -129,16 +142,9 @@ std::optional<RichText> readUnpacked(const QString &root)
 
     const QString combined = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>")
         + chapters.join(QLatin1String("<hr>")) + QStringLiteral("</body></html>");
-    QSaveFile out(base + QStringLiteral("/ondrel-combined.html"));
-    if (!out.open(QIODevice::WriteOnly) || out.write(combined.toUtf8()) < 0 || !out.commit()) {
-        qCWarning(lcConvert) << "epub: cannot write the combined file" << out.errorString();
-        return std::nullopt;
-    }
-    const std::optional<QString> written = readUtf8(out.fileName());
-    if (!written)
-        return std::nullopt;
+    chapters.clear();
     // Pictures come from inside the book only, and are loaded before its folder goes.
-    return RichText(DocumentHtml::read(*written, base, root));
+    return RichText(DocumentHtml::read(combined, base, root));
 }
 
 } // namespace

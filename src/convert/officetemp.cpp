@@ -3,6 +3,7 @@
 #include "convert/logging.h"
 #include "platform/pendingoutput.h"
 #include "platform/fileclaims.h"
+#include "platform/leftovers.h"
 #include "platform/officesuite.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -16,7 +17,9 @@
 
 OfficeTemp::OfficeTemp(const QString &prefix)
 {
-    const QString path = platform::paths::privateTemp() + QLatin1Char('/') + prefix
+    // In this process's work folder, which the next process tidies should this one be killed half way.
+    const QString own = platform::leftovers::workFolder();
+    const QString path = (own.isEmpty() ? platform::paths::privateTemp() : own) + QLatin1Char('/') + prefix
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (QDir().mkdir(path))
         m_path = path;
@@ -76,6 +79,10 @@ bool placeFile(const QString &from, const QString &to)
             qCWarning(lcConvert) << "cannot copy" << from << "to" << to;
             return false;
         }
+    }
+    if (!pending.flush()) {
+        qCWarning(lcConvert) << "cannot copy" << from << "to" << to << ":" << pending.errorString();
+        return false;
     }
     pending.close();
     if (!out.commit()) {

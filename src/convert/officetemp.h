@@ -7,7 +7,8 @@
 // A private folder for the work of one conversion, removed with the object.
 class OfficeTemp final {
 public:
-    // Makes "<prefix><UUID>" in the user's private temporary folder; valid() tells whether it exists.
+    // Makes "<prefix><UUID>" in this process's work folder (platform/leftovers.h; the user's private temporary
+    // folder without one); valid() tells whether it exists.
     explicit OfficeTemp(const QString &prefix);
     ~OfficeTemp();
     OfficeTemp(const OfficeTemp &) = delete;

@@ -2,6 +2,8 @@
 
 #include "demo/logging.h"
 #include "demo/take.h"
+#include "platform/paths.h"
+#include "platform/plist.h"
 #include "platform/preferences.h"
 
 #include <QCryptographicHash>
@@ -35,16 +37,34 @@ std::optional<Setting> settingNamed(const QString &name)
     return std::nullopt;
 }
 
-// A saved value: {} when there was none, else {"value": the value}.
+// A saved value: {} when there was none, else {"plist": the value as a property list, in Base64}, which
+// keeps every type a preferences domain or the desktop holds (integers apart from reals, data, dates,
+// dictionaries), where JSON would not.
 QJsonObject saved(const QVariant &value)
 {
     if (!value.isValid())
         return {};
-    return {{QStringLiteral("value"), QJsonValue::fromVariant(value)}};
+    // A list of texts travels as the property list's array.
+    const QVariant plain = value.typeId() == QMetaType::QStringList ? QVariant(value.toList()) : value;
+    const QByteArray list = platform::plist::write(QVariantMap{{QStringLiteral("value"), plain}});
+    return {{QStringLiteral("plist"), QString::fromLatin1(list.toBase64())}};
 }
 
 QVariant valueOf(const QJsonObject &saved)
 {
+    if (saved.contains(QStringLiteral("plist"))) {
+        const std::optional<QVariant> read =
+            platform::plist::read(QByteArray::fromBase64(saved.value(QStringLiteral("plist")).toString().toLatin1()));
+        const QVariant value = read ? read->toMap().value(QStringLiteral("value")) : QVariant();
+        // An array of texts only (the favourites' IDs, folders) comes back as the list of texts it was.
+        if (value.typeId() == QMetaType::QVariantList) {
+            const QVariantList items = value.toList();
+            if (!items.isEmpty() && std::all_of(items.cbegin(), items.cend(), [](const QVariant &item) { return item.typeId() == QMetaType::QString; }))
+                return value.toStringList();
+        }
+        return value;
+    }
+    // Journals written before values were kept as property lists.
     if (!saved.contains(QStringLiteral("value")))
         return {};
     const QJsonValue v = saved.value(QStringLiteral("value"));
@@ -70,7 +90,7 @@ bool StageJournal::write(Setting setting, const QVariant &value)
         return false;
     const QString name = nameOf(setting);
     if (!m_desktopSaved.contains(name)) {
-        m_desktopSaved.insert(name, saved(m_desktop.read(setting)));
+        m_desktopSaved.insert(name, saved(m_desktop.saveWhole(setting)));
         save();
     }
     return m_desktop.write(setting, value);
@@ -123,7 +143,7 @@ QStringList StageJournal::restore()
     QStringList failed;
     for (auto it = m_desktopSaved.constBegin(); it != m_desktopSaved.constEnd(); ++it) {
         const std::optional<Setting> setting = settingNamed(it.key());
-        if (setting && !m_desktop.write(*setting, valueOf(it.value().toObject())))
+        if (setting && !m_desktop.restoreWhole(*setting, valueOf(it.value().toObject())))
             failed << QStringLiteral("the desktop's %1 could not be put back").arg(it.key());
     }
     for (auto it = m_ringSaved.constBegin(); it != m_ringSaved.constEnd(); ++it)
@@ -178,4 +198,14 @@ QStringList StageJournal::recover(platform::DesktopDriver &desktop, platform::Pr
     StageJournal journal(desktop, ring, file);
     journal.load();
     return journal.restore();
+}
+
+QString StageJournal::defaultFile()
+{
+    QString folder = platform::paths::privateState();
+    if (folder.isEmpty()) {
+        qCWarning(lcDemo) << "no private state folder: the journal of a take lasts only as long as the temporary folder";
+        folder = platform::paths::privateTemp();
+    }
+    return folder + QStringLiteral("/demo-stage.json");
 }

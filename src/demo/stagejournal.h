@@ -16,7 +16,8 @@ class Preferences;
 // What staging changed on the user's desktop, so that it can be put back: the first value of every desktop
 // setting and ring setting it changes (saved before the change), and every file it placed (with a digest
 // of its content, so that only the staged copy is ever removed). The journal is kept in a private file
-// while it holds anything, so a run that was killed is undone by the next one.
+// while it holds anything, so a run that was killed is undone by the next one. Desktop settings are saved
+// whole (the dock's tiles with every field), and every value with its type.
 class StageJournal final {
 public:
     // `file`: where the journal is kept; `ring`: the ring's own settings.
@@ -41,6 +42,10 @@ public:
     bool isEmpty() const;
     // Restores a journal that a previous run left in `file` (it was ended before it could restore).
     static QStringList recover(platform::DesktopDriver &desktop, platform::Preferences &ring, const QString &file);
+    // Where a take keeps its journal: one fixed file of this user's private state folder, so that the next
+    // start finds what a killed take left, whatever process it was and whether or not the session has a
+    // runtime folder.
+    static QString defaultFile();
 
 private:
     void save() const;

@@ -1,5 +1,6 @@
 #include "docs/launchvideo.h"
 
+#include "docs/docsoutput.h"
 #include "docs/docspaint.h"
 #include "docs/logging.h"
 #include "ringview/canvas/draw.h"
@@ -9,9 +10,7 @@
 
 #include <QColorSpace>
 #include <QFontDatabase>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -100,15 +99,8 @@ bool renderCover(const QString &path, bool dark)
         source.setDevicePixelRatio(1);
         p.drawImage(QRectF(0, 0, 1600, 900), source);
     }
-    QSaveFile file(path);
-    QImageWriter writer(&file, "jpg");
-    writer.setQuality(90);
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(out.convertToFormat(QImage::Format_RGB32)) || !file.commit()) {
-        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-        qCWarning(lcDocs) << "cover not written:" << path << reason;
-        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+    if (!DocsOutput::writeImage(out.convertToFormat(QImage::Format_RGB32), path, "jpg", 90))
         return false;
-    }
     std::printf("wrote %s\n", qPrintable(path));
     std::fflush(stdout);
     return true;

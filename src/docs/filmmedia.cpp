@@ -2,6 +2,7 @@
 
 #include "backends/media/frameencoder.h"
 #include "backends/media/videoreader.h"
+#include "docs/docsoutput.h"
 #include "docs/logging.h"
 
 #include <cmath>
@@ -35,7 +36,14 @@ private:
 
 class PipedFilm final : public Film {
 public:
-    std::optional<QString> start(QSize size, const QString &output) override { return m_encoder.start(size, output); }
+    std::optional<QString> start(QSize size, const QString &output) override
+    {
+        // The film is made beside its name and put in place when complete.
+        m_file = std::make_unique<DocsOutput::File>(output);
+        if (!m_file->isValid())
+            return QStringLiteral("%1 cannot be written").arg(output);
+        return m_encoder.start(size, m_file->path());
+    }
     bool write(const QImage &frame) override { return m_encoder.write(frame); }
     bool finish() override
     {
@@ -43,10 +51,11 @@ public:
             qCWarning(lcDocs) << "the film's encoder failed:" << *failed;
             return false;
         }
-        return true;
+        return m_file && m_file->commit();
     }
 
 private:
+    std::unique_ptr<DocsOutput::File> m_file;
     FrameEncoder m_encoder;
 };
 

@@ -1,5 +1,6 @@
 #include "docs/generatedwallpaper.h"
 
+#include "docs/docsoutput.h"
 #include "docs/docsshots.h"
 #include "docs/imageblur.h"
 #include "docs/logging.h"
@@ -7,9 +8,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -184,13 +183,7 @@ bool renderAll(const QString &target)
             allWritten = false;
             continue;
         }
-        QSaveFile file(path);
-        QImageWriter writer(&file, "jpg");
-        writer.setQuality(92);
-        if (!file.open(QIODevice::WriteOnly) || !writer.write(picture.convertToFormat(QImage::Format_RGB32)) || !file.commit()) {
-            const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-            qCWarning(lcDocs) << "wallpaper not written:" << path << reason;
-            std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+        if (!DocsOutput::writeImage(picture.convertToFormat(QImage::Format_RGB32), path, "jpg", 92)) {
             allWritten = false;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "docs/launchvideo.h"
 
 #include "backends/media/frameencoder.h"
+#include "docs/docsoutput.h"
 #include "docs/docspaint.h"
 #include "docs/filmframe.h"
 #include "docs/logging.h"
@@ -10,15 +11,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
-#include <QImageWriter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -62,14 +62,8 @@ bool writeStill(const QImage &frame, const StillsPlace &place, int number)
     const QString name = place.prefix + stillName(number);
     const QString &folder = place.folder;
     const QString path = QDir(folder).filePath(name);
-    QSaveFile file(path);
-    QImageWriter writer(&file, "png");
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(frame) || !file.commit()) {
-        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-        qCWarning(lcDocs) << "still not written:" << path << reason;
-        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+    if (!DocsOutput::writeImage(frame, path, "png"))
         return false;
-    }
     std::printf("wrote %s\n", qPrintable(name));
     std::fflush(stdout);
     return true;
@@ -110,8 +104,13 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
     }
 
     FrameEncoder encoder;
+    // The film is made beside its name and put in place when complete.
+    std::optional<DocsOutput::File> film;
     if (!stills) {
-        if (const std::optional<QString> failed = encoder.start(size, output)) {
+        film.emplace(output);
+        if (!film->isValid())
+            return false;
+        if (const std::optional<QString> failed = encoder.start(size, film->path())) {
             std::printf("ffmpeg didn't start: %s\n", qPrintable(*failed));
             std::fflush(stdout);
             return false;
@@ -212,6 +211,7 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
             std::fflush(stdout);
             return false;
         }
+        ok = ok && film->commit();
         if (ok) {
             std::printf("\nwrote %s\n", qPrintable(output));
             std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "docs/docsshots.h"
 
+#include "docs/docsoutput.h"
 #include "docs/logging.h"
 #include "ringview/canvas/paintercanvas.h"
 #include "ringview/ringlayout.h"
@@ -8,9 +9,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QHash>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -137,17 +136,8 @@ bool save(const QImage &image, const QString &dir, const QString &name, bool pho
         }
         out = out.convertToFormat(QImage::Format_RGB32);
     }
-    QSaveFile target(path);
-    QImageWriter writer(&target, photo ? "jpg" : "png");
-    if (photo)
-        writer.setQuality(86);
-    const bool written = target.open(QIODevice::WriteOnly) && writer.write(out) && target.commit();
-    if (!written) {
-        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : target.errorString();
-        qCWarning(lcDocs) << "picture not written:" << path << reason;
-        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+    if (!DocsOutput::writeImage(out, path, photo ? "jpg" : "png", photo ? 86 : -1))
         return false;
-    }
     std::printf("wrote %s (%d×%d)\n", qPrintable(file), out.width(), out.height());
     std::fflush(stdout);
     return true;

@@ -1,5 +1,6 @@
 #include "docs/docsshots.h"
 
+#include "docs/docsoutput.h"
 #include "docs/docspaint.h"
 #include "docs/docstexts.h"
 #include "docs/launchvideo.h"
@@ -14,9 +15,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -102,14 +101,8 @@ bool renderShareImage(const QString &path)
         source.setDevicePixelRatio(1);
         p.drawImage(QRectF(QPointF(0, 0), size), source);
     }
-    QSaveFile target(path);
-    QImageWriter writer(&target, "png");
-    if (!target.open(QIODevice::WriteOnly) || !writer.write(card) || !target.commit()) {
-        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : target.errorString();
-        qCWarning(lcDocs) << "share card not written:" << path << reason;
-        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+    if (!DocsOutput::writeImage(card, path, "png"))
         return false;
-    }
     std::printf("wrote %s\n", qPrintable(path));
     std::fflush(stdout);
     return true;

@@ -3,6 +3,7 @@
 #include "platform/pendingoutput.h"
 #include "drop/logging.h"
 #include "platform/fileclaims.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -72,6 +73,9 @@ QString destination(const QString &name, const std::optional<QString> &suffix, c
     for (int number = 2;; ++number) {
         const platform::fileclaims::Claim claim = platform::fileclaims::claim(path, isFolder);
         if (claim == platform::fileclaims::Claim::claimed) {
+            // Should this process be killed before the output is made, the next one removes the name.
+            platform::leftovers::note(path, isFolder ? platform::leftovers::Kind::claimedFolder
+                                                     : platform::leftovers::Kind::claimedFile);
             const std::lock_guard guard(writingLock());
             claimedPaths().insert(path);
             writingPath() = path;
@@ -93,6 +97,9 @@ std::optional<QString> writing()
 
 void finished(const QString &path)
 {
+    // Complete: whatever stands at the name now is the output (a folder of outputs, or a file written in place)
+    // and is never taken for a leftover.
+    platform::leftovers::settle(path);
     const std::lock_guard guard(writingLock());
     claimedPaths().remove(path);
     if (writingPath() == path)
@@ -108,8 +115,11 @@ void abandon(const QString &path)
         if (writingPath() == path)
             writingPath().reset();
     }
-    if (ours)
+    if (ours) {
+        // No longer ours once released: a file that takes the name later is never a leftover of this process.
+        platform::leftovers::settle(path);
         platform::fileclaims::release(path);
+    }
 }
 
 Output::~Output()
@@ -140,6 +150,10 @@ bool write(const QByteArray &bytes, const QString &destination)
         return false;
     }
     file.close();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcDrop) << "cannot finish" << destination << ":" << file.errorString();
+        return false;
+    }
     return pending.commit();
 }
 
@@ -168,8 +182,19 @@ void removeEntry(const QString &path)
 
 } // namespace
 
+namespace {
+
+// This process's own work folder, which the next process tidies should this one be killed.
+QString scratchFolder()
+{
+    const QString own = platform::leftovers::workFolder();
+    return own.isEmpty() ? platform::paths::privateTemp() : own;
+}
+
+} // namespace
+
 Scratch::Scratch(const QString &extension)
-    : m_path(platform::paths::privateTemp() + QStringLiteral("/ondrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+    : m_path(scratchFolder() + QStringLiteral("/ondrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
              + QLatin1Char('.') + extension)
 {
     const std::lock_guard guard(scratchLock());

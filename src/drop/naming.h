@@ -56,7 +56,8 @@ private:
 // that takes its place only when complete.
 bool write(const QByteArray &bytes, const QString &destination);
 
-// A working file of one conversion, "ondrel-<UUID>.<extension>" in the private temporary folder, removed
+// A working file of one conversion, "ondrel-<UUID>.<extension>" in this process's work folder (see
+// platform/leftovers.h; the private temporary folder without one), removed
 // (with whatever a program put there, when it became a folder) when it goes out of scope, or by
 // removeScratch() when the child is stopped first.
 class Scratch final {

@@ -2,10 +2,14 @@
 
 #include "drop/dropaction.h"
 
+#include "drop/outcome.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 // Inside the drop-action child: the work of one drop. The action is routed to the worker of its family; the
@@ -43,6 +47,9 @@ struct Route {
     Worker worker;       // plain and each
     AllWorker together;  // together
     TextReader text;     // copying text (plain): no outputs, the texts joined by a blank line
+    // How long the work in this process on one file may take (platform/workbudget.h); waits on the office
+    // suite and the converter pack, which keep their own limits, do not count.
+    std::chrono::milliseconds budget = std::chrono::minutes(20);
 };
 
 // The route of an action, with `into` for the outputs.
@@ -53,13 +60,37 @@ struct Performed {
     std::optional<QString> problem; // the converter pack's sentence when the work stopped on it
 };
 
+// The drop as it goes, for a watcher on another thread: what is done, the file in work and the files still
+// to come.
+class Ledger final {
+public:
+    struct State {
+        Mode mode = Mode::none;
+        DropActionOutcome outcome; // so far; texts are gathered in `texts` until the end
+        QStringList texts;
+        std::optional<QString> current;
+        QStringList rest; // after the current file
+        int done = 0;     // files finished
+        int total = 0;    // files to work on
+        std::chrono::milliseconds budget{0};
+    };
+    State state() const;
+    void update(const std::function<void(State &)> &change);
+
+private:
+    mutable std::mutex m_lock;
+    State m_state;
+};
+
 // Does the action's work on the files. The results folder, when given, is made first; when it cannot be,
-// every file fails. A converter-pack failure stops the drop: the outputs already made stay saved, the file
+// every file fails. Only regular files (and folders, which zipping takes) are read: a FIFO, socket or device
+// fails at once. Each file's work runs under the route's budget. A converter-pack failure stops the drop: the outputs already made stay saved, the file
 // in work and those after it fail, and a problem of the pack comes with its sentence.
 // `progress` hears the share of the whole drop done, from every action that goes through files one by one:
 // after each file, and within a file as far as its worker tells.
+// `ledger`, when given, follows the work as it goes.
 Performed perform(DropAction action, const QStringList &files, const std::optional<QString> &into,
-                  const std::function<void(double)> &progress = {});
+                  const std::function<void(double)> &progress = {}, Ledger *ledger = nullptr);
 
 // The converter process running now, if any (the child's stop kills it).
 std::optional<qint64> runningConverter();

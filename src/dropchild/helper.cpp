@@ -3,7 +3,9 @@
 #include "dropchild/dropwork.h"
 #include "dropchild/failurereason.h"
 #include "dropchild/logging.h"
+#include "dropchild/overrun.h"
 #include "drop/naming.h"
+#include "platform/leftovers.h"
 #include "platform/stopsignal.h"
 
 #include <QDir>
@@ -20,13 +22,20 @@ namespace {
 
 // Standard output carries the protocol alone; lines are written whole and flushed at once, from whichever
 // thread reports.
-void writeLine(const QString &line)
+void writeLines(const QStringList &lines)
 {
     static std::mutex lock;
-    const QByteArray bytes = line.toUtf8() + '\n';
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
     const std::lock_guard guard(lock);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+void writeLine(const QString &line)
+{
+    writeLines({line});
 }
 
 // What SIGTERM does: the converter goes at once, the unfinished output and its leftovers are removed with
@@ -91,6 +100,12 @@ int run(const QStringList &arguments)
     FailureReason::listen();
     if (!watchStop())
         qCWarning(lcDropChild) << "the drop action cannot clean up when it is stopped";
+    // What children killed before could not tidy goes first (their claimed names, half-written files and
+    // working files); this child's own working files go into a folder of its own.
+    platform::leftovers::workFolder();
+    const Overrun::Carried carried = Overrun::take();
+    DropWork::Ledger ledger;
+    Overrun::watch(*parsed, ledger, carried, writeLines);
     // The work draws and writes documents, which needs fonts and images but never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -98,12 +113,18 @@ int run(const QStringList &arguments)
     char *argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
 
-    const DropWork::Performed performed =
-        DropWork::perform(parsed->action, parsed->files, parsed->into, ProgressPrinter(writeLine));
+    // A run started again after a file that overran goes on with the progress of the whole drop.
+    ProgressPrinter printer(writeLine);
+    auto progress = [&](double fraction) {
+        if (carried.total > 0)
+            fraction = (carried.done + fraction * (carried.total - carried.done)) / carried.total;
+        printer(fraction);
+    };
+    const DropWork::Performed performed = DropWork::perform(parsed->action, parsed->files, parsed->into, progress, &ledger);
     if (performed.problem)
         writeLine(DropProtocol::line(QStringLiteral("problem"), *performed.problem));
     writeLine(performed.outcome.helperOutput());
-    return !performed.outcome.saved.isEmpty() || performed.outcome.copiedText ? 0 : 1;
+    return carried.saved || !performed.outcome.saved.isEmpty() || performed.outcome.copiedText ? 0 : 1;
 }
 
 } // namespace DropHelper

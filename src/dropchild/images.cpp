@@ -2,6 +2,7 @@
 
 #include "dropchild/logging.h"
 #include "drop/naming.h"
+#include "platform/pendingoutput.h"
 #include "backends/vision/subjectmask.h"
 #include "backends/vision/textrecognition.h"
 
@@ -28,6 +29,11 @@ bool convert(const QString &source, const QString &destination, ImageFiles::Form
         if (progress)
             progress(fraction);
     };
+    // A picture the encoder would refuse is refused before it is decoded.
+    if (const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(source); probe && !ImageFiles::encodable(probe->size, format)) {
+        qCWarning(lcDropChild) << "a picture of" << probe->size << "is too large for the format asked:" << source;
+        return false;
+    }
     const bool upright = !keepsOrientationTag(format);
     std::optional<ImageFiles::Picture> picture = ImageFiles::read(source, {0, upright});
     if (!picture)
@@ -38,9 +44,13 @@ bool convert(const QString &source, const QString &destination, ImageFiles::Form
     if (picture->orientation == 1 && picture->metadata.orientation() != 1)
         picture->metadata.setOrientation(1);
     const double quality = format == ImageFiles::Format::png ? 1.0 : 0.9;
-    const std::optional<QByteArray> bytes = ImageFiles::encode(picture->image, format, quality, &picture->metadata,
-                                                               [&](double p) { report(0.1 + 0.85 * p); });
-    if (!bytes || !DropNaming::write(*bytes, destination))
+    // Handed over, so that the encoder may change the pixels in place and let them go before the metadata are
+    // written, rather than hold a large picture twice; written beside the destination and put in place whole.
+    PendingOutput pending(destination);
+    if (!pending.isValid()
+        || !ImageFiles::write(std::move(picture->image), format, quality, &picture->metadata, pending.path(),
+                              [&](double p) { report(0.1 + 0.85 * p); })
+        || !pending.commit())
         return false;
     report(1);
     return true;

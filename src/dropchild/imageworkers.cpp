@@ -70,10 +70,15 @@ Route conversion(const std::optional<QString> &into, const char *type, const cha
 
 // AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never fetches the
 // pack.
-Route throughPack(const std::optional<QString> &into, const char *extension)
+Route throughPack(const std::optional<QString> &into, const char *extension, Format format)
 {
     const QString ext = QString::fromLatin1(extension);
-    return route(Mode::each, {}, into, [ext](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+    return route(Mode::each, {}, into, [ext, format](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+        // A picture the format cannot hold is refused before it is decoded and written out for the pack.
+        if (const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(file); probe && !ImageFiles::encodable(probe->size, format)) {
+            qCWarning(lcDropChild) << "a picture of" << probe->size << "is too large for" << ext << ":" << file;
+            return {};
+        }
         const DropNaming::Scratch png(QStringLiteral("png"));
         if (!Images::convert(file, png.path(), Format::png))
             return {};
@@ -163,7 +168,7 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
                                                    [](const QString &file, const QString &output, const Progress &progress) {
                                                        return Images::convert(file, output, Format::webp, progress);
                                                    }));
-    case A::toAVIF: return throughPack(into, "avif");
+    case A::toAVIF: return throughPack(into, "avif", Format::avif);
     case A::imagesToPDF:
     case A::combinePDF:
         return together(action, into);

@@ -1,6 +1,7 @@
 #include "dropchild/pdfs.h"
 
 #include "backends/documents/pdfpages.h"
+#include "convert/pdfpageguard.h"
 
 #include "platform/pendingoutput.h"
 #include "drop/availability.h"
@@ -8,6 +9,7 @@
 #include "dropchild/logging.h"
 #include "drop/naming.h"
 #include "backends/pictures/pdfrewrite.h"
+#include "platform/workbudget.h"
 #include "ring/localization.h"
 
 #include <QBuffer>
@@ -31,6 +33,7 @@ constexpr double renderScale = 2;
 // A page larger than this many pixels at that scale is rendered smaller, to this many.
 constexpr double mostPagePixels = 64'000'000;
 constexpr int textPages = 20;
+
 // Pictures in a smaller copy: the longest side for a screen, and the JPEG quality.
 constexpr int screenSide = 1600;
 constexpr double screenQuality = 0.75;
@@ -138,9 +141,19 @@ QStringList pages(const QString &pdf, const QString &name, const QString &folder
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
         return {};
+    const PdfPageGuard guard(pdf);
     const bool jpeg = format == ImageFiles::Format::jpeg;
     QStringList written;
     for (int n = 1; n <= document->pageCount(); ++n) {
+        if (platform::workbudget::expired()) {
+            // The file fails whole: the pages made of it so far go too.
+            qCWarning(lcDropChild) << "the PDF's time is up at page" << n << "; its pages are not kept:" << pdf;
+            for (const QString &page : std::as_const(written))
+                DropNaming::removeWithLeftovers(page);
+            return {};
+        }
+        if (!guard.mayRead(n - 1))
+            continue;
         const std::optional<QImage> image = render(*document, n - 1);
         if (!image)
             continue;
@@ -157,9 +170,14 @@ QString text(const QString &pdf, const std::function<void(double)> &progress)
     const std::unique_ptr<Pages> document = Pages::open(pdf);
     if (!document)
         return {};
+    const PdfPageGuard guard(pdf);
     QStringList texts;
-    for (int i = 0; i < document->pageCount(); ++i)
-        texts << document->text(i);
+    for (int i = 0; i < document->pageCount(); ++i) {
+        if (platform::workbudget::expired())
+            return {};
+        if (guard.mayRead(i))
+            texts << document->text(i);
+    }
     const QString whole = texts.join(QLatin1Char('\n')).trimmed();
     if (!whole.isEmpty())
         return whole;
@@ -171,10 +189,14 @@ QString text(const QString &pdf, const std::function<void(double)> &progress)
             if (progress)
                 progress((i + std::clamp(p, 0.0, 1.0)) / pages);
         };
+        if (!guard.mayRead(i))
+            continue;
         if (const std::optional<QImage> image = render(*document, i))
             recognised << Images::text(*image, page);
         page(1);
     }
+    if (platform::workbudget::expired())
+        return {};
     const QString found = recognised.join(QStringLiteral("\n\n"));
     return found.trimmed().isEmpty() ? QString() : found;
 }

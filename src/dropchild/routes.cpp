@@ -31,9 +31,22 @@ Route route(DropAction action, const std::optional<QString> &into)
         zip.together = [into](const QStringList &files) { return DropWorkers::zip(files, into); };
         return zip;
     }
-    for (const auto &family : {DropWorkers::images, DropWorkers::media, DropWorkers::documents})
-        if (std::optional<Route> found = family(action, into))
-            return *found;
+    using namespace std::chrono_literals;
+    // The budgets of in-process work on one file: generous for films and sound (hours of footage decode and
+    // encode here), ample for pictures (a large HEIC encodes for minutes on a busy machine), short for text
+    // (a page or a document reads in seconds; more means a file made to stall the reader).
+    if (std::optional<Route> found = DropWorkers::media(action, into)) {
+        found->budget = 6h;
+        return *found;
+    }
+    if (std::optional<Route> found = DropWorkers::images(action, into)) {
+        found->budget = action == DropAction::copyText ? 3min : 20min;
+        return *found;
+    }
+    if (std::optional<Route> found = DropWorkers::documents(action, into)) {
+        found->budget = 3min;
+        return *found;
+    }
     return {};
 }
 

@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace platform {
 
 ChildProcess::ChildProcess(QString program, QStringList arguments, std::chrono::milliseconds limit, QObject *parent)
@@ -84,6 +88,17 @@ void ChildProcess::finish(Result::Ending ending)
     if (ending == Result::Ending::crashed)
         qCWarning(lcPlatform) << "child" << m_program << "crashed";
     emit finished(m_result);
+}
+
+void endWithThisProcess(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        // Between fork and exec: only async-signal-safe calls. A parent that died before the request was made
+        // would never send the signal, so that case ends the child here.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
+    });
 }
 
 std::optional<qint64> startDetached(const QString &program, const QStringList &arguments)

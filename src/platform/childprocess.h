@@ -63,6 +63,11 @@ private:
     Result m_result;
 };
 
+// Makes the program that `process` starts die with this process, however this one ends (a kill included):
+// the system sends it SIGKILL when we are gone. For programs that work for us alone (a converter, a screen
+// recorder) and must never run on unsupervised. Set before start().
+void endWithThisProcess(QProcess &process);
+
 // Starts a program detached from this process (it outlives us), from an argument vector; its process id, or
 // none when it could not start.
 std::optional<qint64> startDetached(const QString &program, const QStringList &arguments);

@@ -44,6 +44,12 @@ public:
     // Writes the setting; an invalid value returns it to the desktop's default. False when it is refused
     // or the write fails.
     virtual bool write(Setting setting, const QVariant &value) = 0;
+    // The setting as the desktop keeps it, whole, to be put back exactly by restore(): where read() gives a
+    // simplified value (the dock's tiles as desktop-file IDs) this keeps every field of every entry. A tree
+    // of property-list values (see platform/plist.h); invalid when unset or unreadable.
+    virtual QVariant saveWhole(Setting setting) { return read(setting); }
+    // Puts back what saveWhole() gave (an invalid value: the desktop's default). False when refused.
+    virtual bool restoreWhole(Setting setting, const QVariant &saved) { return write(setting, saved); }
 
     // The user's desktop folder (XDG_DESKTOP_DIR, else ~/Desktop) and download folder; neither need exist.
     virtual QString desktopFolder() = 0;

@@ -1,6 +1,10 @@
 #include "platform/executables.h"
 
+#include "platform/logging.h"
+
 #include <QFileInfo>
+
+#include <vector>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +42,20 @@ int replaceProcess(const QString &program, char **argv)
     ::execv(path.constData(), argv);
     std::fprintf(stderr, "ondrel: cannot start %s: %s\n", path.constData(), std::strerror(errno));
     return 1;
+}
+
+void restartSelf(const QStringList &arguments)
+{
+    std::vector<QByteArray> storage;
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // The kernel's link names the running program even when its file was replaced or moved since.
+    ::execv("/proc/self/exe", argv.data());
+    qCWarning(lcPlatform) << "cannot start this program again:" << std::strerror(errno);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Ondrel is several executables, one per role: the ring process ("ondrel"), the drop-action child, the editor
 // child and the renderers. They find each other here, and a start that belongs to another role hands over to
@@ -15,5 +16,9 @@ QString roleExecutable(const QString &name);
 // Replaces this process with `program`, given the same arguments (argv[0] becomes the program's path). Returns
 // only when that fails, with the reason on standard error; the caller then ends with status 1.
 int replaceProcess(const QString &program, char **argv);
+
+// Replaces this process with a fresh run of its own executable given `arguments` (the first is argv[0]); the
+// process id, its standard input and output and its parent stay. Returns only when that fails (logged).
+void restartSelf(const QStringList &arguments);
 
 } // namespace platform

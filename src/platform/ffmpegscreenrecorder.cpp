@@ -1,5 +1,6 @@
 #include "platform/ffmpegscreenrecorder.h"
 
+#include "platform/childprocess.h"
 #include "platform/logging.h"
 
 #include <QFile>
@@ -71,6 +72,8 @@ bool FfmpegScreenRecorder::start(const QString &file, const QRect &area, int fps
         }
         emit finished();
     });
+    // A recorder left running after a kill of this process would film the screen for good.
+    endWithThisProcess(*m_process);
     m_process->start(m_program, arguments(m_display, file, area, fps));
     return m_process->state() != QProcess::NotRunning || !m_finished;
 }

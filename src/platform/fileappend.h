@@ -8,7 +8,8 @@ namespace platform::fileappend {
 
 enum class Append {
     written, // all of it, at the end of the file
-    missing, // the file cannot be opened for writing (it is never created here)
+    missing, // the file cannot be opened for writing (it is never created here), or it is not a regular file:
+             // a symbolic link is never followed, and a FIFO, socket or device is never written to
     partial, // opened, but not all of it was written
 };
 

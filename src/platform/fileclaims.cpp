@@ -30,6 +30,38 @@ std::optional<QString> createUnique(const QString &head, const QString &tail)
     return QFile::decodeName(pattern);
 }
 
+unsigned newFileMode()
+{
+    static const unsigned mode = [] {
+        // The kernel shows the umask without changing it; umask() itself can only be read by setting it,
+        // which would race with files other threads create meanwhile.
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            while (!status.atEnd()) {
+                const QByteArray line = status.readLine();
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return 0666u & ~mask;
+                }
+            }
+        }
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        return 0666u & ~unsigned(mask);
+    }();
+    return mode;
+}
+
+bool giveNewFileMode(const QString &path)
+{
+    if (::chmod(QFile::encodeName(path).constData(), mode_t(newFileMode())) == 0)
+        return true;
+    qCWarning(lcPlatform) << "cannot set the mode of" << path << strerror(errno);
+    return false;
+}
+
 bool isFree(const QString &path)
 {
     struct stat existing {};
@@ -82,10 +114,10 @@ Claim claim(const QString &path, bool folder)
     const QByteArray name = QFile::encodeName(path);
     int made = 0;
     if (folder) {
-        made = ::mkdir(name.constData(), 0755);
+        made = ::mkdir(name.constData(), 0777);
     } else {
         // O_EXCL with O_CREAT fails on any existing entry, a symbolic link included, without following it.
-        made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (made >= 0) {
             ::close(made);
             made = 0;

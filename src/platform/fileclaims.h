@@ -26,7 +26,14 @@ enum class Claim {
     failed,  // the name cannot be made there (a missing or read-only folder, no permission…)
 };
 
-// Creates an empty file (mode 0644 less the umask) or, with `folder`, an empty folder (0755 less the umask)
+// The permission bits a new file gets from this process's umask (0666 less the umask), as a program that
+// creates a file by its name gives it; outputs meant for the user carry them, whatever private mode they were
+// written under.
+unsigned newFileMode();
+// Gives the file at `path` the mode of a new file (newFileMode()); false (logged) when it cannot.
+bool giveNewFileMode(const QString &path);
+
+// Creates an empty file (mode 0666 less the umask) or, with `folder`, an empty folder (0777 less the umask)
 // at `path`, only when nothing is there; never follows a symbolic link. The name is taken the moment it is
 // chosen, so two writers choosing names at the same time never pick the same one.
 Claim claim(const QString &path, bool folder);

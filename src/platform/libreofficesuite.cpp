@@ -2,7 +2,9 @@
 
 #include "platform/childprocess.h"
 #include "platform/logging.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/workbudget.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -139,8 +141,10 @@ bool LibreOfficeSuite::startServer()
         return false;
     }
     if (m_runFolder.isEmpty()) {
-        const QString parent = paths::privateTemp();
-        tidyOldRuns(parent);
+        // In this process's work folder, which the next process tidies should this one be killed.
+        const QString own = leftovers::workFolder();
+        const QString parent = own.isEmpty() ? paths::privateTemp() : own;
+        tidyOldRuns(paths::privateTemp());
         m_runFolder = parent + QLatin1Char('/') + runPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!QDir().mkpath(m_runFolder)) {
             qCWarning(lcPlatform) << "office: cannot make" << m_runFolder;
@@ -221,6 +225,8 @@ QStringList LibreOfficeSuite::convert(const QString &source, const QString &filt
         return {};
     const QString profile = QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
     ChildProcess child(serverProgram(), conversionArguments(profile, filter, folder, source, importFilter), m_limits.conversion);
+    // The office keeps its own time limit; waiting on it is not this process's work.
+    const workbudget::Waiting waiting;
     const ChildProcess::Result result = child.run();
     if (result.ending == ChildProcess::Result::Ending::timedOut) {
         // The office may still be busy with the file: the next conversion starts a fresh one.

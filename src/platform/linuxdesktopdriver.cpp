@@ -184,6 +184,41 @@ bool LinuxDesktopDriver::write(Setting setting, const QVariant &value)
     return m_settings.set(slot.schema, slot.key, text);
 }
 
+namespace {
+
+// The key of our own dock domain that holds a setting, when the setting lives there.
+std::optional<QString> domainKey(DesktopDriver::Setting setting, DesktopSettings &settings)
+{
+    if (setting == DesktopDriver::Setting::dockFolders)
+        return QStringLiteral("persistent-others");
+    if (setting == DesktopDriver::Setting::dock && !settings.hasSchema(slotOf(setting).schema))
+        return QStringLiteral("persistent-apps");
+    return std::nullopt;
+}
+
+} // namespace
+
+QVariant LinuxDesktopDriver::saveWhole(Setting setting)
+{
+    // The domain's tiles as they are: spacers, labels, file tiles and apps that are not installed here
+    // included, which the IDs read() gives would lose.
+    if (const std::optional<QString> key = domainKey(setting, m_settings))
+        return dockDomain().storedObject(*key);
+    return read(setting);
+}
+
+bool LinuxDesktopDriver::restoreWhole(Setting setting, const QVariant &saved)
+{
+    if (const std::optional<QString> key = domainKey(setting, m_settings)) {
+        if (!saved.isValid()) {
+            dockDomain().remove(*key);
+            return true;
+        }
+        return dockDomain().edit([&](QVariantMap &all) { all.insert(*key, saved); });
+    }
+    return write(setting, saved);
+}
+
 QString LinuxDesktopDriver::desktopFolder()
 {
     return paths::desktop();

@@ -27,6 +27,8 @@ public:
     bool has(Setting setting) override;
     QVariant read(Setting setting) override;
     bool write(Setting setting, const QVariant &value) override;
+    QVariant saveWhole(Setting setting) override;
+    bool restoreWhole(Setting setting, const QVariant &saved) override;
     QString desktopFolder() override;
     QString downloadsFolder() override;
     std::vector<DesktopEntry> installedApps() override;

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
@@ -124,17 +125,45 @@ QString desktop()
     return configured.isEmpty() ? home() + QStringLiteral("/Desktop") : configured;
 }
 
+QString cacheHome()
+{
+    return xdg("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
+QString stateHome()
+{
+    return xdg("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+
+namespace {
+
+// `folder` made (with its parents) and kept to this user alone: a real folder, ours, mode 0700. False for a
+// link, a folder of another user, or one that cannot be made or closed to others.
+bool ownPrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 07777) == 0700 || ::chmod(name.constData(), 0700) == 0;
+}
+
+} // namespace
+
 QString privateTemp()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
         const QString folder = QDir::cleanPath(runtime) + QStringLiteral("/ondrel");
-        if (QDir().mkpath(folder)) {
-            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (ownPrivateFolder(folder))
             return folder;
-        }
     }
-    // No runtime folder: one private folder per process, made with an unguessable name.
+    const QString cached = cacheHome() + QStringLiteral("/ondrel/temporary");
+    if (ownPrivateFolder(cached))
+        return cached;
+    // Neither: one private folder per process, made with an unguessable name.
     static QMutex mutex;
     static QString made;
     QMutexLocker lock(&mutex);
@@ -144,6 +173,12 @@ QString privateTemp()
             made = QFile::decodeName(name);
     }
     return made;
+}
+
+QString privateState()
+{
+    const QString folder = stateHome() + QStringLiteral("/ondrel");
+    return ownPrivateFolder(folder) ? folder : QString();
 }
 
 } // namespace platform::paths

@@ -36,9 +36,19 @@ QString cache();
 QString downloads();
 // The user's desktop folder (XDG_DESKTOP_DIR from user-dirs.dirs, else ~/Desktop).
 QString desktop();
+// $XDG_CACHE_HOME, else ~/.cache.
+QString cacheHome();
+// $XDG_STATE_HOME, else ~/.local/state.
+QString stateHome();
 // A private folder of this user for fixed-name temporary files: $XDG_RUNTIME_DIR/ondrel when the runtime
-// folder exists, else a folder made once per process with mkdtemp. Created with mode 0700; never a guessable
-// name in the shared /tmp.
+// folder exists, else $XDG_CACHE_HOME/ondrel/temporary, so that what a killed process left there is found by
+// the next one (platform/leftovers.h); a folder made once per process with mkdtemp only when neither can be
+// made. Mode 0700, owned by this user (a folder that is not, or a link, is not used); never a guessable name
+// in the shared /tmp.
 QString privateTemp();
+// A private folder of this user for state that must outlive the process and a restart of the session (the
+// demo recorder's journal of what it changed on the desktop): $XDG_STATE_HOME/ondrel, mode 0700. Empty when
+// it cannot be made.
+QString privateState();
 
 } // namespace platform::paths

@@ -2,6 +2,7 @@
 
 #include "platform/logging.h"
 #include "platform/fileclaims.h"
+#include "platform/leftovers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,10 @@ PendingOutput::PendingOutput(QString destination) : m_destination(std::move(dest
     }
     const QString suffix = QFileInfo(m_destination).suffix();
     const QString tail = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
-    if (const std::optional<QString> path = platform::fileclaims::createUnique(m_destination + QStringLiteral(".sb-"), tail))
+    if (const std::optional<QString> path = platform::fileclaims::createUnique(m_destination + QStringLiteral(".sb-"), tail)) {
         m_path = *path;
+        platform::leftovers::note(m_path, platform::leftovers::Kind::pending);
+    }
 }
 
 PendingOutput::~PendingOutput()
@@ -38,7 +41,13 @@ bool PendingOutput::commit()
 {
     if (m_path.isEmpty() || m_committed)
         return false;
-    if (!platform::fileclaims::moveIntoFree(m_path, m_destination)) {
+    const QFileInfo written(m_path);
+    if (!written.isFile() || written.size() == 0) {
+        qCWarning(lcPlatform) << "nothing was written for" << m_destination;
+        discard();
+        return false;
+    }
+    if (!platform::fileclaims::giveNewFileMode(m_path) || !platform::fileclaims::moveIntoFree(m_path, m_destination)) {
         discard();
         return false;
     }

@@ -5,7 +5,9 @@
 // The file a conversion writes before it is complete: beside the destination, named after it with ".sb-", a
 // random part and the destination's extension (so a program that picks its container from the name picks the
 // same one). Whatever stops the work (a failure, a cancel, the process being killed) leaves nothing at the
-// destination; the drop child's termination handler removes the ".sb-" entries of the file it was writing.
+// destination; the drop child's termination handler removes the ".sb-" entries of the file it was writing, and
+// after a kill the next process of ours removes it (platform/leftovers.h). The pending file is private (0600)
+// while it is written; the output gets the mode a new file would get from the user's umask.
 class PendingOutput final {
 public:
     explicit PendingOutput(QString destination);
@@ -24,6 +26,8 @@ public:
 
     // Moves the pending file to the destination. Only a destination that is absent, or an empty regular
     // file (a name the caller reserved), is taken; one that holds data stays as it is and the commit fails.
+    // An empty pending file is no output: it is removed and the commit fails (a writer that stopped before
+    // writing anything, or whose writes all failed).
     bool commit();
     // Removes the pending file now.
     void discard();

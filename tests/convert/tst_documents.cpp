@@ -1,8 +1,10 @@
 #include "convert/documenthtml.h"
 #include "convert/documents.h"
+#include "convert/htmlnesting.h"
 #include "convert/markdown.h"
 #include "convertfixtures.h"
 #include "platform/fake/fakeofficesuite.h"
+#include "platform/leftovers.h"
 #include "platform/registry.h"
 #include "temphome.h"
 #include "testrunner.h"
@@ -105,6 +107,38 @@ private Q_SLOTS:
         QVERIFY(bare && DocumentHtml::imageNames(bare->document()).isEmpty());
     }
 
+    // Nesting past the depth is flattened before the reader sees it, the words kept; HTML within it, and the
+    // elements that close themselves, comments and scripts, pass as they are.
+    void deepNestingIsFlattened_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("within") << QStringLiteral("<div><blockquote>a</blockquote><b>c</b></div>")
+                                << QStringLiteral("<div><blockquote>a</blockquote><b>c</b></div>");
+        QTest::newRow("past") << QStringLiteral("<div><div><div>a</div>b</div></div>") << QStringLiteral("<div><div>a b</div></div>");
+        QTest::newRow("unclosed paragraphs and items") << QStringLiteral("<ul><li>a<li>b<p>c<p>d</ul>")
+                                                       << QStringLiteral("<ul><li>a<li>b<p>c<p>d</ul>");
+        QTest::newRow("markup in a script and a comment") << QStringLiteral("<script>'<div><div><div>'</script><!-- <div><div><div> --><i>x</i>")
+                                                          << QStringLiteral("<script>'<div><div><div>'</script><!-- <div><div><div> --><i>x</i>");
+        QTest::newRow("quoted >") << QStringLiteral("<div title=\"a>b\"><span><em>x</em></span></div>")
+                                  << QStringLiteral("<div title=\"a>b\"><span>x</span></div>");
+    }
+    void deepNestingIsFlattened()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(HtmlNesting::capped(html, 2).remove(u' '), expected.remove(u' '));
+    }
+
+    // A page of 100,000 nested quotations reads at once, its word kept.
+    void aNestingBombReads()
+    {
+        const QString html = QStringLiteral("<blockquote>").repeated(100000) + QStringLiteral("deep")
+                             + QStringLiteral("</blockquote>").repeated(100000);
+        const std::unique_ptr<QTextDocument> document = DocumentHtml::read(html, std::nullopt, std::nullopt);
+        QCOMPARE(document->toPlainText().trimmed(), QStringLiteral("deep"));
+    }
+
     void writesEachFormat()
     {
         TempHome home;
@@ -146,8 +180,15 @@ private Q_SLOTS:
             QVERIFY2(!Documents::write(text, extension, path(home, "gone/out." + extension)), qPrintable(extension));
             QVERIFY(!QDir(path(home, "gone")).exists());
         }
-        // Nothing is left where the write went, not even a temporary file.
-        QVERIFY(QDir(path(home, "runtime/ondrel")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        // Nothing is left where the write went, not even a temporary file: this process's work folder holds
+        // only its own lock and notes.
+        const QString work = platform::leftovers::workFolder();
+        QCOMPARE(QDir(path(home, "runtime/ondrel")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QFileInfo(work).fileName()});
+        QStringList inWork = QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        inWork.removeAll(QStringLiteral("lock"));
+        inWork.removeAll(QStringLiteral("made"));
+        QCOMPARE(inWork, QStringList());
     }
 
     void pdfPages()

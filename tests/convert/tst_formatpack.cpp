@@ -197,6 +197,42 @@ private Q_SLOTS:
         QTest::newRow("an unfinished line waits") << QList<QByteArray>{"Duration: 00:00:02.00\n"}
                                                   << QList<QByteArray>{"out_time_us=1000000"} << QList<double>{} << 2.0;
     }
+    // The converter ends with 0 after a full disk cut its output short, or when it encoded nothing: its own
+    // words on standard error tell, also split across reads.
+    void failureReading_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("errors");
+        QTest::addColumn<bool>("nothing");
+        QTest::addColumn<bool>("writeFailed");
+        QTest::newRow("whole") << QList<QByteArray>{"Duration: 00:01:00.00\n", "size=5120kB\r"} << false << false;
+        QTest::newRow("full disk at the end")
+            << QList<QByteArray>{"Duration: 00:01:00.00\n", "Error writing trailer of /f/x.aiff: No space ", "left on device\n"}
+            << false << true;
+        QTest::newRow("full disk on a packet")
+            << QList<QByteArray>{"av_interleaved_write_frame(): No space left on device\n"} << false << true;
+        QTest::newRow("closing") << QList<QByteArray>{"Error closing file /f/x.aiff: File too large\n"} << false << true;
+        QTest::newRow("no samples")
+            << QList<QByteArray>{"Output file is empty, nothing was encoded (check -ss / -t / -frames parameters if used)\n"}
+            << true << false;
+        QTest::newRow("headers alone")
+            << QList<QByteArray>{"video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"}
+            << true << false;
+        QTest::newRow("a small sound")
+            << QList<QByteArray>{"video:0kB audio:1kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 9%\n"}
+            << false << false;
+    }
+    void failureReading()
+    {
+        QFETCH(QList<QByteArray>, errors);
+        QFETCH(bool, nothing);
+        QFETCH(bool, writeFailed);
+        ConverterOutput reader;
+        for (const QByteArray &piece : errors)
+            reader.errors(piece);
+        QCOMPARE(reader.encodedNothing(), nothing);
+        QCOMPARE(reader.writeFailed(), writeFailed);
+    }
+
     void progressReading()
     {
         QFETCH(QList<QByteArray>, errors);

@@ -192,6 +192,61 @@ private Q_SLOTS:
                  std::optional<QVariantList>(QVariantList{fileTile}));
     }
 
+    // Without GNOME Shell the dock is our own domain: a take that was killed puts back every tile as it was
+    // (apps that are not installed here, spacers, labels, a real number beside an integer), not the tiles
+    // rebuilt from the IDs of installed apps.
+    void aKilledTakePutsTheDockBackWhole()
+    {
+        TempHome home;
+        platform::FakeDesktopSettings settings;
+        platform::FakeWorkspace workspace;
+        platform::FakeWindowServer windows;
+        platform::FakeDesktopServer desktops;
+        platform::FakeOpenWith openWith;
+        platform::LinuxDesktopDriver driver(settings, workspace, windows, desktops, openWith);
+        const QVariantList apps{
+            platform::LinuxDesktopDriver::dockTile(QStringLiteral("/opt/gone/Gone.desktop"), QStringLiteral("com.example.Gone")),
+            QVariantMap{{QStringLiteral("tile-type"), QStringLiteral("spacer-tile")}, {QStringLiteral("tile-data"), QVariantMap{}}},
+            QVariantMap{{QStringLiteral("tile-type"), QStringLiteral("small-spacer-tile")},
+                        {QStringLiteral("tile-data"), QVariantMap{{QStringLiteral("file-label"), QStringLiteral("Work")},
+                                                                  {QStringLiteral("size"), 1.5}, {QStringLiteral("order"), qlonglong(3)}}}},
+        };
+        const QVariantList others{QVariantMap{{QStringLiteral("tile-type"), QStringLiteral("directory-tile")},
+                                              {QStringLiteral("tile-data"), QVariantMap{{QStringLiteral("file-label"), QStringLiteral("Stacks")},
+                                                                                        {QStringLiteral("arrangement"), qlonglong(2)}}}}};
+        platform::Preferences &dock = platform::Preferences::domain(QStringLiteral("com.apple.dock"));
+        QVERIFY(dock.edit([&](QVariantMap &all) {
+            all.insert(QStringLiteral("persistent-apps"), apps);
+            all.insert(QStringLiteral("persistent-others"), others);
+        }));
+        platform::Preferences &prefs = platform::Preferences::standard();
+        const QString file = StageJournal::defaultFile();
+        {
+            StageJournal journal(driver, prefs, file);
+            QVERIFY(journal.write(Setting::dock, QStringList{QStringLiteral("org.example.Staged.desktop")}));
+            QVERIFY(journal.write(Setting::dockFolders, QStringList{home.filePath(QStringLiteral("Downloads"))}));
+            // Killed here.
+        }
+        QVERIFY(dock.array(QStringLiteral("persistent-apps")) != std::optional<QVariantList>(apps));
+        QCOMPARE(StageJournal::recover(driver, prefs, file), QStringList());
+        QCOMPARE(dock.array(QStringLiteral("persistent-apps")), std::optional<QVariantList>(apps));
+        QCOMPARE(dock.array(QStringLiteral("persistent-others")), std::optional<QVariantList>(others));
+    }
+
+    // The journal has one place per user that outlives the process and the session, with or without a runtime
+    // folder, so the next start finds it.
+    void theJournalOutlivesTheProcess()
+    {
+        TempHome home;
+        const QString withRuntime = StageJournal::defaultFile();
+        QCOMPARE(withRuntime, home.filePath(QStringLiteral(".local/state/ondrel/demo-stage.json")));
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(StageJournal::defaultFile(), withRuntime);
+        const QFileInfo folder(QFileInfo(withRuntime).absolutePath());
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
     void dockTileOfAnEntryWithASpace()
     {
         const QVariantMap tile = platform::LinuxDesktopDriver::dockTile(QStringLiteral("/usr/share/applications/My App.desktop"),

@@ -4,10 +4,14 @@
 #include "testrunner.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +63,47 @@ private slots:
         QCOMPARE(failed.status, 1);
         QVERIFY(failed.lines.isEmpty());
         QVERIFY(failed.errors.contains(QStringLiteral("could not write")));
+    }
+
+    // A renderer writes a new file with the mode the umask gives it; it never writes through a symbolic link
+    // (dangling or not) and replaces a file that exists only when asked to, as a whole.
+    void writesOnlyNewFilesUnlessAsked()
+    {
+        const QString fresh = m_dir.filePath(QStringLiteral("fresh.png"));
+        QProcess p;
+        p.setChildProcessModifier([] { ::umask(027); });
+        p.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("--share-image"), fresh});
+        QVERIFY(p.waitForFinished(300000));
+        QCOMPARE(p.exitCode(), 0);
+        struct stat made {};
+        QVERIFY(::stat(QFile::encodeName(fresh).constData(), &made) == 0);
+        QCOMPARE(int(made.st_mode & 0777), 0640);
+
+        const QString mine = m_dir.filePath(QStringLiteral("mine.png"));
+        QFile own(mine);
+        QVERIFY(own.open(QIODevice::WriteOnly) && own.write("the user's") > 0);
+        own.close();
+        const Run kept = runOndrel({QStringLiteral("--share-image"), mine});
+        QCOMPARE(kept.status, 1);
+        QVERIFY(kept.errors.contains(QStringLiteral("--replace")));
+        QCOMPARE(QFileInfo(mine).size(), qint64(10));
+
+        const QString link = m_dir.filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(mine, link));
+        const QString dangling = m_dir.filePath(QStringLiteral("dangling.png"));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere.png")), dangling));
+        for (const QString &path : {link, dangling}) {
+            const Run refused = runOndrel({QStringLiteral("--share-image"), path, QStringLiteral("--replace")});
+            QCOMPARE(refused.status, 1);
+            QVERIFY(refused.errors.contains(QStringLiteral("symbolic link")));
+        }
+        QCOMPARE(QFileInfo(mine).size(), qint64(10));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nowhere.png"))));
+
+        const Run replaced = runOndrel({QStringLiteral("--share-image"), mine, QStringLiteral("--replace")});
+        QCOMPARE(replaced.status, 0);
+        QCOMPARE(QImageReader(mine).size(), QSize(1200, 630));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.sb-*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void cover()

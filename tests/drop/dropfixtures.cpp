@@ -2,6 +2,7 @@
 
 #include "backends/pictures/heifcodec.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -341,24 +342,125 @@ QString zipBomb(const QString &path, qint64 bytes)
     return zip_close(archive) == 0 ? path : QString();
 }
 
-QString childProgram()
-{
-    return QStringLiteral(ONDREL_BINARY);
-}
-
-Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs,
-             const QString &workingFolder)
+QStringList childArguments(const QString &action, const QStringList &files, const std::optional<QString> &into)
 {
     QStringList arguments{QStringLiteral("--drop-action"), action};
     if (into)
         arguments << QStringLiteral("--into") << *into;
     arguments << QStringLiteral("--") << files;
+    return arguments;
+}
+
+QString childProgram()
+{
+    return QStringLiteral(ONDREL_DROP_BINARY);
+}
+
+QString jpegClaiming(const QString &path, int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!quarters(16, 16).save(&buffer, "JPEG"))
+        return {};
+    // The frame header (SOF0): marker, length, precision, then the height and width, big-endian.
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return {};
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xFF);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xFF);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
+QString pdfBomb(const QString &path, qint64 bytes)
+{
+    const QByteArray line("0 0 m 612 792 l S\n");
+    QByteArray instructions;
+    instructions.reserve(bytes + line.size());
+    while (instructions.size() < bytes)
+        instructions += line;
+    // qCompress gives a zlib stream after four bytes of length: the stream is what FlateDecode takes.
+    const QByteArray stream = qCompress(instructions, 9).mid(4);
+    instructions = QByteArray();
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    auto object = [&](const QByteArray &body) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << >> >>");
+    object("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream + "\nendstream");
+    const qsizetype table = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(table) + "\n%%EOF\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() ? path : QString();
+}
+
+QString htmlBomb(const QString &path, int depth)
+{
+    QByteArray html("<html><body>");
+    for (int i = 0; i < depth; ++i)
+        html += "<blockquote>";
+    html += "deep";
+    for (int i = 0; i < depth; ++i)
+        html += "</blockquote>";
+    html += "</body></html>\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(html) == html.size() ? path : QString();
+}
+
+QString epubWithChapter(const QString &path, qint64 bytes)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return {};
+    static const char container[] = "<?xml version=\"1.0\"?><container version=\"1.0\" "
+                                    "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                                    "<rootfile full-path=\"OEBPS/book.opf\" media-type=\"application/oebps-package+xml\"/>"
+                                    "</rootfiles></container>";
+    static const char package[] = "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\">"
+                                  "<manifest><item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+                                  "<spine><itemref idref=\"one\"/></spine></package>";
+    QByteArray chapter = "<html><body><p>";
+    chapter += QByteArray(bytes, 'a');
+    chapter += "</p></body></html>";
+    auto *kept = new QByteArray(chapter);
+    zip_source_t *body = zip_source_buffer(archive, kept->constData(), zip_uint64_t(kept->size()), 0);
+    const bool added = zip_file_add(archive, "mimetype", zip_source_buffer(archive, "application/epub+zip", 20, 0), 0) >= 0
+                       && zip_file_add(archive, "META-INF/container.xml", zip_source_buffer(archive, container, sizeof container - 1, 0), 0) >= 0
+                       && zip_file_add(archive, "OEBPS/book.opf", zip_source_buffer(archive, package, sizeof package - 1, 0), 0) >= 0
+                       && body && zip_file_add(archive, "OEBPS/one.xhtml", body, 0) >= 0;
+    if (!added) {
+        zip_discard(archive);
+        delete kept;
+        return {};
+    }
+    const bool closed = zip_close(archive) == 0;
+    delete kept;
+    return closed ? path : QString();
+}
+
+Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs,
+             const QString &workingFolder, const std::function<void()> &inChild)
+{
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     if (!workingFolder.isEmpty())
         child.setWorkingDirectory(workingFolder);
-    child.start(QStringLiteral(ONDREL_DROP_BINARY), arguments);
+    if (inChild)
+        child.setChildProcessModifier(inChild);
+    child.start(childProgram(), childArguments(action, files, into));
     Run run;
     if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {
         run.timedOut = true;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Pictures, PDFs and damaged files made at test time for the drop actions, and the drop-action child run
@@ -60,6 +61,14 @@ QString hugePng(const QString &path);
 QString brokenXrefPdf(const QString &path);
 // A ZIP archive with one entry that inflates to `bytes` zeros.
 QString zipBomb(const QString &path, qint64 bytes);
+// A JPEG file of a few hundred bytes whose frame header claims `width` × `height` pixels.
+QString jpegClaiming(const QString &path, int width, int height);
+// A PDF of one page whose content stream inflates to `bytes` of drawing instructions.
+QString pdfBomb(const QString &path, qint64 bytes);
+// An HTML page of `depth` nested quotations around one word.
+QString htmlBomb(const QString &path, int depth);
+// An EPUB book whose one chapter holds `bytes` of text.
+QString epubWithChapter(const QString &path, qint64 bytes);
 
 // The program the ring starts as the drop-action child.
 QString childProgram();
@@ -73,9 +82,12 @@ struct Run {
     QList<int> progress; // the percentages of its progress lines, in order
 };
 // The drop-action child run on files; `workingFolder` is the child's working folder (the test's own when
-// empty), against which it resolves relative paths.
+// empty), against which it resolves relative paths; `inChild` runs in the child between fork and exec (limits,
+// umask).
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into = std::nullopt,
-             int timeoutMs = 120000, const QString &workingFolder = QString());
+             int timeoutMs = 120000, const QString &workingFolder = QString(), const std::function<void()> &inChild = {});
+// The arguments of the drop-action child for a drop, after the program's name.
+QStringList childArguments(const QString &action, const QStringList &files, const std::optional<QString> &into);
 
 // A folder's entries, sorted.
 QStringList listing(const QString &folder);

@@ -340,6 +340,20 @@ private slots:
         QCOMPARE(listing(dir.path()), QStringList({"done.txt"}));
         QTRY_VERIFY(!alive(converter));
     }
+
+    // Work that cannot be stopped from inside and runs past its file's budget: the file is given up (what was
+    // saved before stays saved), and the same process starts again on the files still to come, carrying on
+    // the drop's progress and that something was saved.
+    void aFileThatOverrunsIsGivenUp()
+    {
+        QProcess child;
+        child.start(QStringLiteral(ONDREL_OVERRUNCHILD), QStringList());
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{"saved\tzero.jpg", "failed\tone", "again two three into /results", "carried 1 2 4"}));
+    }
 };
 
 ONDREL_TEST(DropWorkTest)

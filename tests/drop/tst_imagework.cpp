@@ -168,7 +168,7 @@ private slots:
         QVERIFY(reddish(back->image.pixel(turned ? back->image.width() - 8 : 8, 8)));
         if (ImageFiles::Format(format) == ImageFiles::Format::heic) {
             // This exiv2 does not find the Exif item of a HEIF file; libheif hands it over as written.
-            const std::optional<backends::heif::Picture> heif = backends::heif::read(out, 1'000'000);
+            const std::optional<backends::heif::Picture> heif = backends::heif::read(out, 1'000'000, 100'000'000);
             QVERIFY(heif && heif->exif.contains("Ondrel Test Camera"));
         } else if (ImageFiles::Format(format) != ImageFiles::Format::gif && ImageFiles::Format(format) != ImageFiles::Format::bmp) {
             const std::optional<Tags> recorded = tags(out);

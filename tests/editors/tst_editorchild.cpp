@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +196,19 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("gone/report.txt"));
         ReportWriter(missing).say(QStringLiteral("failed"));
         QVERIFY(!QFile::exists(missing));
+
+        // A report path that is a link is not followed, and a FIFO is neither waited on nor written to.
+        const QString target = dir.filePath(QStringLiteral("elsewhere.txt"));
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        const QString link = dir.filePath(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(target, link));
+        ReportWriter(link).say(QStringLiteral("failed"));
+        QCOMPARE(QFileInfo(target).size(), 0);
+        const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        ReportWriter(fifo).say(QStringLiteral("failed")); // returns: nothing reads the FIFO
     }
 
     void closing_data()

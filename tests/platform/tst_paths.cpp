@@ -1,3 +1,4 @@
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "temphome.h"
 #include "testrunner.h"
@@ -5,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class PathsTest : public QObject {
@@ -65,6 +68,42 @@ private Q_SLOTS:
         QVERIFY(info.isDir());
         QCOMPARE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
+
+        // Without a runtime folder: one fixed private folder in the cache, which the next process finds too.
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(platform::paths::privateTemp(), home.filePath(QStringLiteral(".cache/ondrel/temporary")));
+        QCOMPARE(QFileInfo(platform::paths::privateTemp()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        // A link in its place is not taken for it.
+        QVERIFY(QDir(home.filePath(QStringLiteral(".cache/ondrel/temporary"))).removeRecursively());
+        QVERIFY(QFile::link(home.path(), home.filePath(QStringLiteral(".cache/ondrel/temporary"))));
+        QVERIFY(platform::paths::privateTemp() != home.filePath(QStringLiteral(".cache/ondrel/temporary")));
+    }
+
+    // A process of ours killed half way: the next one removes its work folder, the names it claimed that are
+    // still empty and the file it was writing, and leaves alone what became an output or another file.
+    void leftoversOfAKilledProcessGo()
+    {
+        TempHome home;
+        const QTemporaryDir folder;
+        QProcess helper;
+        helper.start(QStringLiteral(LEFTOVERS_HELPER), {folder.path()});
+        QVERIFY(helper.waitForReadyRead(30000));
+        const QByteArray ready = helper.readLine().trimmed();
+        QVERIFY2(ready.startsWith("ready "), ready.constData());
+        const QString work = QString::fromLocal8Bit(ready.mid(6));
+        QVERIFY(QFileInfo(work).isDir());
+        // While it lives, nothing of it goes.
+        QCOMPARE(platform::leftovers::tidy(), 0);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("claimed.txt"))));
+        helper.kill();
+        QVERIFY(helper.waitForFinished());
+
+        QCOMPARE(platform::leftovers::tidy(), 1);
+        QVERIFY(!QFileInfo::exists(work));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("filled.txt"), QStringLiteral("replaced.txt")}));
+        QCOMPARE(platform::leftovers::tidy(), 0);
     }
 };
 

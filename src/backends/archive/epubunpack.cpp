@@ -38,6 +38,15 @@ bool isPlainEntry(zip_t *archive, zip_uint64_t index)
     return type == 0 || type == regularFile || type == directory;
 }
 
+qint64 largestOf(const QString &name)
+{
+    const QString lower = name.toLower();
+    for (const char *text : {".xhtml", ".html", ".htm", ".xml", ".opf", ".ncx", ".css"})
+        if (lower.endsWith(QLatin1String(text)))
+            return largestText;
+    return largestEntry;
+}
+
 } // namespace
 
 bool isSafeName(const QString &name)
@@ -99,6 +108,9 @@ bool unpack(const QString &archivePath, const QString &folder)
             qCWarning(lcArchive) << "epub: cannot read the entry" << name;
             return false;
         }
+        const qint64 largest = largestOf(name);
+        qint64 written = 0;
+        bool tooLarge = false;
         for (;;) {
             const zip_int64_t read = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (read < 0) {
@@ -107,13 +119,30 @@ bool unpack(const QString &archivePath, const QString &folder)
             }
             if (read == 0)
                 break;
+            written += read;
+            if (written > largest) {
+                tooLarge = true;
+                break;
+            }
             total += read;
             if (total > largestTotal) {
                 qCWarning(lcArchive) << "epub: unpacks to more than" << largestTotal << "bytes:" << archivePath;
                 return false;
             }
-            if (out.write(buffer.constData(), read) != read)
+            if (out.write(buffer.constData(), read) != read) {
+                qCWarning(lcArchive) << "epub: cannot write" << name << out.errorString();
                 return false;
+            }
+        }
+        if (tooLarge) {
+            qCWarning(lcArchive) << "epub: left out the entry" << name << "of more than" << largest << "bytes";
+            out.close();
+            out.remove();
+            continue;
+        }
+        if (!out.flush()) {
+            qCWarning(lcArchive) << "epub: cannot write" << name << out.errorString();
+            return false;
         }
     }
     return true;

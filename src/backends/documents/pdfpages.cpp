@@ -1,6 +1,7 @@
 #include "backends/documents/pdfpages.h"
 
 #include "backends/documents/logging.h"
+#include "platform/workbudget.h"
 
 #include <poppler-qt6.h>
 
@@ -49,7 +50,13 @@ std::optional<QImage> Document::render(int index, double dpi) const
     const std::unique_ptr<::Poppler::Page> page = m_poppler->document->page(index);
     if (!page)
         return std::nullopt;
-    QImage image = page->renderToImage(dpi, dpi);
+    // Drawing stops when the file's time is up (poppler asks between its drawing instructions).
+    QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, ::Poppler::Page::Rotate0, nullptr, nullptr,
+                                       [](const QVariant &) { return platform::workbudget::expired(); }, QVariant());
+    if (platform::workbudget::expired()) {
+        qCWarning(lcDocuments) << "the PDF's page" << index + 1 << "was not drawn in the file's time";
+        return std::nullopt;
+    }
     if (image.isNull()) {
         qCWarning(lcDocuments) << "the PDF's page" << index + 1 << "cannot be drawn";
         return std::nullopt;

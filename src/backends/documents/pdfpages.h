@@ -22,7 +22,8 @@ public:
     QSizeF pageSize(int index) const;
     // The page's text in reading order; empty when it has none or is not there.
     QString text(int index) const;
-    // The page drawn on white at `dpi` dots per inch, smoothed; none when it cannot be drawn.
+    // The page drawn on white at `dpi` dots per inch, smoothed; none when it cannot be drawn, or was not drawn
+    // before the file's time was up (platform/workbudget.h).
     std::optional<QImage> render(int index, double dpi) const;
 
 private:

@@ -34,8 +34,7 @@ std::optional<QByteArray> encode(const QImage &source)
 {
     if (source.isNull() || source.width() > 65535 || source.height() > 65535)
         return std::nullopt;
-    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
-    const unsigned w = unsigned(image.width()), h = unsigned(image.height());
+    const unsigned w = unsigned(source.width()), h = unsigned(source.height());
     const size_t n = size_t(w) * h;
     const bool transparency = source.hasAlphaChannel();
 
@@ -43,8 +42,10 @@ std::optional<QByteArray> encode(const QImage &source)
     std::vector<bool> clear;
     if (transparency)
         clear.resize(n);
+    // Row by row, so that a large picture is not held a second time in another format.
     for (unsigned y = 0; y < h; ++y) {
-        const uchar *row = image.constScanLine(int(y));
+        const QImage line = source.copy(0, int(y), int(w), 1).convertToFormat(QImage::Format_RGBA8888);
+        const uchar *row = line.constScanLine(0);
         for (unsigned x = 0; x < w; ++x) {
             const size_t i = size_t(y) * w + x;
             red[i] = row[4 * x];

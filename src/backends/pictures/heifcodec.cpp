@@ -7,6 +7,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -115,7 +116,7 @@ std::optional<QSize> size(const QString &path)
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-std::optional<Picture> read(const QString &path, qint64 maxPixels)
+std::optional<Picture> read(const QString &path, qint64 maxPixels, qint64 maxBytes)
 {
     auto opened = open(path);
     if (!opened)
@@ -123,29 +124,36 @@ std::optional<Picture> read(const QString &path, qint64 maxPixels)
     heif_image_handle *handle = opened->second.get();
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
-    if (width <= 0 || height <= 0 || qint64(width) * height > maxPixels) {
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    // The decoder holds the picture's planes (luma, two quarter-size chroma planes, alpha) while it makes the
+    // interleaved pixels, which are then handed on as they are.
+    const qint64 pixels = qint64(std::max(width, 0)) * std::max(height, 0);
+    const qint64 cost = pixels * (alpha ? 4 : 3) + pixels * 3 / 2 + (alpha ? pixels : 0);
+    if (width <= 0 || height <= 0 || pixels > maxPixels || cost > maxBytes) {
         qCWarning(lcPictures) << "HEIF: a picture of" << width << "x" << height << "is not decoded:" << path;
         return std::nullopt;
     }
-    const bool alpha = heif_image_handle_has_alpha_channel(handle);
     heif_image *decoded = nullptr;
     if (!ok(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
             "cannot decode", path))
         return std::nullopt;
-    const Image image(decoded);
+    Image image(decoded);
     int stride = 0;
     const uint8_t *plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int w = heif_image_get_width(decoded, heif_channel_interleaved);
     const int h = heif_image_get_height(decoded, heif_channel_interleaved);
     if (!plane || w <= 0 || h <= 0)
         return std::nullopt;
-    QImage out(w, h, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (out.isNull())
+    // The picture wraps the decoder's pixels, which it releases when the last copy of it goes: a large
+    // picture is never held twice.
+    heif_image *held = image.release();
+    QImage out(plane, w, h, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
+               [](void *info) { heif_image_release(static_cast<heif_image *>(info)); }, held);
+    if (out.isNull()) {
+        heif_image_release(held);
         return std::nullopt;
-    const size_t rowBytes = size_t(w) * (alpha ? 4 : 3);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(out.scanLine(y), plane + size_t(y) * size_t(stride), rowBytes);
+    }
     Picture picture;
     picture.image = std::move(out);
     picture.exif = tiffPart(block(handle, "Exif", nullptr));

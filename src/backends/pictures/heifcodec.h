@@ -25,9 +25,9 @@ struct Picture {
 
 // The primary picture's size as stored (before its turns); none when it cannot be read.
 std::optional<QSize> size(const QString &path);
-// The primary picture, decoded whole; none for a file that is not HEIF, is damaged, or is larger than
-// `maxPixels`.
-std::optional<Picture> read(const QString &path, qint64 maxPixels);
+// The primary picture, decoded whole; none for a file that is not HEIF, is damaged, is larger than
+// `maxPixels`, or whose decoding would hold more than `maxBytes` (the decoder's planes and the pixels).
+std::optional<Picture> read(const QString &path, qint64 maxPixels, qint64 maxBytes);
 
 enum class Codec { hevc, av1 };
 // The picture encoded at `quality` (0 to 100) with the metadata blocks given, as a whole file; none when

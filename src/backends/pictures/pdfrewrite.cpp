@@ -8,6 +8,7 @@
 #include <QImageWriter>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -27,6 +28,25 @@ Document::Document(std::unique_ptr<Data> data) : d(std::move(data)) {}
 Document::~Document() = default;
 
 namespace {
+
+// Counts the bytes that pass through it, and stops the decoding (by throwing Enough) past a limit.
+class Counter final : public Pipeline {
+public:
+    struct Enough {};
+    explicit Counter(qint64 most) : Pipeline("counter", nullptr), m_most(most) {}
+    void write(unsigned char const *, size_t length) override
+    {
+        m_count += qint64(length);
+        if (m_count > m_most)
+            throw Enough{};
+    }
+    void finish() override {}
+    qint64 count() const { return m_count; }
+
+private:
+    qint64 m_most;
+    qint64 m_count = 0;
+};
 
 void prepare(QPDF &pdf)
 {
@@ -122,6 +142,32 @@ std::unique_ptr<Document> Document::fromBytes(const QByteArray &bytes)
         return nullptr;
     }
     return std::unique_ptr<Document>(new Document(std::move(data)));
+}
+
+std::optional<qint64> Document::contentSize(int index, qint64 most) const
+{
+    Counter counter(most);
+    try {
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(d->pdf).getAllPages();
+        if (index < 0 || size_t(index) >= pages.size())
+            return std::nullopt;
+        QPDFPageObjectHelper &page = pages[size_t(index)];
+        // Stream by stream: qpdf's own piping of a page's contents gathers them all in memory first.
+        std::set<QPDFObjGen> seen;
+        for (QPDFObjectHandle &stream : page.getPageContents())
+            if (stream.isStream() && seen.insert(stream.getObjGen()).second)
+                stream.pipeStreamData(&counter, 0, qpdf_dl_generalized);
+        page.forEachFormXObject(true, [&](QPDFObjectHandle &form, QPDFObjectHandle &, const std::string &) {
+            if (seen.insert(form.getObjGen()).second)
+                form.pipeStreamData(&counter, 0, qpdf_dl_generalized);
+        });
+    } catch (const Counter::Enough &) {
+        return counter.count();
+    } catch (const std::exception &error) {
+        qCWarning(lcPictures) << "the PDF's page" << index + 1 << "cannot be read:" << error.what();
+        return std::nullopt;
+    }
+    return counter.count();
 }
 
 int Document::pageCount() const

@@ -23,6 +23,10 @@ public:
     static std::unique_ptr<Document> fromBytes(const QByteArray &bytes);
 
     int pageCount() const;
+    // The bytes of drawing instructions of page `index` (from 0), decoded: its content streams and its form
+    // XObjects (each counted once), read until they pass `most`. None when the page cannot be read. What a
+    // reader must parse to draw or read the page: a small file can inflate to gigabytes of instructions.
+    std::optional<qint64> contentSize(int index, qint64 most) const;
     // Writes page `index` (from 0) as a document of its own to `path`.
     bool writePage(int index, const QString &path) const;
     // Writes the document without its information dictionary and its XMP metadata stream.

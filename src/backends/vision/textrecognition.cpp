@@ -1,6 +1,7 @@
 #include "backends/vision/textrecognition.h"
 
 #include "backends/vision/logging.h"
+#include "platform/workbudget.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -56,9 +57,13 @@ QString text(const QImage &image, const std::function<void(double)> &progress)
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     if (!begin(api, gray))
         return {};
+    // The recogniser tells its percentage as it goes and asks between words whether to go on: not once the
+    // file's time is up.
     Monitor monitor(progress);
-    if (api.Recognize(&monitor) != 0) {
-        qCWarning(lcVision) << "the text recogniser failed on a picture of" << image.size();
+    monitor.cancel = [](void *, int) { return platform::workbudget::expired(); };
+    if (api.Recognize(&monitor) != 0 || platform::workbudget::expired()) {
+        qCWarning(lcVision) << "no text recognised in a picture of" << image.size()
+                            << (platform::workbudget::expired() ? "within the file's time" : "");
         api.End();
         return {};
     }
@@ -87,7 +92,9 @@ QList<QRect> words(const QImage &image)
     // Words anywhere in a photo, in no particular layout; what the recogniser is not sure is text at all
     // (the grain of a photo read as letters) is left out.
     api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    if (api.Recognize(nullptr) != 0) {
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = [](void *, int) { return platform::workbudget::expired(); };
+    if (api.Recognize(&monitor) != 0 || platform::workbudget::expired()) {
         qCWarning(lcVision) << "the text recogniser failed on a picture of" << image.size();
         api.End();
         return found;

@@ -1,0 +1,55 @@
+// A drop-action child whose work on its first file never ends: one file done, "one" in work past its budget,
+// "two" and "three" to come. The watch gives "one" up and starts this program again on the files still to
+// come, which prints them and what was carried over.
+#include "dropchild/overrun.h"
+#include "platform/workbudget.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+void writeLines(const QStringList &lines)
+{
+    static std::mutex lock;
+    const std::lock_guard guard(lock);
+    for (const QString &line : lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<DropHelper::Arguments> again = DropHelper::parse(arguments)) {
+        const Overrun::Carried carried = Overrun::take();
+        writeLines({QStringLiteral("again %1 into %2").arg(again->files.join(u' '), again->into.value_or(QString())),
+                    QStringLiteral("carried %1 %2 %3").arg(int(carried.saved)).arg(carried.done).arg(carried.total)});
+        return 0;
+    }
+    DropHelper::Arguments drop;
+    drop.action = DropAction::toJPEG;
+    drop.into = QStringLiteral("/results");
+    drop.files = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    DropWork::Ledger ledger;
+    ledger.update([](DropWork::Ledger::State &state) {
+        state.mode = DropWork::Mode::each;
+        state.outcome.saved = {QStringLiteral("zero.jpg")};
+        state.current = QStringLiteral("one");
+        state.rest = {QStringLiteral("two"), QStringLiteral("three")};
+        state.done = 1;
+        state.total = 4;
+    });
+    const platform::workbudget::Scope budget(std::chrono::milliseconds(0));
+    Overrun::watch(drop, ledger, {}, writeLines, std::chrono::milliseconds(0));
+    for (;;)
+        ::pause();
+}
