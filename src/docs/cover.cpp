@@ -72,13 +72,14 @@ bool renderCover(const QString &path, bool dark)
         painter.drawImage(QRectF(0, 0, width, height), scene);
         {
             PainterCanvas canvas(painter, height);
-            // From just above the ring up to the applications menu in the corner of the top bar.
+            // From the ring's upper left, clear of the fanned-out windows and of the second caption, across to
+            // the screen's left edge and up to the applications menu in the corner of the top bar.
             const geo::Point end = coverTripEnd();
             QPainterPath trip;
-            trip.moveTo(530, coverCenter.y + outer + 10);
-            trip.cubicTo(460, 960, end.x + 150, 1010, end.x, end.y);
+            trip.moveTo(coverCenter.x - outer * 0.866 - 12, coverCenter.y + outer * 0.5 + 6);
+            trip.cubicTo(280, 770, end.x - 10, 860, end.x, end.y);
             canvas.stroke(trip, Draw::withAlpha(ink, 0.7), 5, {2, 16}, Qt::RoundCap);
-            DocsPaint::textAt(canvas, QStringLiteral("the trip to the menu"), {120, 900}, caption, Draw::withAlpha(ink, 0.85));
+            DocsPaint::textAt(canvas, QStringLiteral("the trip to the menu"), {150, 940}, caption, Draw::withAlpha(ink, 0.85));
         }
         DocsShots::drawBackdrop(*state.look, state, scene, {}, 1, dark, painter);
         PainterCanvas::paintSerially([&] {
