@@ -1,7 +1,8 @@
 // The ring process as a person meets it, measured from outside on the X display that DISPLAY names (a tray
 // host and a session bus running): start → tray icon embedded, the memory held at rest, and, once the ring
 // is wired, hot key pressed (XTest) → ring panel mapped as a second client sees it. Run by
-// bench/ringprocess.sh, which sets up a private desktop; prints medians in milliseconds and megabytes.
+// bench/ringprocess.sh, which sets up a private desktop; prints medians in milliseconds and megabytes, and the
+// resident memory at rest and 20 s after the openings (RINGPROCESS_OPENINGS=n of them, 50 unless set).
 // RINGPROCESS_FLOOD=n has a stranger on the session bus send n bridge signals a second all the while (the
 // ring process must ignore them): the ring process's processor use at rest is printed, and the openings are
 // measured under the flood.
@@ -118,6 +119,13 @@ xcb_keycode_t keycode(X &x, xcb_keysym_t sym)
 void key(X &x, xcb_keycode_t code, bool down)
 {
     xcb_test_fake_input(x.c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(x.c);
+}
+
+// Moves the pointer by (dx, dy) pixels.
+void move(X &x, int dx, int dy)
+{
+    xcb_test_fake_input(x.c, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, int16_t(dx), int16_t(dy), 0);
     xcb_flush(x.c);
 }
 
@@ -316,6 +324,7 @@ int main(int argc, char **argv)
     key(x, control, true);
     key(x, control, false);
     QThread::sleep(2);
+    const double atRest = residentMB(ring.processId());
     printBreakdown(ring.processId(), "at rest, before the first opening");
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &mask);
@@ -350,7 +359,9 @@ int main(int argc, char **argv)
     std::vector<double> toPanel;
     double first = -1, afterFirst = -1;
     int notClosed = 0;
-    for (int i = 0; i < 50; ++i) {
+    // RINGPROCESS_OPENINGS=n: that many openings instead of 50.
+    const int openings = qEnvironmentVariableIsSet("RINGPROCESS_OPENINGS") ? qEnvironmentVariableIntValue("RINGPROCESS_OPENINGS") : 50;
+    for (int i = 0; i < openings; ++i) {
         key(x, control, true);
         key(x, alt, true);
         QElapsedTimer pressed;
@@ -365,10 +376,15 @@ int main(int argc, char **argv)
         key(x, alt, false);
         key(x, control, false);
         QThread::msleep(100);
+        // As a person does, the pointer goes to an app (the one at the top), so the ring names it: every
+        // opening draws text, as the user's do.
+        move(x, 0, -90);
+        QThread::msleep(150);
         if (i == 1 && !shot.isEmpty())
             saveScreen(x, shot);
         key(x, escape, true);
         key(x, escape, false);
+        move(x, 0, 90);
         QElapsedTimer closing;
         closing.start();
         if (awaitMap(closing, XCB_UNMAP_NOTIFY, 5000) < 0)
@@ -381,15 +397,15 @@ int main(int argc, char **argv)
             afterFirst = residentMB(ring.processId());
         }
     }
-    QThread::sleep(17); // the whole trim chain
+    QThread::sleep(20); // the whole trim chain (16 s) and a little more
     const double afterAll = residentMB(ring.processId());
     std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms, worst %.2f ms over %zu openings (%zu not seen, %d "
                 "not closed by Esc)\n",
                 first, median(toPanel), toPanel.empty() ? -1.0 : *std::max_element(toPanel.begin(), toPanel.end()),
-                toPanel.size(), 49 - toPanel.size(), notClosed);
-    std::printf("resident after the first opening %.1f MB, after 50 openings and the trim chain %.1f MB\n", afterFirst,
-                afterAll);
-    printBreakdown(ring.processId(), "after 50 openings and the trim chain");
+                toPanel.size(), size_t(std::max(openings - 1, 0)) - toPanel.size(), notClosed);
+    std::printf("resident at rest %.1f MB, after the first opening %.1f MB, 20 s after %d openings %.1f MB (%+.1f MB)\n",
+                atRest, afterFirst, openings, afterAll, afterAll - atRest);
+    printBreakdown(ring.processId(), "20 s after the openings");
 
     // RINGPROCESS_TAPS=n: n taps of the shortcut (held 80 ms as the server times it), each of which must
     // leave the ring open, and n double taps (80 ms taps 100 ms apart), each of which must close it; run it

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the ring process from outside on a private desktop (Xvfb, openbox, trayer, a session bus) with
-# a fresh home: start → tray icon, memory at rest, hot key → ring on screen. Run by hand after a build:
+# a fresh home: start → tray icon, memory at rest, hot key → ring on screen, memory 20 s after the openings
+# (RINGPROCESS_OPENINGS=n of them, 50 unless set). Run by hand after a build:
 # bench/ringprocess.sh [starts] (0 skips the start-up figures); ONDREL names another executable (a wrapper
 # that runs it under a profiler, say); RINGPROCESS_SHOT=file.png saves the screen with the second ring open.
 set -euo pipefail

@@ -319,5 +319,5 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
 void prepareFirstOpening(RingController &ring)
 {
     (void)ring.panel()->winId();
-    (void)ringContents();
+    ring.rehearseOpening();
 }

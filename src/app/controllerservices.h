@@ -19,6 +19,7 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
                                                    QObject *parent = nullptr);
 
 // Does ahead what the first opening would otherwise do cold, on a controller from makeRingController: the
-// panel's native window, and one reading of the ring's contents (the icon theme's index, the desktop
-// entries, the window list). Nothing is shown.
+// panel's native window, and one drawing of the ring off screen (the ring's contents read, with the icon
+// theme's index, the desktop entries and the window list; the fonts, the text shaping and the icons loaded on
+// the thread that draws the ring). Nothing is shown.
 void prepareFirstOpening(RingController &ring);

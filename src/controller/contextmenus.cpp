@@ -108,7 +108,7 @@ MenuModel itemMenu(const RingItem &item, const Items &items, const Services &ser
     case RingItem::Kind::file:
         model << open(L(QStringLiteral("Open")));
         if (const std::optional<QUrl> url = item.url())
-            model << items.closing(L(QStringLiteral("Show in Finder")), [services, url] { services.reveal(*url); });
+            model << items.closing(L(QStringLiteral("Show in Folder")), [services, url] { services.reveal(*url); });
         break;
     case RingItem::Kind::collection: {
         model << items.staying(L(QStringLiteral("Rename…")), [services, item] {
@@ -118,8 +118,9 @@ MenuModel itemMenu(const RingItem &item, const Items &items, const Services &ser
         return model;
     }
     case RingItem::Kind::desktops:
-        model << open(L(QStringLiteral("Open Mission Control"))) << MenuItem::separator()
-              << remove(L(QStringLiteral("Remove from Ring")));
+        // No window manager offers an overview of every desktop through a standard request, so there is
+        // nothing to open here (opening it would only beep): the menu only removes the item.
+        model << remove(L(QStringLiteral("Remove from Ring")));
         return model;
     }
     addToCollection(model, items, item, true, services);
@@ -142,7 +143,7 @@ MenuModel fileMenu(const QUrl &file, const Items &items, const Services &service
         }
         model << MenuItem::submenu(L(QStringLiteral("Open With")), children);
     }
-    model << items.closing(L(QStringLiteral("Show in Finder")), [services, file] { services.reveal(file); })
+    model << items.closing(L(QStringLiteral("Show in Folder")), [services, file] { services.reveal(file); })
           << items.closing(L(QStringLiteral("Copy")), [services, file] { services.copyFile(file); })
           << MenuItem::separator();
     auto trashed = std::make_shared<bool>(false);
@@ -275,7 +276,7 @@ std::optional<Menu> slotMenu(const RingApp &slot, const Services &services)
     } else if (slot.isFolder() && slot.url) {
         const QUrl url = *slot.url;
         menu.model << items.closing(L(QStringLiteral("Open")), [services, url] { services.open(url); })
-                   << items.closing(L(QStringLiteral("Show in Finder")), [services, url] { services.reveal(url); });
+                   << items.closing(L(QStringLiteral("Show in Folder")), [services, url] { services.reveal(url); });
         addPin(menu.model, items, url, services);
     } else if (slot.isTrash() && slot.url) {
         const QUrl url = *slot.url;
@@ -298,7 +299,7 @@ std::optional<Menu> chipMenu(const WindowChip &chip, const RingApp &slot, const 
     else if (const auto *file = std::get_if<WindowChip::File>(&chip.kind))
         menu.model = fileMenu(file->url, items, services, followUps);
     else if (const auto *reveal = std::get_if<WindowChip::Reveal>(&chip.kind))
-        menu.model << items.closing(L(QStringLiteral("Open in Finder")), [services, url = reveal->url] { services.open(url); });
+        menu.model << items.closing(L(QStringLiteral("Open Folder")), [services, url = reveal->url] { services.open(url); });
     else
         return std::nullopt;
     return menu;
@@ -325,7 +326,7 @@ std::optional<Menu> memberMenu(const WindowChip &chip, const RingItem &collectio
                                         [services, name = item->value] { services.editShortcut(name); });
         if (item->kind == RingItem::Kind::file)
             if (const std::optional<QUrl> url = item->url())
-                menu.model << items.closing(L(QStringLiteral("Show in Finder")), [services, url] { services.reveal(*url); });
+                menu.model << items.closing(L(QStringLiteral("Show in Folder")), [services, url] { services.reveal(*url); });
     } else {
         return std::nullopt;
     }

@@ -71,7 +71,8 @@ Chips chipsFor(const RingApp &slot, const Inputs &inputs)
 
 bool inOrder(const RingApp &slot)
 {
-    if (slot.moreCount())
+    // The actions keep the user's arrangement along the fan, so their numbers read in sequence.
+    if (slot.moreCount() || slot.actionGroup())
         return true;
     const RingItem *item = slot.item();
     return item && (item->kind == RingItem::Kind::collection || item->kind == RingItem::Kind::desktops);

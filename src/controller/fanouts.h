@@ -44,7 +44,8 @@ struct Chips {
 };
 Chips chipsFor(const RingApp &slot, const Inputs &inputs);
 
-// Whether the slot's chips keep their list order when placed (collections, the overflow, the Desktops).
+// Whether the slot's chips keep their list order when placed (collections, the overflow, the Desktops, the
+// action groups).
 bool inOrder(const RingApp &slot);
 
 // The ring entry of a collection's app member: the running app at that entry's path (the first in the

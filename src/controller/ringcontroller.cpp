@@ -119,6 +119,14 @@ void RingController::open()
     finishOpening();
 }
 
+void RingController::rehearseOpening()
+{
+    if (m_core.s.mode != RingMode::hidden)
+        return;
+    m_opening.rehearse();
+    m_core.in.world.relieveMemory();
+}
+
 void RingController::finishOpening()
 {
     m_core.note("opened");

@@ -59,6 +59,9 @@ public:
     void appTerminated(qint32 pid);
     // New window pictures arrived: an open ring redraws its thumbnails.
     void thumbnailsChanged();
+    // While the ring is hidden: draws the ring an opening would show, off screen, so that the first opening
+    // finds its fonts, icons and look loaded, then gives back the memory the drawing passed through.
+    void rehearseOpening();
 
     // Staging hooks for scripted demos and start options: read-only views of the open ring (screen points).
     bool demoIsOpen() const { return m_core.s.mode != RingMode::hidden; }

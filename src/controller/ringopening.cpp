@@ -10,6 +10,8 @@
 #include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
 
+#include <cmath>
+
 RingOpening::RingOpening(RingCore &core, RingActions &ring, RingFans &fans) : m_core(core), m_ring(ring), m_fans(fans) {}
 
 RingOpening::~RingOpening() = default;
@@ -70,6 +72,40 @@ bool RingOpening::fill(geo::Point point)
     v.setSelectedChip(std::nullopt);
     m_fans.loadForOpening();
     return true;
+}
+
+void RingOpening::rehearse()
+{
+    const RingControllerServices &world = m_core.in.world;
+    const AppSource::Contents contents = world.contents();
+    if (contents.apps.empty() && contents.places.empty())
+        return;
+    const bool dark = world.isDark();
+    const QList<RingApp> apps(contents.apps.begin(), contents.apps.end());
+    const QList<RingApp> tail(contents.places.begin(), contents.places.end());
+    const SlotBudget::Filled filled = SlotBudget::fill(apps, tail, m_core.in.capacity);
+    if (filled.entries.isEmpty())
+        return;
+    const RingLayout layout(int(filled.entries.size()), world.iconScale());
+    const double side = layout.size + 2 * RingView::ringMargin;
+    RingView view;
+    view.resize(int(std::ceil(side)), int(std::ceil(side)));
+    view.setLayout(layout);
+    view.setRingCenter({side / 2, side / 2});
+    view.setLook(world.look(dark));
+    view.setDark(dark);
+    RingFilling::ViewSettings settings;
+    settings.windowLayout = world.windowLayout();
+    RingFilling::present(view, filled.entries, settings);
+    // Every kind of text an opening starts with: a window count under a slot and the name of the one
+    // selected.
+    QList<int> counts(filled.entries.size(), 0);
+    counts[0] = 2;
+    view.setWindowCounts(counts);
+    view.setSelectedApp(0);
+    view.setProgress(1);
+    const QImage picture = view.offscreenPicture(m_core.panel().devicePixelRatioF());
+    qCDebug(lcController) << "rehearsed an opening of" << filled.entries.size() << "slots:" << picture.size();
 }
 
 void RingOpening::showShields(const platform::ScreenInfo &screen)

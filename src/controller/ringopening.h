@@ -21,6 +21,11 @@ public:
 
     // Fills the ring around screen point `point`; false when there is nothing to show or no screen there.
     bool fill(geo::Point point);
+    // Draws the ring an opening would show now into a picture of its own, off screen, and drops it: what the
+    // drawing loads the first time (fonts, shaped text, icons at their sizes, the look's pieces) is then
+    // loaded at rest rather than while the first opening holds the keyboard and the pointer. Changes nothing
+    // the ring shows.
+    void rehearse();
     // Shields over every screen but `screen`, made on demand and reused.
     void showShields(const platform::ScreenInfo &screen);
     void hideShields();

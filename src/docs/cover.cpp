@@ -35,15 +35,16 @@ QFont captionFont()
 
 } // namespace
 
-geo::Point coverTripEnd(int count)
+geo::Point coverTripEnd()
 {
-    return {dockPlate(count, 0).minX() + 10 + 68 + 30, 92};
+    const geo::Rect button = appsMenuButton();
+    return {button.midX(), button.minY() - 12};
 }
 
 bool renderCover(const QString &path, bool dark)
 {
     const DocsShots::Staged staged = DocsShots::stage(dark);
-    const QImage scene = desktop(sceneA(), true, staged.apps, dark);
+    const QImage scene = desktop(sceneA(), dark);
     Opening opening(staged, coverCenter, 0, 100);
     RingView &view = opening.view();
     view.setLook(LookRef(makeLook(RingStyle::glass, RingBackground::none, dark)));
@@ -70,12 +71,14 @@ bool renderCover(const QString &path, bool dark)
         painter.drawImage(QRectF(0, 0, width, height), scene);
         {
             PainterCanvas canvas(painter, height);
-            const geo::Point end = coverTripEnd(int(staged.apps.size()));
+            // From the ring's upper left, clear of the fanned-out windows and of the second caption, across to
+            // the screen's left edge and up to the applications menu in the corner of the top bar.
+            const geo::Point end = coverTripEnd();
             QPainterPath trip;
-            trip.moveTo(530, coverCenter.y - outer - 10);
-            trip.cubicTo(440, 300, end.x - 140, 252, end.x, end.y);
+            trip.moveTo(coverCenter.x - outer * 0.866 - 12, coverCenter.y + outer * 0.5 + 6);
+            trip.cubicTo(280, 770, end.x - 10, 860, end.x, end.y);
             canvas.stroke(trip, Draw::withAlpha(ink, 0.7), 5, {2, 16}, Qt::RoundCap);
-            DocsPaint::textAt(canvas, QStringLiteral("the trip to the Dock"), {240, 250}, caption, Draw::withAlpha(ink, 0.85));
+            DocsPaint::textAt(canvas, QStringLiteral("the trip to the menu"), {150, 940}, caption, Draw::withAlpha(ink, 0.85));
         }
         DocsShots::drawBackdrop(*state.look, state, scene, {}, 1, dark, painter);
         PainterCanvas::paintSerially([&] {

@@ -15,15 +15,14 @@ namespace LaunchVideo {
 
 namespace {
 
-// The browser's menus, its own name first, and the frozen clock.
-const QStringList &menuTitles()
+// The frozen clock of the top bar and the label of its applications menu.
+const QString clockText = QStringLiteral("Thu Oct 22  9:41");
+const QString appsLabel = QStringLiteral("Applications");
+const QFont &barFont()
 {
-    static const QStringList titles{QStringLiteral("Web Browser"), QStringLiteral("File"), QStringLiteral("Edit"),
-                                    QStringLiteral("View"), QStringLiteral("History"), QStringLiteral("Bookmarks"),
-                                    QStringLiteral("Window"), QStringLiteral("Help")};
-    return titles;
+    static const QFont font = DocsPaint::font(14, QFont::Medium);
+    return font;
 }
-const QString clockText = QStringLiteral("Thu Oct 22  9:41 AM");
 
 // A symbolic icon of the theme at `side` points, in the ink colour; null when the theme has none.
 QImage symbol(const QString &name, double side, const QColor &ink)
@@ -94,67 +93,49 @@ void drawWallpaper(QPainter &painter, bool dark)
     painter.restore();
 }
 
-void drawMenuBar(Canvas &canvas, bool dark)
+geo::Rect appsMenuButton()
+{
+    // The menu's symbol (16 points), a gap of 8, its label; 10 points of padding either side.
+    const double w = 10 + 16 + 8 + DocsPaint::width(appsLabel, barFont()) + 10;
+    return {10, height - menuBarHeight + 3, w, menuBarHeight - 6};
+}
+
+void drawTopBar(Canvas &canvas, bool dark)
 {
     canvas.fill(Draw::roundedRect({0, height - menuBarHeight, width, menuBarHeight}, 0),
                 dark ? Draw::white(0, 0.22) : Draw::white(1, 0.3));
     const QColor ink = dark ? Draw::white(1, 0.95) : Draw::white(0.08, 0.9);
-    const double baseline = height - menuBarHeight + 7;
+    const double middle = height - menuBarHeight / 2;
+    const double baseline = middle - DocsPaint::lineHeight(barFont()) / 2; // texts centred on the bar
 
-    const QImage logo = symbol(QStringLiteral("start-here-symbolic"), 16, ink);
-    if (!logo.isNull())
-        canvas.image(logo, {22, 1054, 15, 18});
-    double x = 58;
-    for (qsizetype i = 0; i < menuTitles().size(); ++i) {
-        const QFont font = DocsPaint::font(14, i == 0 ? QFont::Bold : QFont::Medium);
-        DocsPaint::textAt(canvas, menuTitles()[i], {x, baseline}, font, ink);
-        x += DocsPaint::width(menuTitles()[i], font) + 22;
-    }
-    const QFont clockFont = DocsPaint::font(14, QFont::Medium);
-    const double clockLeft = 1898 - DocsPaint::width(clockText, clockFont);
-    DocsPaint::textAt(canvas, clockText, {clockLeft, baseline}, clockFont, ink);
+    // The applications menu on the left, as a button.
+    const geo::Rect button = appsMenuButton();
+    canvas.fill(Draw::roundedRect(button, button.height() / 2), dark ? Draw::white(1, 0.12) : Draw::white(0, 0.08));
+    QImage grid = symbol(QStringLiteral("view-app-grid-symbolic"), 16, ink);
+    if (grid.isNull())
+        grid = symbol(QStringLiteral("start-here-symbolic"), 16, ink);
+    if (!grid.isNull())
+        canvas.image(grid, {button.minX() + 10, middle - 8, 16, 16});
+    DocsPaint::textAt(canvas, appsLabel, {button.minX() + 34, baseline}, barFont(), ink);
 
-    x = clockLeft - 34;
-    for (const char *name : {"network-wireless-signal-excellent-symbolic", "battery-level-80-symbolic", "system-search-symbolic"}) {
+    // The clock in the middle.
+    const double clockWidth = DocsPaint::width(clockText, barFont());
+    DocsPaint::textAt(canvas, clockText, {(width - clockWidth) / 2, baseline}, barFont(), ink);
+
+    // The status symbols on the right, from the edge inwards.
+    double x = width - 22;
+    for (const char *name : {"battery-level-80-symbolic", "audio-volume-high-symbolic", "network-wireless-signal-excellent-symbolic"}) {
         const QImage s = symbol(QString::fromLatin1(name), 16, ink);
         if (s.isNull())
             continue;
         const double w = s.width() / double(scale), h = s.height() / double(scale);
-        canvas.image(s, {x, 1064 - h / 2, w, h});
-        x -= w + 18;
+        x -= w;
+        canvas.image(s, {x, middle - h / 2, w, h});
+        x -= 18;
     }
 }
 
-geo::Rect dockPlate(int count, double drop)
-{
-    const double w = dockIcon * count + 8.0 * (count - 1) + 20 + 18;
-    return {(width - w) / 2, 8 - drop, w, 80};
-}
-
-void drawDock(const QList<RingApp> &apps, double drop, bool dark, Canvas &canvas)
-{
-    const int n = int(apps.size());
-    const geo::Rect plate = dockPlate(n, drop);
-    const QPainterPath shape = Draw::roundedRect(plate, 24);
-    canvas.fill(shape, Draw::white(1, dark ? 0.16 : 0.4));
-    canvas.stroke(shape, Draw::white(1, dark ? 0.28 : 0.6), 1);
-    const double y0 = plate.minY();
-    double l = plate.minX() + 10;
-    for (int i = 0; i < n; ++i) {
-        if (i == n - 2) {
-            canvas.fill(Draw::roundedRect({l + 4, y0 + 14, 1, 52}, 0), dark ? Draw::white(1, 0.3) : Draw::white(0, 0.18));
-            l += 18;
-        }
-        const RingApp &app = apps[i];
-        if (!app.icon.isNull())
-            canvas.icon(app.icon, {l, y0 + 10, dockIcon, dockIcon});
-        if (app.isRunning() && app.isApp())
-            canvas.fill(Draw::circle({l + 30, y0 + 5}, 2), dark ? Draw::white(1, 0.85) : Draw::white(0, 0.6));
-        l += 68;
-    }
-}
-
-QImage desktop(const QStringList &pages, bool dock, const QList<RingApp> &apps, bool dark)
+QImage desktop(const QStringList &pages, bool dark)
 {
     QImage picture = DocsShots::bitmap({width, height});
     if (picture.isNull())
@@ -179,9 +160,7 @@ QImage desktop(const QStringList &pages, bool dock, const QList<RingApp> &apps, 
         canvas.restore();
         canvas.stroke(outline, Draw::white(1, 0.14), 1, {}, Qt::RoundCap);
     }
-    drawMenuBar(canvas, dark);
-    if (dock)
-        drawDock(apps, 0, dark, canvas);
+    drawTopBar(canvas, dark);
     canvas.finish();
     return picture;
 }

@@ -47,10 +47,6 @@ QImage draw(const Constants &k, const Plan &plan)
     } else {
         painter.drawImage(whole, plan.current.picture);
     }
-    if (plan.dockDrop > 0 && plan.dockDrop < 100) {
-        PainterCanvas canvas(painter, height);
-        LaunchVideo::drawDock(k.apps, plan.dockDrop, true, canvas);
-    }
     for (const Ring &ring : plan.rings) {
         DocsShots::drawBackdrop(*ring.state.look, ring.state, plan.current.picture, plan.current.blurred, ring.progress,
                                 true, painter);

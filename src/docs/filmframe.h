@@ -26,7 +26,6 @@ struct Scene {
 // What every frame shares.
 struct Constants {
     QSize size;              // the output frame in pixels
-    QList<RingApp> apps;     // the Dock's apps
     QImage endCard;
     QImage arrow;            // the pointer picture and its tip in points from its top-left corner
     QPointF hotSpot;
@@ -42,7 +41,6 @@ struct Plan {
     Scene current;
     std::optional<Scene> previous; // the scene the current one fades in over, at opacity `fade`
     double fade = 1;
-    double dockDrop = 0;           // 0 < drop < 100: the Dock is drawn on its own, lowered
     QList<Ring> rings;
     geo::Point pointer;
     geo::Rect shot;                // the camera's canvas rectangle
@@ -56,7 +54,7 @@ struct Camera {
 };
 Camera camera(const geo::Rect &shot, QSize frame);
 
-// The frame: the scenes through the camera, the sinking Dock, each ring over its backdrop, the pointer,
+// The frame: the scenes through the camera, each ring over its backdrop, the pointer,
 // then the end card over the whole frame; RGBA, premultiplied, opaque.
 QImage draw(const Constants &constants, const Plan &plan);
 

@@ -117,14 +117,9 @@ double fadeStart(double t)
     return t < 8 ? 4.6 : 13.1;
 }
 
-double dockDrop(double t)
+QString sceneName(const QStringList &pages)
 {
-    return 100 * ease(t, 9.6, 10.4);
-}
-
-QString sceneName(const QStringList &pages, bool dock)
-{
-    return pages.join(QLatin1Char(',')) + (dock ? QStringLiteral("+dock") : QString());
+    return pages.join(QLatin1Char(','));
 }
 
 int lookIndex(double t)

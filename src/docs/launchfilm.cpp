@@ -38,14 +38,13 @@ void freezeIcons(QList<RingApp> &apps)
 // The film's scenes, each drawn and blurred once.
 class SceneCache final {
 public:
-    explicit SceneCache(const QList<RingApp> &apps) : m_apps(apps) {}
-    FilmFrame::Scene get(const QStringList &pages, bool dock)
+    FilmFrame::Scene get(const QStringList &pages)
     {
-        const QString name = sceneName(pages, dock);
+        const QString name = sceneName(pages);
         auto found = m_scenes.constFind(name);
         if (found == m_scenes.cend()) {
             FilmFrame::Scene scene;
-            scene.picture = desktop(pages, dock, m_apps, true);
+            scene.picture = desktop(pages, true);
             scene.blurred = DocsShots::blur(scene.picture);
             found = m_scenes.insert(name, scene);
         }
@@ -53,7 +52,6 @@ public:
     }
 
 private:
-    QList<RingApp> m_apps;
     QHash<QString, FilmFrame::Scene> m_scenes;
 };
 
@@ -127,11 +125,10 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
 
     FilmFrame::Constants constants;
     constants.size = size;
-    constants.apps = staged.apps;
     constants.endCard = endCardImage(true);
     constants.arrow = DocsPaint::arrow(1, &constants.hotSpot);
     const auto shared = std::make_shared<const FilmFrame::Constants>(std::move(constants));
-    SceneCache scenes(staged.apps);
+    SceneCache scenes;
 
     // Frames are drawn ahead on the pool's threads while this thread hands finished ones to the encoder in
     // order; a bounded number in flight keeps the memory small.
@@ -167,13 +164,11 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         FilmFrame::Plan frame;
         frame.t = t;
         frame.pointer = plan->path.at(t);
-        frame.dockDrop = dockDrop(t);
-        const bool withDock = frame.dockDrop == 0;
-        frame.current = scenes.get(currentScene(t), withDock);
+        frame.current = scenes.get(currentScene(t));
         const double s0 = fadeStart(t);
         const double u = (t - s0) / 0.22;
         if (t >= s0 && clamp(u) < 1) {
-            frame.previous = scenes.get(previousScene(t), withDock);
+            frame.previous = scenes.get(previousScene(t));
             frame.fade = clamp(u);
         }
         for (size_t i = 0; i < openings.size(); ++i) {

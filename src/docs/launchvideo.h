@@ -18,8 +18,8 @@
 class Canvas;
 class RingView;
 
-// The launch film and its stills, cover and end card: a staged desktop of browser windows, a top bar and a
-// dock, over which the real ring view opens three times around a scripted pointer while a virtual camera
+// The launch film and its stills, cover and end card: a staged Linux desktop of browser windows under a top
+// bar, over which the real ring view opens three times around a scripted pointer while a virtual camera
 // pans and zooms; every frame is drawn off screen. Canvas coordinates are points of a 1920 × 1080 canvas,
 // origin at the bottom left, y up.
 namespace LaunchVideo {
@@ -31,7 +31,6 @@ inline constexpr int frameCount = 960;
 // Pixels per point of the canvas pictures.
 inline constexpr int scale = DocsShots::scale;
 inline constexpr double menuBarHeight = 32;
-inline constexpr double dockIcon = 60;
 
 // ---- timing
 
@@ -103,11 +102,10 @@ QStringList sceneC();
 // The scene on screen at t, and the one it cross-fades from.
 QStringList currentScene(double t);
 QStringList previousScene(double t);
-// When the cross-fade into the current scene started, and how far the Dock has sunk (0 to 100 points).
+// When the cross-fade into the current scene started.
 double fadeStart(double t);
-double dockDrop(double t);
-// The scene cache's name of a scene: its pages joined with "," and "+dock" when the Dock is in it.
-QString sceneName(const QStringList &pages, bool dock);
+// The scene cache's name of a scene: its pages joined with ",".
+QString sceneName(const QStringList &pages);
 
 // The look the second ring shows at t: row k = ⌊(t − 6.4) × 2⌋ limited to 0…5 of glass, vesk on a disc,
 // aura on a veil, orbit, outline, glass.
@@ -154,17 +152,15 @@ struct Window {
 };
 const QHash<QString, Window> &windows();
 
-// The film's desktop of 1920 × 1080 points (3840 × 2160 pixels): the generated wallpaper (else the
-// documentation backdrop), the pages' windows back to front, the top bar and, when asked, the Dock.
-QImage desktop(const QStringList &pages, bool dock, const QList<RingApp> &apps, bool dark);
-// The top bar along the canvas's top edge: the desktop's logo, the browser's menus, a frozen clock and three
-// status symbols. Draws through `canvas`, which must cover the 1920 × 1080 canvas.
-void drawMenuBar(Canvas &canvas, bool dark);
-// The Dock of `apps`, lowered by `drop` points, with a divider before the last two entries and a dot under
-// running apps.
-void drawDock(const QList<RingApp> &apps, double drop, bool dark, Canvas &canvas);
-// The Dock plate's frame for `count` apps and a drop.
-geo::Rect dockPlate(int count, double drop);
+// The film's desktop of 1920 × 1080 points (3840 × 2160 pixels), as a Linux desktop shows it: the generated
+// wallpaper (else the documentation backdrop), the pages' windows back to front and the top bar; no dock.
+QImage desktop(const QStringList &pages, bool dark);
+// The top bar along the canvas's top edge: the applications menu on the left, a frozen clock in the middle
+// and three status symbols on the right (no menus of the app in front: a Linux desktop keeps those in the
+// app's windows). Draws through `canvas`, which must cover the 1920 × 1080 canvas.
+void drawTopBar(Canvas &canvas, bool dark);
+// The applications menu's button on the top bar.
+geo::Rect appsMenuButton();
 // A picture in one colour, keeping the picture's coverage.
 QImage tinted(const QImage &image, const QColor &color);
 // The first of the desktop's generated wallpaper, scaled to cover the canvas, or the documentation backdrop.
@@ -173,11 +169,12 @@ void drawWallpaper(QPainter &painter, bool dark);
 // The closing card: wallpaper, application icon, name, tagline and web address; 3840 × 2160 pixels.
 QImage endCardImage(bool dark);
 
-// The cover: the staged desktop with an open ring fanning out the browser's windows, a dotted trip to the
-// Dock, two captions and the pointer on a window; a 1600 × 900 JPEG. False when it could not be written.
+// The cover: the staged desktop with an open ring fanning out the browser's windows, a dotted trip up to the
+// applications menu, two captions and the pointer on a window; a 1600 × 900 JPEG. False when it could not
+// be written.
 bool renderCover(const QString &path, bool dark);
-// The dotted line's end above the Dock's second icon, for `count` apps.
-geo::Point coverTripEnd(int count);
+// The dotted line's end, just below the middle of the applications menu's button.
+geo::Point coverTripEnd();
 
 // The film, or its stills when `stills` is given (beside the film `output` names, or in the folder `output`,
 // made when missing: stillsPlace()). Landscape 1920 × 1080 or portrait

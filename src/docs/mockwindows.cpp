@@ -60,14 +60,23 @@ struct Sketcher {
     }
 };
 
+// A Linux window's title bar: the title in the middle, and on the right the buttons that minimise, maximise
+// and close the window, drawn as thin symbols (the close button on a round plate).
 void frame(Sketcher &s, const QString &title)
 {
     s.rect({0, 0, pictureWidth, pictureHeight}, s.p.background);
     s.rect({0, 744, pictureWidth, 56}, s.p.titleBar);
-    const Named buttons[] = {Named::red, Named::yellow, Named::green};
-    for (int i = 0; i < 3; ++i)
-        s.canvas.fill(Draw::circle({22 + 26.0 * i + 8, 763 + 8}, 8), DocsPaint::named(buttons[i], s.p.dark));
-    s.text(title, {140, 759.3, 1000, 26.6}, 19, QFont::DemiBold, s.p.secondary);
+    DocsPaint::textIn(s.canvas, title, {220, 759.3, pictureWidth - 440.0, 26.6}, DocsPaint::font(19, QFont::DemiBold),
+                      s.p.secondary, Qt::AlignHCenter);
+    const double y = 772, r = 7;
+    const QColor ink = s.p.primary;
+    const geo::Point minimise{pictureWidth - 118.0, y}, maximise{pictureWidth - 76.0, y}, close{pictureWidth - 34.0, y};
+    s.canvas.stroke(Draw::line({minimise.x - r, minimise.y - r + 1}, {minimise.x + r, minimise.y - r + 1}), ink, 2, {},
+                    Qt::RoundCap);
+    s.canvas.stroke(Draw::roundedRect({maximise.x - r, maximise.y - r, 2 * r, 2 * r}, 2), ink, 2, {}, Qt::RoundCap);
+    s.canvas.fill(Draw::circle(close, 14), s.p.bar);
+    s.canvas.stroke(Draw::line({close.x - 5, close.y - 5}, {close.x + 5, close.y + 5}), ink, 2, {}, Qt::RoundCap);
+    s.canvas.stroke(Draw::line({close.x - 5, close.y + 5}, {close.x + 5, close.y - 5}), ink, 2, {}, Qt::RoundCap);
 }
 
 void notes(Sketcher &s, const QString &title)

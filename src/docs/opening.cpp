@@ -36,7 +36,7 @@ Opening::Opening(const DocsShots::Staged &staged, geo::Point center, double open
     v.setApps(staged.apps);
     v.setLayout(RingLayout(int(staged.apps.size()), 1));
     v.setRingCenter(center);
-    // Chips stay clear of the top bar and the Dock.
+    // Chips keep clear of the top bar and well inside the other edges.
     v.setPlacementBounds({16, 100, 1888, 936});
     v.setLook(LookRef(makeLook(RingStyle::glass, RingBackground::none, true)));
     v.setDark(true);

@@ -192,10 +192,7 @@ public:
             out << A::combinePDF;
         }
         out << A::zip << A::airDrop << A::mail << A::messages;
-        out.removeIf([&](DropAction a) {
-            return a == A::airDrop || a == A::messages || a == A::toPages || a == A::toKeynote || a == A::toNumbers
-                   || (a == A::mail && !(m_o.mail && m_o.mail()));
-        });
+        out.removeIf([&](DropAction a) { return !offeredHere(a) || (a == A::mail && !(m_o.mail && m_o.mail())); });
         return out;
     }
 
@@ -253,6 +250,20 @@ const Oracle &standard()
         },
     };
     return oracle;
+}
+
+bool offeredHere(DropAction action)
+{
+    switch (action.value()) {
+    case A::airDrop:
+    case A::messages:
+    case A::toPages:
+    case A::toKeynote:
+    case A::toNumbers:
+        return false;
+    default:
+        return true;
+    }
 }
 
 QList<DropAction> available(const QList<QUrl> &urls, const Oracle &oracle)

@@ -33,9 +33,12 @@ struct Oracle {
 };
 const Oracle &standard();
 
+// Whether this desktop can offer the action at all: false for AirDrop and Messages (no such services) and for
+// saving in the Pages, Keynote and Numbers formats (the office suite reads them but cannot write them).
+bool offeredHere(DropAction action);
 // The actions that fit the files, in offering order; hidden actions included. Empty without a file URL.
-// What this desktop cannot do is never offered: AirDrop and Messages, Mail without a mail handler, and saving
-// in the Pages, Keynote and Numbers formats (the office suite reads them but cannot write them).
+// What this desktop cannot do is never offered: the actions offeredHere() rules out, and Mail without a mail
+// handler.
 QList<DropAction> available(const QList<QUrl> &urls, const Oracle &oracle = standard());
 // The groups to show for the files: convert when any arranged available action converts, then tools when any
 // is a tool.

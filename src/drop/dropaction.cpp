@@ -85,7 +85,7 @@ constexpr std::array<Info, DropAction::count> catalogue{{
     {"toTSV", "To TSV", "tablecells", "TSV", F::sheet, G::convert, "Converting…"},
     {"toSRT", "To SRT", "captions.bubble", "SRT", F::subtitles, G::convert, "Converting…"},
     {"toVTT", "To WebVTT", "captions.bubble", "VTT", F::subtitles, G::convert, "Converting…"},
-    {"markup", "Markup in Preview", "pencil.tip.crop.circle", "", F::edit, G::tools, "Opening Preview…"},
+    {"markup", "Mark up a copy", "pencil.tip.crop.circle", "", F::edit, G::tools, "Opening a copy…"},
     {"trim", "Trim", "scissors", "", F::edit, G::tools, "Opening Trim…"},
     {"split", "Split", "rectangle.split.3x1", "", F::edit, G::tools, "Opening Split…"},
     {"speed", "Speed", "hare", "", F::edit, G::tools, "Opening Speed…"},

@@ -49,11 +49,6 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
 {
     platform::ScreenCapture *capture = &platform::service<platform::ScreenCapture>();
     m_translucent = capture->compositing();
-    // A panel still on screen would capture itself; it keeps the picture it has.
-    if (isVisible() && !isHiding())
-        return;
-    ++m_captureGeneration;
-    m_pendingSquare.reset();
     // Only the square the backdrop can cover: the larger of the disc and the veil.
     const double r = std::max(layout.outerRadius(), layout.radius + 0.75 * layout.iconSize) + 2;
     // On whole pixels: the picture, where it is drawn and the shape below then cover the same pixels, and no
@@ -65,6 +60,13 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
                                                           std::ceil(wanted.maxY()) - bottom)
                                                     .intersected(screen.frame);
     const geo::Rect local = square.offsetBy(-screen.frame.minX(), -screen.frame.minY());
+    // A panel still on screen would capture itself, and one that is going away the ring it has just put away
+    // (its last frame can still be on the screen, or in the compositor's): it keeps the picture it has, and
+    // while going away it does so when that picture holds the new ring's square.
+    if (isVisible() && (!isHiding() || m_stage->desktopArea().contains(local)))
+        return;
+    ++m_captureGeneration;
+    m_pendingSquare.reset();
     if (m_translucent) {
         const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
         m_stage->setDesktop(picture.value_or(QImage()), local, false);

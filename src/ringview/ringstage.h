@@ -37,6 +37,8 @@ public:
     // Hides the blur's content and sets its alpha to 0 (what hiding the panel does).
     void clearBackdrop();
     void clearDesktop();
+    // Where the desktop's picture sits; empty without one.
+    geo::Rect desktopArea() const { return m_desktop.isNull() ? geo::Rect() : m_desktopArea; }
 
     // What the backdrop is now, for the owner and for tests.
     bool blurVisible() const { return m_blurVisible; }

@@ -262,14 +262,16 @@ QImage RingView::offscreenPicture(double scale, geo::Rect *areaOut) const
     image.setColorSpace(QColorSpace::SRgb);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(-area.minX(), -(m_s.bounds.height() - area.maxY()));
-    {
+    const double t = now();
+    // Drawn where the display pass draws, so that what it loads (fonts, glyphs) is there for the ring.
+    PainterCanvas::paintSerially([&] {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(-area.minX(), -(m_s.bounds.height() - area.maxY()));
         PainterCanvas canvas(painter, m_s.bounds.height());
-        RingRender::render(canvas, m_s, true, now());
-    }
+        RingRender::render(canvas, m_s, true, t);
+    });
     return image;
 }
 

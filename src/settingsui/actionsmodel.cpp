@@ -1,7 +1,19 @@
 #include "settingsui/actionsmodel.h"
 
+#include "drop/availability.h"
 #include "ring/localization.h"
 #include "settingsui/listmoves.h"
+
+namespace {
+
+// A row of the section: an action of its families that this desktop can offer. An action it never offers
+// keeps its place in the order but is not shown, so a move counts only the rows the user sees.
+bool shows(const ActionsModel::Section &section, DropAction action)
+{
+    return section.holds(action) && Availability::offeredHere(action);
+}
+
+} // namespace
 
 const QList<ActionsModel::Section> &ActionsModel::sections()
 {
@@ -35,13 +47,13 @@ QList<DropAction> ActionsModel::movedWithin(const QList<DropAction> &order, cons
 {
     QList<DropAction> mine;
     for (DropAction action : order)
-        if (section.holds(action))
+        if (shows(section, action))
             mine.append(action);
     const QList<DropAction> moved = movedRows(mine, from, to);
     QList<DropAction> result;
     qsizetype next = 0;
     for (DropAction action : order)
-        result.append(section.holds(action) ? moved[next++] : action);
+        result.append(shows(section, action) ? moved[next++] : action);
     return result;
 }
 
@@ -51,9 +63,23 @@ QList<DropAction> ActionsModel::rows(const Section &section) const
 {
     QList<DropAction> mine;
     for (DropAction action : m_order)
-        if (section.holds(action))
+        if (shows(section, action))
             mine.append(action);
     return mine;
+}
+
+QString ActionsModel::detail(DropAction action)
+{
+    // The two redaction editors share their title and their section; one works on pictures, the other on
+    // films.
+    switch (action.value()) {
+    case DropAction::redact:
+        return L(QStringLiteral("Images"));
+    case DropAction::videoRedact:
+        return L(QStringLiteral("Video"));
+    default:
+        return {};
+    }
 }
 
 void ActionsModel::setOn(DropAction action, bool on)

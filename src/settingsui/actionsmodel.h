@@ -8,7 +8,7 @@
 
 // What the Actions page edits: which drop actions fan out (the hidden set) and their order, shown in family
 // sections. The order always names every action: the saved order first, then every action it does not
-// name, in catalogue order. Moves stay inside a section.
+// name, in catalogue order. Moves stay inside a section and count only the rows shown.
 class ActionsModel final {
 public:
     struct Section {
@@ -30,8 +30,12 @@ public:
 
     const QSet<DropAction> &hidden() const { return m_hidden; }
     const QList<DropAction> &order() const { return m_order; }
-    // The section's actions, in the order's sequence.
+    // The section's rows: its actions in the order's sequence, without those this desktop never offers (they
+    // stay in the stored order, which names every action).
     QList<DropAction> rows(const Section &section) const;
+    // What tells a row apart from another of its section with the same title: the files the action works on;
+    // empty for a row whose title is its own.
+    static QString detail(DropAction action);
 
     // Switches an action on or off and stores the hidden set.
     void setOn(DropAction action, bool on);

@@ -120,6 +120,7 @@ void ActionsPage::fillSection(int index)
     const bool dark = isDark();
     rows->fill(int(actions.size()), [&](int i) {
         const DropAction action = actions[i];
+        const QString detail = ActionsModel::detail(action);
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(4, 2, 4, 2);
@@ -129,10 +130,12 @@ void ActionsPage::fillSection(int index)
         icon->setFixedSize(26, 26);
         layout->addWidget(icon);
         layout->addWidget(new QLabel(action.title(), row));
+        if (!detail.isEmpty())
+            layout->addWidget(secondaryText(detail, row));
         layout->addStretch();
         auto *on = new QCheckBox(row);
         on->setChecked(!m_model.hidden().contains(action));
-        on->setAccessibleName(action.title());
+        on->setAccessibleName(detail.isEmpty() ? action.title() : action.title() + QStringLiteral(", ") + detail);
         connect(on, &QCheckBox::toggled, this, [this, action](bool checked) { m_model.setOn(action, checked); });
         layout->addWidget(on);
         return row;

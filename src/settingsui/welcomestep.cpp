@@ -39,7 +39,7 @@ WelcomeStep::WelcomeStep(QList<QIcon> ringIcons, QWidget *parent) : QWidget(pare
     auto *title = GuideParts::pageHeading(L(QStringLiteral("Welcome to Ondrel")), this, 26);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    auto *tagline = secondaryText(L(QStringLiteral("Your dock, at your cursor.")), this);
+    auto *tagline = secondaryText(L(QStringLiteral("Your apps, at your cursor.")), this);
     tagline->setAlignment(Qt::AlignHCenter);
     column->addWidget(tagline);
     m_demo = new FlickDemo(demoIcons(ringIcons), {}, this);

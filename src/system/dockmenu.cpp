@@ -85,7 +85,7 @@ QList<MenuItem> options(const QUrl &url)
                 PinnedApps::add(url);
             }, true);
     }
-    items << MenuItem::command(L(QStringLiteral("Show in Finder")), [url] {
+    items << MenuItem::command(L(QStringLiteral("Show in Folder")), [url] {
         if (auto *viewer = platform::serviceIfInstalled<platform::FileViewer>())
             viewer->reveal(url.toLocalFile());
         else

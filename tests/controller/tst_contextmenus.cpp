@@ -162,13 +162,13 @@ private Q_SLOTS:
         QTest::newRow("shortcut") << itemSlot(item(RingItem::Kind::shortcut, "Zip", "Zip")) << 1
                                   << "Run · Edit in Shortcuts · - · " + collections + " · - · Remove from Ring";
         QTest::newRow("file") << itemSlot(item(RingItem::Kind::file, "a.txt", "/home/u/a.txt")) << 1
-                              << "Open · Show in Finder · - · " + collections + " · - · Remove from Ring";
+                              << "Open · Show in Folder · - · " + collections + " · - · Remove from Ring";
         QTest::newRow("collection") << itemSlot(collection("Work", {})) << 1 << "Rename… · - · Remove Collection";
         QTest::newRow("desktops") << itemSlot(item(RingItem::Kind::desktops, "Desktops", "desktops")) << 1
-                                  << "Open Mission Control · - · Remove from Ring";
+                                  << "Remove from Ring";
         QTest::newRow("app") << app("Mail") << 1 << "Quit Mail · Open Mail · - · " + collections;
-        QTest::newRow("folder") << folder("F") << 1 << "Open · Show in Finder · - · Keep on Ring";
-        QTest::newRow("folder, open apps only") << folder("F") << int(AppSet::openOnly) << "Open · Show in Finder";
+        QTest::newRow("folder") << folder("F") << 1 << "Open · Show in Folder · - · Keep on Ring";
+        QTest::newRow("folder, open apps only") << folder("F") << int(AppSet::openOnly) << "Open · Show in Folder";
         QTest::newRow("Trash") << trash() << 1 << "Open";
         QTest::newRow("overflow") << more(3) << 1 << "none";
         QTest::newRow("actions") << actions(DropActionGroup::tools) << 1 << "none";
@@ -199,14 +199,14 @@ private Q_SLOTS:
         QCOMPARE(menu(WindowChip(minimized), mail), "Show · - · Close Window");
         QCOMPARE(menu(WindowChip(open), app("Mail")), "Minimize · Close Window");
         QCOMPARE(menu(WindowChip(app("Notes")), more(1)), "Quit Notes · Open Notes");
-        QCOMPARE(menu(WindowChip(WindowChip::Reveal{QUrl::fromLocalFile("/home/u/F")}), folder("F")), "Open in Finder");
+        QCOMPARE(menu(WindowChip(WindowChip::Reveal{QUrl::fromLocalFile("/home/u/F")}), folder("F")), "Open Folder");
         const QUrl file = QUrl::fromLocalFile("/home/u/F/a.txt");
-        QCOMPARE(menu(WindowChip(WindowChip::File{file}), folder("F")), "Open · Show in Finder · Copy · - · Move to Trash");
+        QCOMPARE(menu(WindowChip(WindowChip::File{file}), folder("F")), "Open · Show in Folder · Copy · - · Move to Trash");
         for (int i = 0; i < 14; ++i)
             r.openWith << OpenWithApp{QUrl::fromLocalFile(QStringLiteral("/apps/e%1.desktop").arg(i)), QStringLiteral("Editor %1.desktop").arg(i), {}};
         const QString withApps = menu(WindowChip(WindowChip::File{file}), folder("F"));
         QVERIFY2(withApps.startsWith("Open · Open With▸[Editor 0 · Editor 1 · "), qPrintable(withApps));
-        QVERIFY(withApps.contains("Editor 11] · Show in Finder"));
+        QVERIFY(withApps.contains("Editor 11] · Show in Folder"));
         for (const WindowChip &none : {WindowChip(WindowChip::More{2}), WindowChip(WindowChip::AllowAccess{}),
                                        WindowChip(WindowChip::Action{"toJPEG", "To JPEG", {}}), WindowChip(Desktops::Tile{}),
                                        WindowChip(item(RingItem::Kind::website, "Site", "https://s.example"))})

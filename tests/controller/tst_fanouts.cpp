@@ -127,6 +127,19 @@ private Q_SLOTS:
         QCOMPARE(chips.loadFolder.has_value(), loadsFolder);
     }
 
+    // Which fans keep their list's order along the arc: the action groups among them, so that their numbers
+    // read in sequence.
+    void keepsOrder()
+    {
+        QVERIFY(FanOuts::inOrder(more(2)));
+        QVERIFY(FanOuts::inOrder(itemSlot(collection("Work", {}))));
+        QVERIFY(FanOuts::inOrder(itemSlot(item(RingItem::Kind::desktops, "Desktops", "desktops"))));
+        QVERIFY(FanOuts::inOrder(actions(DropActionGroup::convert)));
+        QVERIFY(FanOuts::inOrder(actions(DropActionGroup::tools)));
+        QVERIFY(!FanOuts::inOrder(app("A", 1)));
+        QVERIFY(!FanOuts::inOrder(folder("Docs")));
+    }
+
     void memberAsRingEntry()
     {
         platform::RunningApp mail;

@@ -1,4 +1,4 @@
-// The film's pictures: its desktop with windows, top bar and Dock, the end card, the cover and the
+// The film's pictures: its Linux desktop with windows and a top bar, the end card, the cover and the
 // generated wallpapers.
 #include "docsfixture.h"
 #include "testrunner.h"
@@ -38,27 +38,27 @@ private slots:
     {
         DocsFixture f;
         const DocsShots::Staged staged = DocsShots::stage(true);
-        const QImage empty = desktop({}, false, staged.apps, true);
+        const QImage empty = desktop({}, true);
         QCOMPARE(empty.size(), QSize(3840, 2160));
         // With no windows the middle of the canvas is wallpaper (no generated one here: the backdrop).
         const QImage backdrop = DocsShots::wallpaper({width, height}, true);
         QVERIFY(near(at(empty, 1300, 600, 2), at(backdrop, 1300, 600, 2), 2));
-        QVERIFY(near(at(empty, 960, 40, 2), at(backdrop, 960, 40, 2), 2)); // no Dock
 
         // Where all three windows overlap, the last listed is on top: reversing the list changes the pixel.
-        const QImage a = desktop(sceneA(), true, staged.apps, true);
-        const QImage reversed = desktop({sceneA()[2], sceneA()[1], sceneA()[0]}, true, staged.apps, true);
+        const QImage a = desktop(sceneA(), true);
+        const QImage reversed = desktop({sceneA()[2], sceneA()[1], sceneA()[0]}, true);
         QVERIFY(!near(at(a, 1300, 600, 2), at(backdrop, 1300, 600, 2), 2));
         QVERIFY(!near(at(a, 1300, 700, 2), at(reversed, 1300, 700, 2), 10)); // the city banner over the home page's
-        // The Dock's plate lightens the desktop under it.
-        QVERIFY(qGray(at(a, 960, 20, 2).rgb()) > qGray(at(empty, 960, 20, 2).rgb()));
+        // No dock along the bottom edge: the wallpaper shows there, windows or not.
+        for (const double x : {480.0, 960.0, 1440.0})
+            QVERIFY(near(at(a, x, 20, 2), at(backdrop, x, 20, 2), 2));
     }
 
     // The light bar is a white veil with dark text, the dark one a black veil with white text.
-    void menuBarAppearances()
+    void topBarAppearances()
     {
         DocsFixture f;
-        const QImage dark = desktop({}, false, {}, true), light = desktop({}, false, {}, false);
+        const QImage dark = desktop({}, true), light = desktop({}, false);
         const QImage darkBackdrop = DocsShots::wallpaper({width, height}, true);
         const QImage lightBackdrop = DocsShots::wallpaper({width, height}, false);
         const double y = height - 4; // above the text

@@ -1,5 +1,5 @@
 // The launch film's script: easing, keyframes, the camera's framing, the openings, the look cycle, the
-// scenes and their cross-fade, the still times, and the Dock and cover geometry.
+// scenes and their cross-fade, the still times, and the top bar and cover geometry.
 #include "docsfixture.h"
 #include "testrunner.h"
 
@@ -98,10 +98,7 @@ private slots:
         QCOMPARE(previousScene(8), sceneB());
         QCOMPARE(fadeStart(4.6), 4.6);
         QCOMPARE(fadeStart(12), 13.1);
-        QCOMPARE(sceneName(sceneA(), true), QStringLiteral("ondrel-docs,ondrel,lisbon+dock"));
-        QCOMPARE(dockDrop(9.6), 0.0);
-        QCOMPARE(dockDrop(10.0), 50.0);
-        QCOMPARE(dockDrop(10.4), 100.0);
+        QCOMPARE(sceneName(sceneA()), QStringLiteral("ondrel-docs,ondrel,lisbon"));
     }
 
     void stills_data()
@@ -212,13 +209,15 @@ private slots:
         QCOMPARE(moved.scale, 2.0);
     }
 
-    void dockAndCoverGeometry()
+    // The applications menu sits in the top bar's left corner, and the cover's trip ends just below it.
+    void topBarAndCoverGeometry()
     {
-        const geo::Rect fourteen = dockPlate(14, 0);
-        QCOMPARE(fourteen, geo::Rect(469, 8, 982, 80));
-        QCOMPARE(dockPlate(1, 0).width(), 98.0);
-        QCOMPARE(dockPlate(14, 100).maxY(), -12.0);
-        QCOMPARE(coverTripEnd(14), geo::Point(577, 92));
+        const geo::Rect button = appsMenuButton();
+        QVERIFY(button.minX() >= 0 && button.maxX() < 400);
+        QVERIFY(button.minY() >= height - menuBarHeight && button.maxY() <= height);
+        const geo::Point end = coverTripEnd();
+        QCOMPARE(end.x, button.midX());
+        QVERIFY(end.y < button.minY() && end.y > height - menuBarHeight - 30);
     }
 };
 ONDREL_TEST(FilmScriptTest)

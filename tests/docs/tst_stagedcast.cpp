@@ -125,9 +125,11 @@ private slots:
         QVERIFY(near(pixel(dark, 1270, 795), QColor(43, 43, 43)));     // 0.17
         QVERIFY(near(pixel(light, 300, 20), QColor(246, 246, 246)));   // sidebar 0.965
         QVERIFY(near(pixel(light, 40, 660), QColor::fromRgbF(0.97f, 0.79f, 0.28f), 4)); // the open note's card
-        // The close button: red, on (30, 771).
-        const QColor close = pixel(light, 30, 771);
-        QVERIFY(close.red() > 200 && close.green() < 100);
+        // A Linux title bar: nothing but the bar at the left end, the close button at the right end, a dark
+        // cross on a round plate (0.9).
+        QVERIFY(near(pixel(light, 30, 771), QColor(242, 242, 242)));
+        QVERIFY(qGray(pixel(light, 1246, 772).rgb()) < 100);
+        QVERIFY(near(pixel(light, 1256, 772), QColor(230, 230, 230), 4));
         // A done row of the checklist is filled yellow, an open one is not.
         QVERIFY(pixel(light, 393, 588 + 11).blue() < 100);
         QVERIFY(near(pixel(light, 393, 588 - 54 * 3 + 11), QColor(255, 255, 255)));

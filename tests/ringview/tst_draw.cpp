@@ -120,6 +120,16 @@ private slots:
         QCOMPARE(c.rect.midY(), 100.0);
         QVERIFY(c.lines.front().endsWith(QChar(0x2026)));
 
+        // A name a little too wide for the room is set smaller, not cut: "Mousepad" in a small ring's centre.
+        RecordingCanvas tight;
+        const QString mousepad = QStringLiteral("Mousepad");
+        const double full = TextLayout::width(mousepad, TextLayout::systemFont(12, QFont::DemiBold)) + 28;
+        Draw::label(tight, sceneNamed(mousepad), {100, 100}, full - 6, Qt::white, Qt::gray, std::nullopt,
+                    [&](const geo::Rect &r) { box = r; });
+        QCOMPARE(tight.calls().front().lines, QStringList{mousepad});
+        QVERIFY(box.width() <= full - 6);
+        QVERIFY(tight.calls().front().font.pointSizeF() < TextLayout::systemFont(12, QFont::DemiBold).pointSizeF());
+
         // A short name gets a pill 28 points wider than its text.
         RecordingCanvas small;
         Draw::label(small, sceneNamed(QStringLiteral("Mail")), {100, 100}, 200, Qt::white, Qt::gray, std::nullopt,

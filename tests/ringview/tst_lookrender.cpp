@@ -2,7 +2,10 @@
 
 #include "ringview/canvas/draw.h"
 #include "ringview/canvas/paintercanvas.h"
+#include "ringview/chips/chipdrawing.h"
+#include "ringview/chips/chiplayout.h"
 #include "ringview/looks/lookfactory.h"
+#include "ringview/ringrender.h"
 
 #include "testrunner.h"
 
@@ -145,6 +148,55 @@ private slots:
                 strongest = std::max(strongest, a);
             }
         QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1 pixels outside, alpha up to %2").arg(outside).arg(strongest)));
+    }
+
+    // The band of the looks that draw one behind icon chips runs under every chip of an action fan, whichever
+    // side of the ring the group's slot is on: no chip stands off it.
+    void bandUnderEveryChip_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("count");
+        for (RingStyle style : {RingStyle::glass, RingStyle::vesk, RingStyle::outline})
+            for (int slot = 0; slot < 8; ++slot)
+                for (int count : {3, 8, 14})
+                    QTest::addRow("%s, slot %d, %d chips", qPrintable(toRaw(style)), slot, count) << int(style) << slot << count;
+    }
+    void bandUnderEveryChip()
+    {
+        QFETCH(int, style);
+        QFETCH(int, slot);
+        QFETCH(int, count);
+        RingViewState s;
+        s.layout = RingLayout(8);
+        s.bounds = {0, 0, 1400, 1400};
+        s.ringCenter = s.bounds.center();
+        s.look = LookRef(std::shared_ptr<const RingLook>(makeLook(RingStyle(style), RingBackground::none, true)));
+        s.dark = true;
+        QList<WindowChip> chips;
+        for (int i = 0; i < count; ++i)
+            chips.append(WindowChip(WindowChip::Action{QStringLiteral("a%1").arg(i), QStringLiteral("A%1").arg(i), {}}));
+        ChipLayout::show(s, chips, slot, true);
+        QCOMPARE(s.activeLayout, WindowLayout::arc);
+        QImage image(int(s.bounds.width()), int(s.bounds.height()), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PainterCanvas::paintSerially([&] {
+            PainterCanvas canvas(painter, s.bounds.height());
+            ChipDrawing::drawArc(canvas, s, RingRender::scene(s, nullptr), false, 0);
+        });
+        painter.end();
+        for (int i = 0; i < s.chips.size(); ++i) {
+            const WindowChip &c = s.chips[i];
+            const geo::Point centre = c.frame.center();
+            const double a = c.angle;
+            const geo::Point along{-std::sin(a), std::cos(a)}, out{std::cos(a), std::sin(a)};
+            for (const auto &[dx, dy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {-1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}}) {
+                const geo::Point p{centre.x + 18 * (dx * along.x + dy * out.x), centre.y + 18 * (dx * along.y + dy * out.y)};
+                const int alpha = qAlpha(image.pixel(int(p.x), int(s.bounds.height() - p.y)));
+                QVERIFY2(alpha > 0, qPrintable(QStringLiteral("chip %1 at (%2, %3) is off the band").arg(i).arg(p.x).arg(p.y)));
+            }
+        }
     }
 };
 

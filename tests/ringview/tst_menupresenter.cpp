@@ -31,7 +31,7 @@ MenuModel sample(Log &log)
             mixed,
             MenuItem::separator(),
             MenuItem::submenu("Options", {MenuItem::command("Keep on Ring", log.note("Keep"), true),
-                                          MenuItem::command("Show in Finder", log.note("Show"))}),
+                                          MenuItem::command("Show in Folder", log.note("Show"))}),
             disabled,
             MenuItem::separator(),
             MenuItem::command("Quit", log.note("Quit"), true),
@@ -82,7 +82,7 @@ private slots:
         MenuPresenter presenter(model);
         QCOMPARE(describe(presenter.menu()),
                  (QStringList{"Inbox [on]", "Draft [icon]", "----",
-                              "Options > Keep on Ring, Show in Finder", "Nothing [disabled]", "----", "Quit",
+                              "Options > Keep on Ring, Show in Folder", "Nothing [disabled]", "----", "Quit",
                               "Force Quit [hidden]"}));
         QCOMPARE(presenter.item(presenter.menu()->actions().at(6))->title, QStringLiteral("Quit"));
         QVERIFY(!presenter.item(presenter.menu()->actions().at(2))); // a separator

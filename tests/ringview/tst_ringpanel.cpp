@@ -101,6 +101,34 @@ private slots:
         panel.stage()->render(&shot);
         // Far from the ring: the captured screen, opaque.
         QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::red));
+
+        // Opened again while the last ring is going away, anywhere on the screen: the picture of the whole
+        // screen it has is kept, rather than a capture with the ring it is putting away in it.
+        panel.orderOut();
+        QVERIFY(panel.isHiding());
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2900, 500), vesk(RingBackground::veil), true);
+        QCOMPARE(m_capture->captured.size(), 2);
+    }
+
+    // With a compositor the picture is the ring's square only: a ring opened again at the same place while the
+    // last one goes away keeps it; one opened elsewhere needs a square of its own.
+    void reopenedWhileGoingAway()
+    {
+        auto *timer = new FakeTimer;
+        RingPanel panel{std::unique_ptr<platform::Timer>(timer)};
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::disc), true);
+        panel.orderFrontRegardless();
+        QCOMPARE(m_capture->captured.size(), 1);
+        panel.orderOut();
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::disc), true);
+        QCOMPARE(m_capture->captured.size(), 1);
+        QVERIFY(panel.stage()->hasBlurPicture());
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2900, 500), vesk(RingBackground::disc), true);
+        QCOMPARE(m_capture->captured.size(), 2);
+        // Gone for good: the next opening captures afresh.
+        timer->fire();
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2900, 500), vesk(RingBackground::disc), true);
+        QCOMPARE(m_capture->captured.size(), 3);
     }
 
     void backdropFollowsLookAndFlag_data()

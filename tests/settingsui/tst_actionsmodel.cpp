@@ -63,12 +63,53 @@ private slots:
         ActionsModel model;
         QCOMPARE(model.order().size(), 71);
         QCOMPARE(raws(model.order().mid(0, 3)), (QStringList{"messages", "zip", "toJPEG"}));
-        QCOMPARE(raws(model.rows(section("Any file"))), (QStringList{"messages", "zip", "copyText", "airDrop", "mail"}));
+        // The order keeps what this desktop never offers; the rows leave it out.
+        QCOMPARE(raws(model.rows(section("Any file"))), (QStringList{"zip", "copyText", "mail"}));
         // An empty saved list is no order; unknown names are skipped.
         platform::Preferences::standard().set(QLatin1String(DropAction::orderKey), QStringList{});
         QVERIFY(!DropAction::order());
         platform::Preferences::standard().set(QLatin1String(DropAction::orderKey), QStringList{"nothing", "zip"});
         QCOMPARE(raws(*DropAction::order()), QStringList{"zip"});
+    }
+
+    // Every action this desktop can offer is a row of exactly one section, none that it never offers is,
+    // and no two rows of a section read the same.
+    void rowsAreWhatThisDesktopOffers()
+    {
+        SettingsFixture fixture;
+        ActionsModel model;
+        QStringList shown;
+        for (const ActionsModel::Section &s : ActionsModel::sections()) {
+            QStringList words;
+            for (DropAction action : model.rows(s)) {
+                shown << action.rawValue();
+                words << action.title() + QLatin1Char('|') + ActionsModel::detail(action);
+            }
+            QCOMPARE(QSet<QString>(words.begin(), words.end()).size(), words.size());
+        }
+        for (const char *never : {"airDrop", "messages", "toPages", "toKeynote", "toNumbers"})
+            QVERIFY2(!shown.contains(QLatin1String(never)), never);
+        QCOMPARE(shown.size(), 66);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 66);
+        // The titles are this desktop's words.
+        for (DropAction action : DropAction::allCases())
+            QVERIFY2(!action.title().contains(QLatin1String("Preview")), qPrintable(action.title()));
+    }
+
+    // A move counts only the rows shown: an action never offered keeps its place in the saved order.
+    void movesSkipWhatIsNeverOffered()
+    {
+        SettingsFixture fixture;
+        ActionsModel model;
+        const ActionsModel::Section &documents = section("Documents");
+        const QList<DropAction> rows = model.rows(documents);
+        QCOMPARE(rows.last(), DropAction(DropAction::toEPUB));
+        const qsizetype pages = model.order().indexOf(DropAction::toPages);
+        model.move(documents, {int(rows.size()) - 1}, 0);
+        QCOMPARE(model.order().indexOf(DropAction::toPages), pages);
+        QCOMPARE(model.rows(documents).first(), DropAction(DropAction::toEPUB));
+        QCOMPARE(model.rows(documents).mid(1), rows.first(rows.size() - 1));
+        QCOMPARE(DropAction::order()->size(), 71);
     }
 
     void movesStayInTheirSection()

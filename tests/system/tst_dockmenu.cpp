@@ -142,7 +142,7 @@ private slots:
             DockMenu::build(running(), QList<WindowInfo>{window("Inbox", 1), window("Draft", 2, true)},
                             services({command}, WindowElement(1)));
         QCOMPARE(dump(menu), (QStringList{"✓ Inbox", "◆ Draft", "────", "  New Window", "────", "  Options ▸",
-                                          "        Keep on Ring", "        Show in Finder", "────", "  Hide", "  Quit",
+                                          "        Keep on Ring", "        Show in Folder", "────", "  Hide", "  Quit",
                                           "⌥ Force Quit"}));
     }
 
@@ -151,7 +151,7 @@ private slots:
         AppCommand command{"New Window", {":1.2", "/n1"}, {}, true};
         const MenuModel menu = DockMenu::build(running(), QList<WindowInfo>{window("Inbox", 1)}, services({command}));
         const QHash<QString, bool> keeps{{"Inbox", false},       {"New Window", false}, {"Keep on Ring", true},
-                                         {"Show in Finder", false}, {"Hide", true},     {"Quit", true},
+                                         {"Show in Folder", false}, {"Hide", true},     {"Quit", true},
                                          {"Force Quit", true}};
         for (auto it = keeps.cbegin(); it != keeps.cend(); ++it) {
             const MenuItem *item = find(menu, it.key());
@@ -171,7 +171,7 @@ private slots:
         DockMenu::Services untrusted = services({AppCommand{"New Window", {}, {}, true}});
         untrusted.isTrusted = [] { return false; };
         untrusted.windows = [](qint32) { return QList<WindowInfo>{WindowInfo{"Inbox", false, 1, 1}}; };
-        const QStringList rest{"  Options ▸", "        Keep on Ring", "        Show in Finder", "────", "  Hide", "  Quit",
+        const QStringList rest{"  Options ▸", "        Keep on Ring", "        Show in Folder", "────", "  Hide", "  Quit",
                                "⌥ Force Quit"};
         QCOMPARE(dump(DockMenu::build(running(), std::nullopt, untrusted)), rest);
         // Trusted, but no windows and no commands: no separators for them either.
@@ -187,7 +187,7 @@ private slots:
         RingApp entry = running();
         entry.running.reset();
         QCOMPARE(dump(DockMenu::build(entry, std::nullopt, services())),
-                 (QStringList{"  Options ▸", "        Keep on Ring", "        Show in Finder", "────", "  Open"}));
+                 (QStringList{"  Options ▸", "        Keep on Ring", "        Show in Folder", "────", "  Open"}));
         entry.url.reset();
         QCOMPARE(dump(DockMenu::build(entry, std::nullopt, services())), QStringList{"  Open"});
     }
@@ -209,7 +209,7 @@ private slots:
         const MenuModel openOnly = DockMenu::build(running(), QList<WindowInfo>{}, services());
         const MenuItem *options = find(openOnly, "Options");
         QVERIFY(options);
-        QCOMPARE(dump(options->children), QStringList{"  Show in Finder"});
+        QCOMPARE(dump(options->children), QStringList{"  Show in Folder"});
     }
 
     void hideLooksAgainWhenChosen()
@@ -240,7 +240,7 @@ private slots:
         find(menu, "Quit")->action();
         find(menu, "Force Quit")->action();
         QCOMPARE(m_workspace->calls, (QStringList{"quit 300", "forceQuit 300"}));
-        find(menu, "Show in Finder")->action();
+        find(menu, "Show in Folder")->action();
         QCOMPARE(m_viewer->revealed, QStringList{m_entry});
     }
 };

@@ -7,15 +7,6 @@
 
 namespace platform::x11 {
 
-namespace {
-
-std::int64_t now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
 X11InputGrab::X11InputGrab(std::chrono::milliseconds stallLimit) : m_stallLimit(stallLimit) {}
 
 X11InputGrab::~X11InputGrab()
@@ -77,7 +68,7 @@ bool X11InputGrab::grab(quintptr window)
 
     // Without a connection of its own the watchdog cannot act; the grab is still worth having.
     if (openOwnConnection()) {
-        m_lastTick.store(now());
+        m_clock.watchThisThread();
         {
             std::lock_guard lock(m_mutex);
             m_window = w;
@@ -147,7 +138,7 @@ void X11InputGrab::release()
 
 void X11InputGrab::tick()
 {
-    m_lastTick.store(now(), std::memory_order_relaxed);
+    m_clock.tick();
 }
 
 void X11InputGrab::cover(quintptr window)
@@ -174,7 +165,7 @@ void X11InputGrab::watch()
             m_wake.wait(lock, [this] { return m_quit || m_armed; });
         else
             m_wake.wait_for(lock, m_stallLimit / 8);
-        if (m_quit || !m_armed || now() - m_lastTick.load(std::memory_order_relaxed) < limit)
+        if (m_quit || !m_armed || m_clock.sinceTick() < limit)
             continue;
         m_armed = false;
         QList<xcb_window_t> windows = m_covering;

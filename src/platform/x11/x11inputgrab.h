@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/inputgrab.h"
+#include "platform/stallclock.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,7 +20,8 @@ namespace platform::x11 {
 // own: a grab belongs to the client that made it, but the server ends it by itself once the grab window is
 // no longer viewable, and any client may unmap any window. So a stalled main thread is answered by
 // unmapping the grab window and the covering windows from the watchdog's connection, without touching Qt
-// or its connection from that thread.
+// or its connection from that thread. The stall is judged on the main thread's own time: time it spent
+// ready to run but given no processor (a busy machine) does not count.
 class X11InputGrab final : public InputGrab {
 public:
     explicit X11InputGrab(std::chrono::milliseconds stallLimit = std::chrono::milliseconds(stallLimitMs));
@@ -55,7 +56,7 @@ private:
     std::uint64_t m_generation = 0;        // counts grabs; guarded by m_mutex
     xcb_window_t m_window = XCB_WINDOW_NONE;  // guarded by m_mutex
     QList<xcb_window_t> m_covering;        // guarded by m_mutex
-    std::atomic<std::int64_t> m_lastTick{0};  // steady clock, nanoseconds
+    StallClock m_clock;                    // the main thread's time since its last tick
     xcb_connection_t *m_own = nullptr;     // the watchdog's connection; used only by the watchdog once made
 };
 

@@ -127,7 +127,14 @@ void label(Canvas &canvas, const std::optional<QString> &name, const std::option
                Qt::AlignHCenter, 2);
         return;
     }
-    const QFont f = font ? *font : TextLayout::systemFont(12, QFont::DemiBold);
+    // A name too wide for the room is set smaller, down to five sixths of its size (10 points of 12), before
+    // it is cut: a name is cut only when even that leaves no room for it.
+    const QFont base = font ? *font : TextLayout::systemFont(12, QFont::DemiBold);
+    QFont f = base;
+    for (int step = 1; step <= 4 && TextLayout::width(*name, f) + 28 > w0; ++step)
+        f.setPointSizeF(base.pointSizeF() * (1 - step / 24.0));
+    if (TextLayout::width(*name, f) + 28 > w0)
+        f = base;
     const double w = std::min(w0, TextLayout::width(*name, f) + 28);
     const geo::Rect pill(p.x - w / 2, p.y - 13, w, 26);
     if (background)

@@ -69,7 +69,8 @@ void text(Canvas &canvas, const QString &text, const geo::Rect &rect, double siz
           const std::optional<QFont> &font = std::nullopt);
 
 // The name label in the ring's centre: a pill with the selected name, or a card with the name small on
-// top and the window title below. Nothing, and no background, without a selected name.
+// top and the window title below. Nothing, and no background, without a selected name. A name too wide for
+// `maxWidth` is set up to a sixth smaller before it is cut.
 void label(Canvas &canvas, const RingScene &scene, geo::Point point, double maxWidth, const QColor &color,
            const QColor &secondary, const std::optional<QFont> &font,
            const std::function<void(const geo::Rect &)> &background);

@@ -2,13 +2,12 @@
 
 #include "ringview/canvas/blur.h"
 #include "ringview/canvas/keptpictures.h"
+#include "ringview/canvas/paintthread.h"
 #include "ringview/canvas/textlayout.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <QFontMetricsF>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <QPaintDevice>
 #include <QRadialGradient>
 
@@ -49,20 +48,7 @@ PainterCanvas::~PainterCanvas()
 
 void PainterCanvas::paintSerially(const std::function<void()> &paint)
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread())) {
-        paint();
-        return;
-    }
-    QSemaphore done;
-    if (!pool->tryStart([&] {
-            paint();
-            done.release();
-        })) {
-        paint();
-        return;
-    }
-    done.acquire();
+    PaintThread::run(paint);
 }
 
 void PainterCanvas::releaseKeptPictures()

@@ -29,10 +29,11 @@ public:
     // Lays down anything still waiting for its shadow. Done by the destructor too.
     void finish();
 
-    // Runs `paint` on one of Qt's global pool threads and waits for it. Qt's raster engine spreads every
-    // fill of more than a few dozen spans over that pool unless the painting thread is one of the pool's
-    // own; for the ring's many small shapes the hand-overs cost far more than they save, so a frame drawn
-    // into a picture is best drawn through here. When no pool thread is free, `paint` runs on the caller.
+    // Runs `paint` on the ring's paint thread, one of Qt's global pool threads (PaintThread), and waits for
+    // it. Qt's raster engine spreads every fill of more than a few dozen spans over that pool unless the
+    // painting thread is one of the pool's own; for the ring's many small shapes the hand-overs cost far more
+    // than they save, so a frame drawn into a picture is best drawn through here. When no pool thread can be
+    // had, `paint` runs on the caller.
     static void paintSerially(const std::function<void()> &paint);
 
     // Icons rendered per pixel size, pictures' shadows, radial gradients and glows are each worked out

@@ -21,7 +21,7 @@ QString WindowChip::title() const
             [](const More &m) { return L(QStringLiteral("%@ more windows"), m.count); },
             [](const RingApp &a) { return a.name; },
             [](const File &f) { return f.url.fileName(); },
-            [](const Reveal &) { return L(QStringLiteral("Open in Finder")); },
+            [](const Reveal &) { return L(QStringLiteral("Open Folder")); },
             [](const RingItem &i) { return i.name; },
             [](const Action &a) { return a.title; },
             [](const Desktops::Tile &t) { return t.title(); },
