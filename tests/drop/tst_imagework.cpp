@@ -196,7 +196,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
         file.close();
         QCOMPARE(backends::heif::size(path), std::optional(QSize(1100, 700)));
-        const std::optional<backends::heif::Picture> back = backends::heif::read(path, 10'000'000);
+        const std::optional<backends::heif::Picture> back = backends::heif::read(path, 10'000'000, 1'000'000'000);
         QVERIFY(back);
         QCOMPARE(back->image.size(), QSize(1100, 700));
         for (const QPoint red : {QPoint(10, 10), QPoint(540, 340), QPoint(500, 20)})
