@@ -2,6 +2,7 @@
 
 #include "app/logging.h"
 #include "controller/memorylog.h"
+#include "drop/childexecutable.h"
 #include "drop/droprunner.h"
 #include "drop/notepanel.h"
 #include "drop/resultnote.h"
@@ -66,7 +67,10 @@ DropServices::DropServices(const QString &program, QObject *parent)
     m_windowed = new Windowed(std::move(windowed), m_notes.get(), this);
 
     DropRunner::Services runner;
-    runner.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-drop")) : program;
+    // Each action's own child, which links the back ends of its family alone.
+    runner.executable = [program](DropAction action) {
+        return program.isEmpty() ? platform::roleExecutable(ChildExecutable::fileName(ChildExecutable::forAction(action))) : program;
+    };
     runner.beep = beep;
     runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     runner.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };

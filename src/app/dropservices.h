@@ -19,7 +19,8 @@ class DropServices final : public QObject {
     Q_OBJECT
 public:
     // `executable`: the program started as the drop-action and editor children; when empty, each child's own
-    // executable ("ondrel-drop", "ondrel-editor") beside this one or in the install's libexec folder.
+    // executable ("ondrel-editor", and per action "ondrel-drop", "ondrel-drop-media" or "ondrel-drop-documents")
+    // beside this one or in the install's libexec folder.
     explicit DropServices(const QString &executable = {}, QObject *parent = nullptr);
     ~DropServices() override;
 

@@ -1,5 +1,6 @@
 #include "app/executablerole.h"
 
+#include "drop/childexecutable.h"
 #include "platform/executables.h"
 
 #include <QImageReader>
@@ -41,13 +42,34 @@ Executable forMode(Mode mode)
     return Executable::ring;
 }
 
+Executable forInvocation(const Invocation &invocation)
+{
+    const Executable executable = forMode(invocation.mode);
+    const std::optional<DropAction> action = DropAction::fromRaw(invocation.path);
+    if (executable != Executable::dropAction || !action)
+        return executable;
+    switch (ChildExecutable::forAction(*action)) {
+    case ChildExecutable::Kind::media:
+        return Executable::dropMedia;
+    case ChildExecutable::Kind::documents:
+        return Executable::dropDocuments;
+    case ChildExecutable::Kind::pictures:
+        break;
+    }
+    return Executable::dropAction;
+}
+
 QString fileName(Executable executable)
 {
     switch (executable) {
     case Executable::ring:
         break;
     case Executable::dropAction:
-        return QStringLiteral("ondrel-drop");
+        return ChildExecutable::fileName(ChildExecutable::Kind::pictures);
+    case Executable::dropMedia:
+        return ChildExecutable::fileName(ChildExecutable::Kind::media);
+    case Executable::dropDocuments:
+        return ChildExecutable::fileName(ChildExecutable::Kind::documents);
     case Executable::editor:
         return QStringLiteral("ondrel-editor");
     case Executable::renderer:
@@ -66,7 +88,7 @@ Invocation classify(int argc, char **argv)
 
 std::optional<int> handOver(Executable self, int argc, char **argv)
 {
-    const Executable wanted = forMode(classify(argc, argv).mode);
+    const Executable wanted = forInvocation(classify(argc, argv));
     if (wanted == self)
         return std::nullopt;
     return platform::replaceProcess(platform::roleExecutable(fileName(wanted)), argv);

@@ -12,12 +12,17 @@ namespace ExecutableRole {
 
 enum class Executable {
     ring,       // "ondrel": the ring process, the windows copy, the probes and the ring's pictures
-    dropAction, // "ondrel-drop": one drop action
+    dropAction, // "ondrel-drop": one drop action of zipping or the pictures
+    dropMedia,  // "ondrel-drop-media": one drop action on films or sound
+    dropDocuments, // "ondrel-drop-documents": one drop action on documents, or reading pictures and pages
     editor,     // "ondrel-editor": one editor window
     renderer,   // "ondrel-render": the documentation pictures, the launch film and the demo films
 };
 
 Executable forMode(Mode mode);
+// The executable of one start: its mode's, and for a drop action the one of the action's family
+// (drop/childexecutable.h); an action no child knows goes to "ondrel-drop", which refuses it.
+Executable forInvocation(const Invocation &invocation);
 // The executable's file name.
 QString fileName(Executable executable);
 

@@ -159,7 +159,7 @@ void DropRunner::run(DropAction action, const QList<QUrl> &urls, geo::Point at)
     for (const QUrl &url : urls)
         if (url.isLocalFile())
             files << url;
-    if (files.isEmpty() || m_s.executable.isEmpty()) {
+    if (files.isEmpty() || !m_s.executable || m_s.executable(action).isEmpty()) {
         if (m_s.beep)
             m_s.beep();
         return;
@@ -191,5 +191,5 @@ void DropRunner::run(DropAction action, const QList<QUrl> &urls, geo::Point at)
 void DropRunner::startChild(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at)
 {
     auto *job = new Job(this, action, files, into, at);
-    job->start(m_s.executable, childArguments(action, files, into));
+    job->start(m_s.executable(action), childArguments(action, files, into));
 }

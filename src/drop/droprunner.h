@@ -18,7 +18,8 @@ class DropRunner final : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        QString executable;                            // the drop-action child's program
+        // The drop-action child's program for an action; an empty one (or none) beeps.
+        std::function<QString(DropAction)> executable;
         std::function<void()> beep;
         std::function<void(const QString &text)> copy; // puts copied text on the clipboard
         std::function<void(const QString &label)> note; // one diagnostic line per started child

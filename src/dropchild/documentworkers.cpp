@@ -7,7 +7,7 @@
 #include "drop/availability.h"
 #include "dropchild/logging.h"
 #include "drop/naming.h"
-#include "dropchild/pdfs.h"
+#include "dropchild/pdfreading.h"
 
 #include <QFileInfo>
 
@@ -176,9 +176,7 @@ Route subtitles(const std::optional<QString> &into, const char *extension)
     }));
 }
 
-} // namespace
-
-std::optional<Route> documents(DropAction action, const std::optional<QString> &into)
+std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
 {
     using A = DropAction;
     using App = Office::App;
@@ -213,6 +211,18 @@ std::optional<Route> documents(DropAction action, const std::optional<QString> &
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Route> documents(DropAction action, const std::optional<QString> &into)
+{
+    std::optional<Route> found = routeOf(action, into);
+    // Short: a document reads in seconds; more means a file made to stall the reader (the office suite's
+    // exports keep their own limit).
+    if (found)
+        found->budget = std::chrono::minutes(3);
+    return found;
 }
 
 } // namespace DropWorkers

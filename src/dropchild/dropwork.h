@@ -52,7 +52,14 @@ struct Route {
     std::chrono::milliseconds budget = std::chrono::minutes(20);
 };
 
-// The route of an action, with `into` for the outputs.
+// The routes of one family of actions; none for an action of another family.
+using Family = std::optional<Route> (*)(DropAction action, const std::optional<QString> &into);
+// The families this process runs besides zipping and the pictures, which every child runs: set once at the
+// start, before any work (each child links the back ends of its own families only).
+void serve(const QList<Family> &families);
+
+// The route of an action, with `into` for the outputs; an action of a family this process does not run has
+// none (logged).
 Route route(DropAction action, const std::optional<QString> &into);
 
 struct Performed {

@@ -106,9 +106,7 @@ Route edit(const std::optional<QString> &into, const char *suffix, bool keepForm
                 });
 }
 
-} // namespace
-
-std::optional<Route> media(DropAction action, const std::optional<QString> &into)
+std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
 {
     using A = DropAction;
     switch (action.value()) {
@@ -178,6 +176,17 @@ std::optional<Route> media(DropAction action, const std::optional<QString> &into
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Route> media(DropAction action, const std::optional<QString> &into)
+{
+    std::optional<Route> found = routeOf(action, into);
+    // Generous: hours of footage decode and encode here.
+    if (found)
+        found->budget = std::chrono::hours(6);
+    return found;
 }
 
 } // namespace DropWorkers

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "backends/pictures/imagefiles.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// The PDF work of the drop actions, inside the drop-action child: combining PDFs and pictures into one,
-// splitting a PDF into a file per page, pages as pictures, the text of a PDF (recognised when it has none),
-// a smaller copy and a copy without metadata. Pages are rendered and read by poppler, documents taken apart
-// and put together by qpdf. Synchronous; failures give false or an empty result.
+// The PDF work of the drop actions that qpdf does, inside the drop-action children: combining PDFs and
+// pictures into one, splitting a PDF into a file per page, a smaller copy and a copy without metadata (pages
+// drawn and read are pdfreading.h's). Synchronous; failures give false or an empty result.
 namespace PDFs {
 
 // Every page of the PDFs and one page per picture (as many points as the picture has pixels), in the order
@@ -22,14 +19,8 @@ bool combine(const QStringList &files, const QString &destination);
 // document of fewer than two pages or one that cannot be read.
 QStringList split(const QString &pdf, const QString &name, const QString &folder);
 
-// One picture per page at twice its size in points (144 pixels an inch, on white), as PNG or as JPEG at
-// quality 0.9, named "<name> page <n>.png" or ".jpg" in `folder`.
-QStringList pages(const QString &pdf, const QString &name, const QString &folder, ImageFiles::Format format);
-
-// The document's text, trimmed; when it has none, the text recognised on its first 20 pages, pages apart by
-// a blank line. Empty when there is none or the document cannot be read.
-// `progress` hears the share done, 0 to 1, page by page while it recognises.
-QString text(const QString &pdf, const std::function<void(double)> &progress = {});
+// The name of a file made of one page: "<name> page <n>".
+QString pageName(const QString &name, int number);
 
 // A copy with its pictures recompressed for the screen and its objects compressed, written to `destination`
 // only when it is smaller than `pdf`.

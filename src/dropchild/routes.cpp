@@ -2,6 +2,7 @@
 
 #include "backends/archive/archive.h"
 #include "drop/naming.h"
+#include "dropchild/logging.h"
 #include "ring/localization.h"
 
 #include <QFileInfo>
@@ -21,6 +22,21 @@ std::optional<QString> zip(const QStringList &files, const std::optional<QString
 
 namespace DropWork {
 
+namespace {
+
+QList<Family> &served()
+{
+    static QList<Family> families;
+    return families;
+}
+
+} // namespace
+
+void serve(const QList<Family> &families)
+{
+    served() = families;
+}
+
 Route route(DropAction action, const std::optional<QString> &into)
 {
     if (action.isWindowed())
@@ -31,22 +47,12 @@ Route route(DropAction action, const std::optional<QString> &into)
         zip.together = [into](const QStringList &files) { return DropWorkers::zip(files, into); };
         return zip;
     }
-    using namespace std::chrono_literals;
-    // The budgets of in-process work on one file: generous for films and sound (hours of footage decode and
-    // encode here), ample for pictures (a large HEIC encodes for minutes on a busy machine), short for text
-    // (a page or a document reads in seconds; more means a file made to stall the reader).
-    if (std::optional<Route> found = DropWorkers::media(action, into)) {
-        found->budget = 6h;
+    if (std::optional<Route> found = DropWorkers::pictures(action, into))
         return *found;
-    }
-    if (std::optional<Route> found = DropWorkers::images(action, into)) {
-        found->budget = action == DropAction::copyText ? 3min : 20min;
-        return *found;
-    }
-    if (std::optional<Route> found = DropWorkers::documents(action, into)) {
-        found->budget = 3min;
-        return *found;
-    }
+    for (const Family family : std::as_const(served()))
+        if (std::optional<Route> found = family(action, into))
+            return *found;
+    qCWarning(lcDropChild) << "this drop-action child does not run" << action.rawValue();
     return {};
 }
 

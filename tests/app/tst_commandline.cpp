@@ -7,6 +7,36 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// A tenth of a second of stereo silence as a 16-bit WAV at 44.1 kHz, written byte by byte; its path, or empty.
+QString writeSilence(const QString &path)
+{
+    const quint32 rate = 44100, channels = 2, bytesPerFrame = channels * 2, frames = rate / 10;
+    const quint32 data = frames * bytesPerFrame;
+    QByteArray wav;
+    const auto u32 = [&](quint32 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
+    const auto u16 = [&](quint16 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
+    wav += "RIFF";
+    u32(36 + data);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(quint16(channels));
+    u32(rate);
+    u32(rate * bytesPerFrame);
+    u16(quint16(bytesPerFrame));
+    u16(16);
+    wav += "data";
+    u32(data);
+    wav.append(QByteArray(int(data), '\0'));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size() ? path : QString();
+}
+
+} // namespace
 
 class CommandLineTest final : public QObject {
     Q_OBJECT
@@ -122,19 +152,26 @@ private slots:
 
     // Each executable takes the arguments of another role by becoming it: the ring's executable runs a drop
     // action and an editor's refusal, the drop child's prints the ring's usage. What comes out is the role's
-    // own answer, whichever executable was started.
+    // own answer, whichever executable was started. A drop action reaches the child of its family (the light
+    // one runs no sound and no document: their results come from the child it became).
     void handsOverToTheExecutableOfTheRole_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out"); // begins standard output
-        QTest::newRow("a drop action") << QStringLiteral(ONDREL_BINARY) << QStringList{"--drop-action", "zip", "--into", "@out", "--", "@file"}
-                                       << 0 << "saved\t";
-        QTest::newRow("an editor's bad arguments") << QStringLiteral(ONDREL_BINARY) << QStringList{"--window", "nothing", "--", "@file"}
-                                                   << 2 << "";
-        QTest::newRow("the ring's usage") << QStringLiteral(ONDREL_DROP_BINARY) << QStringList{"--help"} << 0 << "Usage: ondrel";
-        QTest::newRow("the ring's version") << QStringLiteral(ONDREL_EDITOR_BINARY) << QStringList{"--version"} << 0 << "Ondrel ";
+        QTest::addColumn<QString>("made"); // the drop's output in "out", when it makes one
+        const QString ring = QStringLiteral(ONDREL_BINARY), drop = QStringLiteral(ONDREL_DROP_BINARY);
+        const auto action = [](const char *name, const char *file) {
+            return QStringList{"--drop-action", QString::fromLatin1(name), "--into", "@out", "--", QString::fromLatin1(file)};
+        };
+        QTest::newRow("a drop action") << ring << action("zip", "@file") << 0 << "saved\t" << "note.txt.zip";
+        QTest::newRow("sound, from the ring's") << ring << action("toFLAC", "@sound") << 0 << "saved\t" << "tone.flac";
+        QTest::newRow("sound, from the light child") << drop << action("toFLAC", "@sound") << 0 << "saved\t" << "tone.flac";
+        QTest::newRow("a document, from the light child") << drop << action("toHTML", "@file") << 0 << "saved\t" << "note.html";
+        QTest::newRow("an editor's bad arguments") << ring << QStringList{"--window", "nothing", "--", "@file"} << 2 << "" << "";
+        QTest::newRow("the ring's usage") << drop << QStringList{"--help"} << 0 << "Usage: ondrel" << "";
+        QTest::newRow("the ring's version") << QStringLiteral(ONDREL_EDITOR_BINARY) << QStringList{"--version"} << 0 << "Ondrel " << "";
     }
     void handsOverToTheExecutableOfTheRole()
     {
@@ -142,12 +179,14 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, out);
+        QFETCH(QString, made);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QFile file(dir.filePath(QStringLiteral("note.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a note\n") > 0);
         file.close();
         args.replaceInStrings(QStringLiteral("@file"), file.fileName());
+        args.replaceInStrings(QStringLiteral("@sound"), writeSilence(dir.filePath(QStringLiteral("tone.wav"))));
         args.replaceInStrings(QStringLiteral("@out"), dir.filePath(QStringLiteral("out")));
         QProcess child;
         child.start(program, args);
@@ -156,8 +195,8 @@ private slots:
         QCOMPARE(child.exitCode(), status);
         const QString stdOut = QString::fromUtf8(child.readAllStandardOutput());
         QVERIFY2(out.isEmpty() || stdOut.startsWith(out), qPrintable(stdOut));
-        if (status == 0 && out.startsWith(QLatin1String("saved")))
-            QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("out/note.txt.zip"))));
+        if (!made.isEmpty())
+            QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("out/") + made)).size() > 0, qPrintable(made));
     }
 };
 

@@ -59,7 +59,7 @@ private slots:
         noteServices.clock = clock.get();
         ResultNote notes(noteServices);
         DropRunner::Services services;
-        services.executable = dropfixtures::childProgram();
+        services.executable = [](DropAction) { return dropfixtures::childProgram(); };
         DropRunner runner(services, &notes);
 
         QLoggingCategory::setFilterRules(QStringLiteral("ondrel.drop.warning=true\nondrel.drop.info=true"));

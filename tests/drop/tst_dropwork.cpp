@@ -4,7 +4,9 @@
 #include "convert/formatpack.h"
 #include "convert/media.h"
 #include "backends/archive/archive.h"
+#include "drop/childexecutable.h"
 #include "dropchild/dropwork.h"
+#include "dropchild/workers.h"
 #include "fakebackends.h"
 #include "platform/registry.h"
 #include "testrunner.h"
@@ -97,6 +99,9 @@ class DropWorkTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // The work of every child at once: this process routes each family.
+    void initTestCase() { DropWork::serve({DropWorkers::media, DropWorkers::documents, DropWorkers::reading}); }
+
     void modes_data()
     {
         QTest::addColumn<QString>("action");
@@ -176,6 +181,25 @@ private slots:
                 QVERIFY(route.together);
             else if (route.mode != DropWork::Mode::none)
                 QVERIFY2(route.worker || route.text, qPrintable(action.rawValue()));
+        }
+    }
+
+    // The ring starts each action's own child, and that child routes the action: the table of the children
+    // and the families they link agree, and no action belongs to two families.
+    void eachActionRunsInItsOwnChild()
+    {
+        using Kind = ChildExecutable::Kind;
+        for (DropAction action : DropAction::allCases()) {
+            if (action.isWindowed())
+                continue;
+            QList<Kind> routedBy;
+            if (action == DropAction::zip || DropWorkers::pictures(action, std::nullopt))
+                routedBy << Kind::pictures;
+            if (DropWorkers::media(action, std::nullopt))
+                routedBy << Kind::media;
+            if (DropWorkers::documents(action, std::nullopt) || DropWorkers::reading(action, std::nullopt))
+                routedBy << Kind::documents;
+            QVERIFY2(routedBy == QList<Kind>{ChildExecutable::forAction(action)}, qPrintable(action.rawValue()));
         }
     }
 

@@ -3,6 +3,7 @@
 // be read or is too large gives.
 #include "dropchild/imagecompression.h"
 #include "dropchild/images.h"
+#include "dropchild/imagevision.h"
 #include "dropfixtures.h"
 #include "backends/pictures/imagemetadata.h"
 #include "backends/pictures/heifcodec.h"

@@ -1,5 +1,6 @@
 // The PDF work inside the drop-action child: combining, splitting and its names, pages as pictures at twice
 // their size, text with recognition as a fallback, the smaller copy's rule and the copy without metadata.
+#include "dropchild/pdfreading.h"
 #include "dropchild/pdfs.h"
 #include "dropfixtures.h"
 #include "testrunner.h"

@@ -241,13 +241,27 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
     }
 
-    // The ring process runs all day: its executable loads none of the back ends' libraries.
-    void theRingLoadsNoBackEnd()
+    // Each executable names none of the libraries that are not its work's: the ring process (it runs all day)
+    // none of the back ends', the light drop child (zips and pictures) neither FFmpeg's nor those that read
+    // documents and see pictures, the media child only its own.
+    void executablesLoadOnlyTheirBackEnds_data()
     {
-        const QStringList needed = neededLibraries(QStringLiteral(ONDREL_BINARY));
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("forbidden");
+        QTest::newRow("ring") << QStringLiteral(ONDREL_BINARY)
+                              << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|sndfile|gif|crypto)");
+        QTest::newRow("light drop child") << QStringLiteral(ONDREL_DROP_BINARY)
+                                          << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|sndfile)");
+        QTest::newRow("media drop child") << QStringLiteral(ONDREL_DROP_MEDIA_BINARY)
+                                          << QStringLiteral("^lib(opencv|tesseract|poppler)");
+    }
+    void executablesLoadOnlyTheirBackEnds()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, forbidden);
+        const QStringList needed = neededLibraries(executable);
         QVERIFY2(needed.contains(QStringLiteral("libQt6Core.so.6")), qPrintable(needed.join(u' ')));
-        static const QRegularExpression backEnd(
-            QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|sndfile|gif|crypto)"));
+        const QRegularExpression backEnd(forbidden);
         QStringList found;
         for (const QString &library : needed)
             if (backEnd.match(library).hasMatch())

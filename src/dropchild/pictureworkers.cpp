@@ -1,9 +1,9 @@
 #include "dropchild/workers.h"
 
 #include "convert/formatpack.h"
-#include "drop/availability.h"
 #include "dropchild/images.h"
 #include "dropchild/logging.h"
+#include "dropchild/pictureroutes.h"
 #include "drop/naming.h"
 #include "dropchild/pdfs.h"
 #include "backends/pictures/imagemetadata.h"
@@ -13,7 +13,8 @@
 #include <QFileInfo>
 
 // Pictures and PDFs: converted, combined, split and cleaned in process (WebP with Qt's own writer); AVIF
-// through a PNG and the converter pack.
+// through a PNG and the converter pack. The light child runs them: nothing here draws a PDF page or sees
+// what a picture shows.
 namespace DropWorkers {
 
 namespace {
@@ -22,38 +23,11 @@ using DropWork::Mode;
 using DropWork::Route;
 using DropWork::Skip;
 using ImageFiles::Format;
-using Progress = std::function<void(double)>;
-
-// Each file's outputs, or none when it failed.
-using Make = std::function<QStringList(const QString &file, const QString &folder, const Progress &progress)>;
-
-Route route(Mode mode, Skip skip, const std::optional<QString> &into, Make make)
-{
-    Route r;
-    r.mode = mode;
-    r.skip = std::move(skip);
-    r.worker = [into, make = std::move(make)](const QString &file, const Progress &progress) {
-        return make(file, DropNaming::outputFolder(file, into), progress);
-    };
-    return r;
-}
-
-// One output named from the file with `suffix` and `extension`, written by `write`.
-Make single(std::optional<QString> suffix, std::function<QString(const QString &file)> extension,
-            std::function<bool(const QString &file, const QString &output, const Progress &progress)> write)
-{
-    return [=](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
-        DropNaming::Output output(DropNaming::baseName(file), suffix, extension(file), folder, false);
-        if (const std::optional<QString> made = output.keep(write(file, output.path(), progress)))
-            return {*made};
-        return {};
-    };
-}
-
-std::function<QString(const QString &)> fixed(const QString &extension)
-{
-    return [extension](const QString &) { return extension; };
-}
+using PictureRoutes::Make;
+using PictureRoutes::Progress;
+using PictureRoutes::fixed;
+using PictureRoutes::route;
+using PictureRoutes::single;
 
 Skip byType(const char *type)
 {
@@ -136,23 +110,7 @@ Route together(DropAction action, const std::optional<QString> &into)
     return r;
 }
 
-// Several outputs of one file, named by the PDF work itself.
-Route perPage(const std::optional<QString> &into, std::function<QStringList(const QString &file, const QString &folder)> make)
-{
-    return route(Mode::plain, {}, into, [make = std::move(make)](const QString &file, const QString &folder, const Progress &) {
-        return make(file, folder);
-    });
-}
-
-bool isPdf(const QString &file)
-{
-    const std::optional<QMimeType> type = Availability::type(file);
-    return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
-}
-
-} // namespace
-
-std::optional<Route> images(DropAction action, const std::optional<QString> &into)
+std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
 {
     using A = DropAction;
     switch (action.value()) {
@@ -176,22 +134,10 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
         return route(Mode::plain, {}, into,
                      single(QStringLiteral("no location"), [](const QString &file) { return QFileInfo(file).suffix(); },
                             [](const QString &file, const QString &output, const Progress &) { return withoutLocation(file, output); }));
-    case A::cutOut:
-        return route(Mode::plain, {}, into,
-                     single(L(QStringLiteral("cut out")), fixed(QStringLiteral("png")),
-                            [](const QString &file, const QString &output, const Progress &progress) {
-                                return Images::cutOut(file, output, progress);
-                            }));
-    case A::pagesToImages:
-        return perPage(into, [](const QString &file, const QString &folder) {
-            return PDFs::pages(file, DropNaming::baseName(file), folder, Format::png);
-        });
-    case A::pagesToJPEG:
-        return perPage(into, [](const QString &file, const QString &folder) {
-            return PDFs::pages(file, DropNaming::baseName(file), folder, Format::jpeg);
-        });
     case A::pdfSplit:
-        return perPage(into, [](const QString &file, const QString &folder) { return PDFs::split(file, DropNaming::baseName(file), folder); });
+        return PictureRoutes::perPage(into, [](const QString &file, const QString &folder) {
+            return PDFs::split(file, DropNaming::baseName(file), folder);
+        });
     case A::pdfSmaller:
         return route(Mode::plain, {}, into,
                      single(QStringLiteral("smaller"), fixed(QStringLiteral("pdf")),
@@ -200,22 +146,20 @@ std::optional<Route> images(DropAction action, const std::optional<QString> &int
         return route(Mode::plain, {}, into,
                      single(L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")),
                             [](const QString &file, const QString &output, const Progress &) { return PDFs::withoutMetadata(file, output); }));
-    case A::copyText: {
-        Route r;
-        r.mode = Mode::plain;
-        r.text = [](const QString &file, const Progress &progress) -> std::optional<QString> {
-            if (isPdf(file))
-                return PDFs::text(file, progress);
-            const std::optional<QImage> image = Images::upright(file, 4096);
-            if (!image)
-                return std::nullopt;
-            return Images::text(*image, progress);
-        };
-        return r;
-    }
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Route> pictures(DropAction action, const std::optional<QString> &into)
+{
+    std::optional<Route> found = routeOf(action, into);
+    // Ample time for a picture: a large HEIC encodes for minutes on a busy machine.
+    if (found)
+        found->budget = std::chrono::minutes(20);
+    return found;
 }
 
 } // namespace DropWorkers
