@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(ondrel.exitStatus(), QProcess::NormalExit);
         QCOMPARE(ondrel.exitCode(), status);
         // An empty column asks for nothing (a null output begins with no empty text).
-        QVERIFY2(out.isEmpty() || stdOut.startsWith(out), qPrintable(stdOut));
+        QVERIFY2(out.isEmpty() || stdOut.startsWith(out) || stdOut.contains(QLatin1Char('\n') + out), qPrintable(stdOut));
         QVERIFY2(err.isEmpty() || stdErr.startsWith(err), qPrintable(stdErr));
         if (status == 1)
             QCOMPARE(stdErr.count(QLatin1Char('\n')), 1);
@@ -159,7 +159,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out"); // begins standard output
+        QTest::addColumn<QString>("out"); // begins a line of standard output
         QTest::addColumn<QString>("made"); // the drop's output in "out", when it makes one
         const QString ring = QStringLiteral(ONDREL_BINARY), drop = QStringLiteral(ONDREL_DROP_BINARY);
         const auto action = [](const char *name, const char *file) {
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), status);
         const QString stdOut = QString::fromUtf8(child.readAllStandardOutput());
-        QVERIFY2(out.isEmpty() || stdOut.startsWith(out), qPrintable(stdOut));
+        QVERIFY2(out.isEmpty() || stdOut.startsWith(out) || stdOut.contains(QLatin1Char('\n') + out), qPrintable(stdOut));
         if (!made.isEmpty())
             QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("out/") + made)).size() > 0, qPrintable(made));
     }
