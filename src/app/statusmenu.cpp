@@ -124,18 +124,20 @@ bool StatusMenu::showInTray()
     m_tray->show();
     if (!available) {
         // Qt docks the icon when it hears the tray host announce itself; a host that comes up while this process
-        // is still starting may announce itself before anyone listens. Until the icon is docked, a host that
-        // is there is asked for anew.
+        // is still starting may announce itself before anyone listens, and a busy host may not take the first
+        // request. Until the icon is docked, a host that is there is asked anew, every other look so that a
+        // request has time to be answered.
         auto *retry = new QTimer(this);
         retry->setInterval(trayRetryMs);
-        connect(retry, &QTimer::timeout, this, [this, retry] {
-            if (!m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+        connect(retry, &QTimer::timeout, this, [this, retry, looks = 0]() mutable {
+            if (!m_tray || !m_tray->geometry().isEmpty()) {
+                retry->deleteLater();
                 return;
-            if (m_tray->geometry().isEmpty()) {
-                m_tray->hide();
-                m_tray->show();
             }
-            retry->deleteLater();
+            if (!QSystemTrayIcon::isSystemTrayAvailable() || looks++ % 2 != 0)
+                return;
+            m_tray->hide();
+            m_tray->show();
         });
         retry->start();
     }

@@ -3,6 +3,7 @@
 #include "docsfixture.h"
 #include "testrunner.h"
 
+#include "docs/docsoutput.h"
 #include "docs/generatedwallpaper.h"
 #include "docs/launchvideo.h"
 
@@ -135,8 +136,12 @@ private slots:
         // The light glow 1 sits at the top left, so that corner is warmer than the base.
         const QImage light(QDir(folder).filePath(Wallpaper::fileName(false)));
         QVERIFY(light.pixelColor(400, 160).blue() < Wallpaper::base(false).blue() - 10);
-        // A second run replaces both files.
-        QVERIFY(Wallpaper::renderAll(folder));
+        // A second run leaves both files alone, unless it was asked to replace them.
+        QVERIFY(!Wallpaper::renderAll(folder));
+        DocsOutput::setReplacing(true);
+        const bool replaced = Wallpaper::renderAll(folder);
+        DocsOutput::setReplacing(false);
+        QVERIFY(replaced);
     }
 };
 ONDREL_TEST(FilmPicturesTest)

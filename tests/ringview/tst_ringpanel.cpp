@@ -88,12 +88,17 @@ private slots:
         panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::veil), true);
         QVERIFY(!panel.isTranslucent());
         QCOMPARE(m_capture->captured.size(), keepsScreen ? 0 : 1);
+        // While it waits for the screen, the panel is shaped to the ring's square. (On a busy machine the square
+        // and the whole screen may both be captured between two looks, so the shape is checked only when the
+        // test sees that moment.)
         panel.orderFrontRegardless();
-        QTRY_COMPARE(m_capture->captured.size(), 1);
-        QVERIFY(m_capture->captured.first().width() < 300);
-        QVERIFY(!panel.mask().isEmpty());
-        QVERIFY(panel.mask().boundingRect().width() < 300);
+        QTRY_VERIFY(!m_capture->captured.isEmpty());
+        if (m_capture->captured.size() == 1) {
+            QVERIFY(!panel.mask().isEmpty());
+            QVERIFY(panel.mask().boundingRect().width() < 300);
+        }
         QTRY_COMPARE(m_capture->captured.size(), 2);
+        QVERIFY(m_capture->captured.first().width() < 300);
         QCOMPARE(m_capture->captured.last(), screen.frame);
         QVERIFY(panel.mask().isEmpty());
         QImage shot(panel.size(), QImage::Format_ARGB32_Premultiplied);

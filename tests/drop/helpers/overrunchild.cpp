@@ -5,6 +5,7 @@
 #include "platform/workbudget.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cstdio>
@@ -31,7 +32,11 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<DropHelper::Arguments> again = DropHelper::parse(arguments)) {
         const Overrun::Carried carried = Overrun::take();
-        writeLines({QStringLiteral("again %1 into %2").arg(again->files.join(u' '), again->into.value_or(QString())),
+        // The child names its files by absolute path, resolved against the working folder: the names are enough.
+        QStringList names;
+        for (const QString &file : again->files)
+            names << QFileInfo(file).fileName();
+        writeLines({QStringLiteral("again %1 into %2").arg(names.join(u' '), again->into.value_or(QString())),
                     QStringLiteral("carried %1 %2 %3").arg(int(carried.saved)).arg(carried.done).arg(carried.total)});
         return 0;
     }
