@@ -12,8 +12,11 @@ film="$work/film.mp4"
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=20 \
   -f lavfi -i sine=frequency=440:sample_rate=48000:duration=20 -ac 2 \
   -c:v libx264 -preset veryfast -g 60 -pix_fmt yuv420p -c:a aac "$film"
+# The editor child's own executable where the build has one, else the ring's, which hands over.
+editor="$build/src/ondrel-editor"
+[ -x "$editor" ] || editor="$build/src/ondrel"
 echo "== the editor child (start to first frame, memory)"
-scripts/with-display "$build/bench/ondrel_editorchild_bench" "$build/src/ondrel" "$film" 7
+scripts/with-display "$build/bench/ondrel_editorchild_bench" "$editor" "$film" 7
 echo "== the player (steps, scrub, playback on all cores)"
 QT_QPA_PLATFORM=offscreen "$build/bench/ondrel_editorplayer_bench" "$film"
 echo "== playback on one core"
