@@ -4,7 +4,9 @@
 #include "demo/democlock.h"
 #include "demo/demoring.h"
 #include "demo/recording.h"
+#include "demo/recordingscreen.h"
 #include "demo/stagejournal.h"
+#include "demo/takelog.h"
 #include "demo/task.h"
 #include "geo/rect.h"
 #include "platform/screens.h"
@@ -33,10 +35,11 @@ class AxTree;
 
 // The scripted product demo: it stages the user's desktop, records the screen while it drives the real
 // ring and the Settings window of this process with synthetic input, and leaves one take folder per
-// appearance (film, event log, notes) for the demo editor. Every stage, clip and primitive is a member; the
-// members are split over files by concern: the take's bookkeeping (demorecorder.cpp), the primitives
-// (primitives.cpp), the stages (stages.cpp, scenestages.cpp), the clips (putaway.cpp, iconsize.cpp,
-// desktopsclip.cpp, walkthrough.cpp, settingstour.cpp) and the run (recordingrun.cpp).
+// appearance (film, event log, notes) for the demo editor. The take's bookkeeping is TakeLog's, the recording
+// screen's geometry RecordingScreen's; every stage, clip and primitive is still a member, split over files
+// by concern: the take's recording (demorecorder.cpp), the primitives (primitives.cpp), the stages
+// (stages.cpp, scenestages.cpp), the clips (putaway.cpp, iconsize.cpp, desktopsclip.cpp, walkthrough.cpp,
+// settingstour.cpp) and the run (recordingrun.cpp).
 //
 // Everything the run changes on the desktop goes through the stage journal and is put back after each
 // take, at the end of the run and when the process is asked to end.
@@ -85,10 +88,10 @@ public:
     // Puts the desktop back as it was before staging (also at the end of the process).
     void restoreDesktop();
 
-    // The take's bookkeeping (the take folder's formats are take.h's).
-    void progress(const QString &text);
-    void note(const QString &text);
-    void log(QJsonObject record);
+    // The take's bookkeeping, and its screen.
+    TakeLog &takeLog() { return m_takeLog; }
+    const RecordingScreen &screen() const { return m_screen; }
+    // Writes the take's event log and notes into its folder.
     void saveLog();
     void shareTake();
     Task<bool> startRecording();
@@ -129,20 +132,8 @@ public:
     Task<void> perform();
     Task<void> settings();
 
-    // Geometry of the recording screen: the visible area and the rest point (event coordinates), and a
-    // screen point as an event point.
-    geo::Rect visibleArea() const;
-    geo::Point restPoint() const;
-    geo::Point toEvent(geo::Point screenPoint) const;
-    geo::Rect toEvent(const geo::Rect &screenRect) const;
-
     // For tests.
-    const QStringList &notes() const { return m_notes; }
-    const QJsonArray &events() const { return m_events; }
-    std::optional<QString> take() const { return m_take; }
     geo::Point pointer() const { return m_pointer; }
-    void beginTake(const QString &name);
-    void startLog() { m_start = m_env.clock->now(); }
     StageJournal &journal() { return m_journal; }
     const std::optional<Cast::Member> &castMember(Cast::Role role);
     // The name of the browser, the viewer and the file manager on the ring.
@@ -172,11 +163,8 @@ private:
     Task<void> closeSettingsWindow(QWidget *window, double glide);
 
     Environment m_env;
-    QString m_folder;
-    std::optional<QString> m_take;
-    QStringList m_notes;
-    QJsonArray m_events;
-    std::optional<double> m_start;
+    TakeLog m_takeLog;
+    RecordingScreen m_screen;
     geo::Point m_pointer;
     std::unique_ptr<Recording> m_recording;
     StageJournal m_journal;

@@ -48,14 +48,14 @@ void DemoRecorder::post(int type, geo::Point point, int button)
     if (!posted)
         qCDebug(lcDemo) << "pointer event" << type << "not posted";
     m_pointer = point;
-    log(pointerRecord(point, type));
+    m_takeLog.log(pointerRecord(point, type));
 }
 
 void DemoRecorder::key(int code, bool down, quint32 flags)
 {
     if (!m_env.input->key(code, down, flags))
         qCDebug(lcDemo) << "key" << code << "not posted";
-    log({{QStringLiteral("key"), code}, {QStringLiteral("down"), down}});
+    m_takeLog.log({{QStringLiteral("key"), code}, {QStringLiteral("down"), down}});
 }
 
 void DemoRecorder::pressKey(int code, quint32 flags)
@@ -75,7 +75,7 @@ void DemoRecorder::camera(const QString &mode, double zoom)
             record.insert(QStringLiteral("frame"), QJsonArray{f.x() - left, f.y(), f.width(), f.height()});
         }
     }
-    log(record);
+    m_takeLog.log(record);
 }
 
 Task<void> DemoRecorder::clearDesktop()
@@ -103,10 +103,10 @@ Task<void> DemoRecorder::goToDesktop(int number)
     }
     // The keys are logged as the shortcut of that Desktop; the switch itself is asked of the window
     // manager, which does not bind Control and a digit to its desktops.
-    log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), true}});
-    log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), false}});
+    m_takeLog.log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), true}});
+    m_takeLog.log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), false}});
     if (!m_env.desktop->showDesktop(number - 1))
-        note(QStringLiteral("Desktop %1 isn't there").arg(number));
+        m_takeLog.note(QStringLiteral("Desktop %1 isn't there").arg(number));
     co_await wait(1.4);
 }
 
@@ -128,20 +128,20 @@ void DemoRecorder::pressShortcut(bool down)
             sofar |= flag;
             m_env.input->key(code, true, sofar);
         }
-        log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), true}});
+        m_takeLog.log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), true}});
         if (!shortcut.isModifierOnly())
             m_env.input->key(int(shortcut.keyCode), true, flags);
-        log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), true}});
+        m_takeLog.log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), true}});
     } else {
         if (!shortcut.isModifierOnly())
             m_env.input->key(int(shortcut.keyCode), false, flags);
-        log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), false}});
+        m_takeLog.log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), false}});
         quint32 remaining = flags;
         for (qsizetype i = held.size() - 1; i >= 0; --i) {
             remaining &= ~held[i].first;
             m_env.input->key(held[i].second, false, remaining);
         }
-        log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), false}});
+        m_takeLog.log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), false}});
     }
 }
 
@@ -151,7 +151,7 @@ Task<void> DemoRecorder::holdShortcut()
     pressShortcut(true);
     co_await wait(0.1);
     if (!wasOpen && !m_env.ring->isOpen()) {
-        note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
+        m_takeLog.note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
         m_env.ring->triggerDown();
     }
 }
@@ -210,11 +210,11 @@ Task<void> DemoRecorder::toBrowser(geo::Point rest)
     co_await wait(0.6);
     const std::optional<geo::Point> icon = co_await itemOnRing(browserName());
     if (!icon) {
-        note(browserName() + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(browserName() + QStringLiteral(" isn't on the ring"));
         co_await releaseShortcut();
         co_return;
     }
-    co_await move(toEvent(*icon), 0.4);
+    co_await move(m_screen.toEvent(*icon), 0.4);
     co_await releaseShortcut();
     co_await wait(0.4);
     co_await move(rest, 0.5);
@@ -238,10 +238,10 @@ Task<bool> DemoRecorder::aim(QString chip, double hold, std::optional<int> butto
 {
     const std::optional<geo::Point> point = m_env.ring->chipPoint(chip);
     if (!point) {
-        note(QStringLiteral("no ") + chip + QStringLiteral(" among the windows"));
+        m_takeLog.note(QStringLiteral("no ") + chip + QStringLiteral(" among the windows"));
         co_return false;
     }
-    co_await move(toEvent(*point), 0.55, button);
+    co_await move(m_screen.toEvent(*point), 0.55, button);
     co_await wait(hold);
     co_return true;
 }
@@ -270,7 +270,7 @@ Task<std::optional<geo::Rect>> DemoRecorder::axFrame(qint32 pid, QString role, s
         }
     }
     if (!frame)
-        note(QStringLiteral("Accessibility: no ") + role + u' ' + title.value_or(QString()));
+        m_takeLog.note(QStringLiteral("Accessibility: no ") + role + u' ' + title.value_or(QString()));
     co_return frame;
 }
 

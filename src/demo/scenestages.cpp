@@ -44,9 +44,9 @@ Task<void> DemoRecorder::setPutAwayStage(bool dark)
     const QList<QUrl> page{QUrl::fromLocalFile(stagePath(QStringLiteral("pages/") + StageFolder::pages()[1].file))};
     const std::optional<quint32> window = co_await openWindow(Cast::Role::browser, page, QString(), 20.0);
     if (window)
-        m_env.desktop->moveResize(*window, sceneRect(visibleArea()));
+        m_env.desktop->moveResize(*window, sceneRect(m_screen.visibleArea()));
     else if (!castMember(Cast::Role::browser))
-        note(QStringLiteral("no web browser is installed"));
+        m_takeLog.note(QStringLiteral("no web browser is installed"));
     co_await wait(2.0);
     co_await clearDesktop();
 
@@ -54,7 +54,7 @@ Task<void> DemoRecorder::setPutAwayStage(bool dark)
     for (const platform::RunningApp &app : m_env.desktop->runningApps())
         if (castMember(Cast::Role::browser) && app.bundleIdentifier == castMember(Cast::Role::browser)->id)
             m_env.desktop->activate(app);
-    post(5, restPoint());
+    post(5, m_screen.restPoint());
     co_await wait(1.2);
 }
 
@@ -76,7 +76,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
         m_journal.setRing(key, m_env.settings->storedObject(key));
         items.push_back(RingItem::desktops());
         if (!RingItems::setAll(items))
-            note(QStringLiteral("the Desktops item could not be put on the ring"));
+            m_takeLog.note(QStringLiteral("the Desktops item could not be put on the ring"));
     }
     quitApps({Cast::Role::notes, Cast::Role::calendar});
 
@@ -84,7 +84,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
     co_await goToDesktop(1);
     co_await setPutAwayStage(dark);
     m_journal.setRing(QLatin1String(Settings::currentAppPickKey), {});
-    const geo::Rect rect = sceneRect(visibleArea());
+    const geo::Rect rect = sceneRect(m_screen.visibleArea());
 
     // Desktop 2: the viewer with the travel document.
     co_await goToDesktop(2);
@@ -93,7 +93,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
     if (const std::optional<quint32> w = co_await openWindow(Cast::Role::viewer, document, QString(), 2.5))
         m_env.desktop->moveResize(*w, rect);
     else if (!castMember(Cast::Role::viewer))
-        note(QStringLiteral("no document viewer is installed; Desktop 2 stays empty"));
+        m_takeLog.note(QStringLiteral("no document viewer is installed; Desktop 2 stays empty"));
     co_await wait(0.8);
 
     // Desktop 3: the file manager showing the staged Downloads.
@@ -103,7 +103,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
     if (const std::optional<quint32> w = co_await openWindow(Cast::Role::fileManager, downloads, QString(), 2.5))
         m_env.desktop->moveResize(*w, rect);
     else if (!castMember(Cast::Role::fileManager))
-        note(QStringLiteral("no file manager is installed; Desktop 3 stays empty"));
+        m_takeLog.note(QStringLiteral("no file manager is installed; Desktop 3 stays empty"));
     co_await wait(1.2);
 
     // Back to Desktop 1 with the browser in front; a first opening of the ring; the pointer at rest.
@@ -113,7 +113,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
             m_env.desktop->activate(app);
     co_await wait(0.8);
     co_await warmUpRing(1.5);
-    post(5, restPoint());
+    post(5, m_screen.restPoint());
     co_await wait(1.2);
 }
 

@@ -24,7 +24,7 @@ Task<void> DemoRecorder::tab(QWidget *window, QString name)
     if (!point)
         point = OwnWindows::element(window, {QStringLiteral("AXRadioButton"), QStringLiteral("AXButton")}, name);
     if (!point) {
-        note(QStringLiteral("6: no ") + name + QStringLiteral(" tab"));
+        m_takeLog.note(QStringLiteral("6: no ") + name + QStringLiteral(" tab"));
         co_return;
     }
     co_await move(*point, 0.6);
@@ -44,7 +44,7 @@ Task<void> DemoRecorder::choose(QWidget *window, QString label, QString value)
                 popUp = w;
     }
     if (!popUp) {
-        note(QStringLiteral("6: no ") + label + QStringLiteral(" pop-up"));
+        m_takeLog.note(QStringLiteral("6: no ") + label + QStringLiteral(" pop-up"));
         co_return;
     }
     co_await move(OwnWindows::frame(popUp).center(), 0.6);
@@ -52,7 +52,7 @@ Task<void> DemoRecorder::choose(QWidget *window, QString label, QString value)
     co_await click();
     co_await wait(0.7);
     if (m_env.popupOpen && !m_env.popupOpen()) {
-        note(QStringLiteral("6: the ") + label + QStringLiteral(" menu didn't open; nothing typed"));
+        m_takeLog.note(QStringLiteral("6: the ") + label + QStringLiteral(" menu didn't open; nothing typed"));
         co_return;
     }
     co_await type(value);
@@ -65,7 +65,7 @@ Task<void> DemoRecorder::settings()
 {
     QWidget *window = settingsWindow();
     if (!window) {
-        note(QStringLiteral("6: no Settings window"));
+        m_takeLog.note(QStringLiteral("6: no Settings window"));
         co_return;
     }
     co_await tab(window, QStringLiteral("Look"));
@@ -84,7 +84,7 @@ Task<void> DemoRecorder::settings()
         post(Glide::leftUp, m_pointer, 0);
         co_await wait(0.8);
     } else {
-        note(QStringLiteral("6: no preview size slider"));
+        m_takeLog.note(QStringLiteral("6: no preview size slider"));
     }
 
     co_await tab(window, QStringLiteral("Apps"));
@@ -105,7 +105,7 @@ Task<void> DemoRecorder::settings()
         co_await click();
         co_await wait(1.2);
     } else {
-        note(QStringLiteral("6: no ") + QLatin1String(dockSwitch) + QStringLiteral(" switch"));
+        m_takeLog.note(QStringLiteral("6: no ") + QLatin1String(dockSwitch) + QStringLiteral(" switch"));
     }
 
     co_await closeSettingsWindow(window, 0.7);

@@ -48,7 +48,7 @@ void DemoRecorder::resetRingSettings(bool mainStage)
 void DemoRecorder::setAppearance(bool dark, const QString &picture)
 {
     if (!m_journal.write(Setting::appearance, dark ? QStringLiteral("prefer-dark") : QStringLiteral("default")))
-        note(QStringLiteral("the desktop's dark or light appearance can't be set here"));
+        m_takeLog.note(QStringLiteral("the desktop's dark or light appearance can't be set here"));
     const QString path = stagePath(picture);
     if (!QFileInfo::exists(path))
         return;
@@ -63,10 +63,10 @@ void DemoRecorder::stageDock()
     for (const Cast::Member &m : Cast::dock(*m_env.desktop))
         ids << m.id + QStringLiteral(".desktop");
     if (!m_journal.write(Setting::dock, ids))
-        note(QStringLiteral("the dock can't be staged here"));
+        m_takeLog.note(QStringLiteral("the dock can't be staged here"));
     // The Downloads stack beside the apps, which the ring shows as a folder.
     if (!m_journal.write(Setting::dockFolders, QStringList{m_env.desktop->downloadsFolder()}))
-        note(QStringLiteral("the dock's Downloads folder can't be staged here"));
+        m_takeLog.note(QStringLiteral("the dock's Downloads folder can't be staged here"));
 }
 
 void DemoRecorder::quitApps(std::initializer_list<Cast::Role> roles)
@@ -104,7 +104,7 @@ bool DemoRecorder::placeFile(const QString &source, const QString &target)
     if (QFileInfo::exists(target)) {
         // A file of the user's own under that name stays; an earlier staged copy is replaced.
         if (contentOf(target) != content) {
-            note(QStringLiteral("%1 is the user's own; left as it is").arg(target));
+            m_takeLog.note(QStringLiteral("%1 is the user's own; left as it is").arg(target));
             return false;
         }
         QFile::remove(target);
@@ -137,7 +137,7 @@ Task<std::optional<quint32>> DemoRecorder::openWindow(Cast::Role role, QList<QUr
     for (const platform::DesktopDriver::Window &w : m_env.desktop->windows())
         before.insert(w.id);
     if (!m_env.desktop->open(member->entryPath, items)) {
-        note(QStringLiteral("%1 didn't start").arg(member->name));
+        m_takeLog.note(QStringLiteral("%1 didn't start").arg(member->name));
         co_return std::nullopt;
     }
     for (double waited = 0; waited < seconds; waited += 0.25) {
@@ -148,7 +148,7 @@ Task<std::optional<quint32>> DemoRecorder::openWindow(Cast::Role role, QList<QUr
             }
         co_await wait(0.25);
     }
-    note(QStringLiteral("no %1 window came up").arg(member->name));
+    m_takeLog.note(QStringLiteral("no %1 window came up").arg(member->name));
     co_return std::nullopt;
 }
 
@@ -185,7 +185,7 @@ Task<void> DemoRecorder::setStage(bool dark)
 
     // The browser: its windows closed, then one window per page at its place (the last ends in front).
     closeWindowsOf(Cast::Role::browser);
-    const geo::Rect v = visibleArea();
+    const geo::Rect v = m_screen.visibleArea();
     for (const StageFolder::Page &page : StageFolder::pages()) {
         const QString path = stagePath(QStringLiteral("pages/") + page.file);
         const QList<QUrl> items{QUrl::fromLocalFile(path)};
@@ -197,7 +197,7 @@ Task<void> DemoRecorder::setStage(bool dark)
         }
     }
     if (!castMember(Cast::Role::browser))
-        note(QStringLiteral("no web browser is installed"));
+        m_takeLog.note(QStringLiteral("no web browser is installed"));
     co_await wait(1.0);
 
     // A first opening of the ring, so the recorded ones find everything loaded.

@@ -19,7 +19,7 @@ constexpr int middle = 2, left = 0;
 Task<void> DemoRecorder::perform()
 {
     const auto at = [this](double fx, double fy) {
-        const geo::Rect v = visibleArea();
+        const geo::Rect v = m_screen.visibleArea();
         return geo::Point(v.minX() + fx * v.width(), v.minY() + fy * v.height());
     };
     const QString browser = browserName();
@@ -30,50 +30,50 @@ Task<void> DemoRecorder::perform()
     co_await wait(1.2);
 
     // Step 1: hold, aim at a window.
-    progress(QStringLiteral("step 1"));
+    m_takeLog.progress(QStringLiteral("step 1"));
     co_await move(at(0.30, 0.48), 0.9);
     camera(QStringLiteral("follow"), 1.7);
     co_await wait(0.4);
     co_await holdShortcut();
     co_await wait(0.45);
     if (const std::optional<geo::Point> slot = m_env.ring->itemPoint(browser)) {
-        co_await move(toEvent(*slot), 0.35);
+        co_await move(m_screen.toEvent(*slot), 0.35);
         co_await wait(0.9);
         co_await aim(QStringLiteral("Quickstart"), 1.2);
     } else {
-        note(QStringLiteral("1: ") + browser + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(QStringLiteral("1: ") + browser + QStringLiteral(" isn't on the ring"));
     }
     co_await releaseShortcut();
     co_await wait(1.6);
     co_await clearDesktop();
 
     // Step 2: tap, open a file from a folder.
-    progress(QStringLiteral("step 2"));
+    m_takeLog.progress(QStringLiteral("step 2"));
     co_await move(at(0.22, 0.42), 0.7);
     co_await tapShortcut();
     co_await wait(0.6);
     if (const std::optional<geo::Point> slot = m_env.ring->itemPoint(downloads)) {
-        co_await move(toEvent(*slot), 0.45);
+        co_await move(m_screen.toEvent(*slot), 0.45);
         co_await wait(1.0);
         if (const std::optional<geo::Point> chip = m_env.ring->chipPoint(QStringLiteral("Release notes"))) {
-            co_await move(toEvent(*chip), 0.5);
+            co_await move(m_screen.toEvent(*chip), 0.5);
             co_await wait(0.8);
             co_await click();
             co_await wait(2.2);
         } else {
-            note(QStringLiteral("2: no Release notes in ") + downloads);
+            m_takeLog.note(QStringLiteral("2: no Release notes in ") + downloads);
             pressKey(escapeKey);
             co_await wait(2.2);
         }
     } else {
-        note(QStringLiteral("2: ") + downloads + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(QStringLiteral("2: ") + downloads + QStringLiteral(" isn't on the ring"));
         pressKey(escapeKey);
         co_await wait(2.2);
     }
     co_await clearDesktop();
 
     // Step 3: the middle mouse button.
-    progress(QStringLiteral("step 3"));
+    m_takeLog.progress(QStringLiteral("step 3"));
     camera(QStringLiteral("follow"), 1.6);
     co_await move(at(0.28, 0.58), 0.8);
     post(Glide::otherDown, m_pointer, middle);
@@ -82,13 +82,13 @@ Task<void> DemoRecorder::perform()
         m_env.ring->triggerDown();
     co_await wait(0.45);
     if (const std::optional<geo::Point> slot = m_env.ring->itemPoint(browser)) {
-        co_await move(toEvent(*slot), 0.35, middle);
+        co_await move(m_screen.toEvent(*slot), 0.35, middle);
         co_await wait(0.8);
         co_await aim(cityName(), 1.0, middle);
         post(Glide::otherUp, m_pointer, middle);
         co_await wait(0.12);
     } else {
-        note(QStringLiteral("3: ") + browser + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(QStringLiteral("3: ") + browser + QStringLiteral(" isn't on the ring"));
         post(Glide::otherUp, m_pointer, middle);
         co_await wait(0.12);
     }
@@ -98,19 +98,19 @@ Task<void> DemoRecorder::perform()
     co_await clearDesktop();
 
     // Step 4: the right-click menu.
-    progress(QStringLiteral("step 4"));
+    m_takeLog.progress(QStringLiteral("step 4"));
     co_await move(at(0.26, 0.45), 0.6);
     co_await tapShortcut();
     co_await wait(0.6);
     if (const std::optional<geo::Point> slot = m_env.ring->itemPoint(browser)) {
-        co_await move(toEvent(*slot), 0.45);
+        co_await move(m_screen.toEvent(*slot), 0.45);
         co_await wait(0.4);
         post(Glide::rightDown, m_pointer, 1);
         co_await wait(0.09);
         post(Glide::rightUp, m_pointer, 1);
         co_await wait(1.4);
         if (!m_env.ring->menuOpen()) {
-            note(QStringLiteral("4: the right-click menu didn't open"));
+            m_takeLog.note(QStringLiteral("4: the right-click menu didn't open"));
             pressKey(escapeKey);
             co_await wait(1.2);
         } else {
@@ -120,13 +120,13 @@ Task<void> DemoRecorder::perform()
             if (m_env.ring->menuOpen())
                 pressKey(returnKey);
             else
-                note(QStringLiteral("4: the menu closed before Return"));
+                m_takeLog.note(QStringLiteral("4: the menu closed before Return"));
             camera(QStringLiteral("wide"), 1);
             co_await wait(2.6);
             // A menu still up had no such item (this desktop offers no view of an app's windows): its own
             // Esc first, so that the next one closes the ring as the script means.
             if (m_env.ring->menuOpen()) {
-                note(QStringLiteral("4: no Show All Windows in the menu"));
+                m_takeLog.note(QStringLiteral("4: no Show All Windows in the menu"));
                 pressKey(escapeKey);
                 co_await wait(0.6);
             }
@@ -134,14 +134,14 @@ Task<void> DemoRecorder::perform()
             co_await wait(1.2);
         }
     } else {
-        note(QStringLiteral("4: ") + browser + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(QStringLiteral("4: ") + browser + QStringLiteral(" isn't on the ring"));
         pressKey(escapeKey);
         co_await wait(1.2);
     }
     co_await clearDesktop();
 
     // Step 5: files dragged from the desktop onto the ring.
-    progress(QStringLiteral("step 5"));
+    m_takeLog.progress(QStringLiteral("step 5"));
     camera(QStringLiteral("follow"), 1.5);
     const QList<std::pair<QString, QString>> drops{
         {QStringLiteral("Wallpaper"), viewer ? viewer->name : QStringLiteral("Image Viewer")},
@@ -156,7 +156,7 @@ Task<void> DemoRecorder::perform()
                 }
         const std::optional<geo::Rect> icon = co_await axFrame(filesPid, QStringLiteral("AXImage"), file);
         if (!icon) {
-            note(QStringLiteral("5: ") + file + QStringLiteral(" isn't on the desktop"));
+            m_takeLog.note(QStringLiteral("5: ") + file + QStringLiteral(" isn't on the desktop"));
             continue;
         }
         co_await move(icon->center(), 0.8);
@@ -169,13 +169,13 @@ Task<void> DemoRecorder::perform()
         co_await wait(0.5);
         const std::optional<geo::Point> slot = m_env.ring->itemPoint(slotName);
         if (!slot) {
-            note(QStringLiteral("5: ") + slotName + QStringLiteral(" isn't on the ring"));
+            m_takeLog.note(QStringLiteral("5: ") + slotName + QStringLiteral(" isn't on the ring"));
             post(Glide::leftUp, m_pointer, left);
             co_await wait(2.0);
             co_await clearDesktop();
             continue;
         }
-        co_await move(toEvent(*slot), 0.5, left);
+        co_await move(m_screen.toEvent(*slot), 0.5, left);
         co_await wait(0.6);
         post(Glide::leftUp, m_pointer, left);
         co_await wait(2.0);
@@ -183,10 +183,10 @@ Task<void> DemoRecorder::perform()
     }
 
     // Step 6: the status menu, then the Settings tour.
-    progress(QStringLiteral("step 6"));
+    m_takeLog.progress(QStringLiteral("step 6"));
     camera(QStringLiteral("wide"), 1);
     if (const std::optional<geo::Rect> button = m_env.statusButton ? m_env.statusButton() : std::nullopt) {
-        co_await move(toEvent(button->center()), 1.1);
+        co_await move(m_screen.toEvent(button->center()), 1.1);
         co_await wait(0.3);
         co_await click();
         co_await wait(0.9);
@@ -196,7 +196,7 @@ Task<void> DemoRecorder::perform()
             if (m_env.popupOpen())
                 pressKey(returnKey);
         } else {
-            note(QStringLiteral("6: the status menu didn't open; nothing typed"));
+            m_takeLog.note(QStringLiteral("6: the status menu didn't open; nothing typed"));
         }
         co_await wait(1.4);
         if (!settingsWindow()) {
@@ -205,7 +205,7 @@ Task<void> DemoRecorder::perform()
         }
     }
     if (!settingsWindow()) {
-        note(QStringLiteral("6: Settings didn't open from the menu; opened it directly"));
+        m_takeLog.note(QStringLiteral("6: Settings didn't open from the menu; opened it directly"));
         m_env.openSettings();
         co_await wait(1.2);
     }
@@ -215,14 +215,14 @@ Task<void> DemoRecorder::perform()
     co_await wait(1.6);
 
     // Step 7: back to the ring.
-    progress(QStringLiteral("step 7"));
+    m_takeLog.progress(QStringLiteral("step 7"));
     co_await move(at(0.30, 0.52), 0.8);
     camera(QStringLiteral("follow"), 1.6);
     co_await wait(0.3);
     co_await holdShortcut();
     co_await wait(0.45);
     if (const std::optional<geo::Point> slot = m_env.ring->itemPoint(browser)) {
-        co_await move(toEvent(*slot), 0.35);
+        co_await move(m_screen.toEvent(*slot), 0.35);
         co_await wait(0.9);
         co_await aim(QStringLiteral("Ondrel"), 1.4);
     }
