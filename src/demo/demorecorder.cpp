@@ -11,7 +11,7 @@ namespace demo {
 
 DemoRecorder::DemoRecorder(Environment environment, QString folder, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_takeLog(std::move(folder), *m_env.clock, m_env.print),
-      m_screen(m_env.screens, m_env.scale), m_journal(*m_env.desktop, *m_env.settings, m_env.journalFile), m_scope(new QObject(this))
+      m_screen(m_env.screens, m_env.scale), m_stage(*m_env.desktop, *m_env.settings, m_env.stageFolder, m_env.journalFile, m_takeLog), m_scope(new QObject(this))
 {
 }
 
@@ -24,7 +24,7 @@ void DemoRecorder::restoreDesktop()
 {
     if (m_env.input)
         m_env.input->releaseAll();
-    for (const QString &failure : m_journal.restore())
+    for (const QString &failure : m_stage.journal().restore())
         m_env.print(QStringLiteral("could not restore: ") + failure);
 }
 
@@ -62,25 +62,6 @@ Task<void> DemoRecorder::wait(double seconds)
 {
     if (std::isfinite(seconds) && seconds > 0)
         co_await Pause{*m_env.clock, m_scope, seconds};
-}
-
-QString DemoRecorder::stagePath(const QString &relative) const
-{
-    return m_env.stageFolder + u'/' + relative;
-}
-
-const std::optional<Cast::Member> &DemoRecorder::castMember(Cast::Role role)
-{
-    auto it = m_cast.find(int(role));
-    if (it == m_cast.end())
-        it = m_cast.insert(int(role), Cast::find(*m_env.desktop, role));
-    return *it;
-}
-
-QString DemoRecorder::browserName()
-{
-    const std::optional<Cast::Member> &browser = castMember(Cast::Role::browser);
-    return browser ? browser->name : QStringLiteral("Web Browser");
 }
 
 } // namespace demo

@@ -5,6 +5,7 @@
 #include "demo/demoring.h"
 #include "demo/recording.h"
 #include "demo/recordingscreen.h"
+#include "demo/desktopstage.h"
 #include "demo/stagejournal.h"
 #include "demo/takelog.h"
 #include "demo/task.h"
@@ -134,26 +135,14 @@ public:
 
     // For tests.
     geo::Point pointer() const { return m_pointer; }
-    StageJournal &journal() { return m_journal; }
-    const std::optional<Cast::Member> &castMember(Cast::Role role);
-    // The name of the browser, the viewer and the file manager on the ring.
-    QString browserName();
+    StageJournal &journal() { return m_stage.journal(); }
 
     // The names of the staged pages and what their windows' titles begin with.
     static QString guidePage() { return QStringLiteral("quickstart.html"); }
     static QString cityName() { return QStringLiteral("Lisbon"); }
 
 private:
-    QString stagePath(const QString &relative) const;
     QJsonObject pointerRecord(geo::Point point, int type) const;
-    // Stage steps shared by the stages.
-    void resetRingSettings(bool mainStage);
-    void setAppearance(bool dark, const QString &picture);
-    void stageDock();
-    void quitApps(std::initializer_list<Cast::Role> roles);
-    void closeWindowsOf(Cast::Role role);
-    bool placeFile(const QString &source, const QString &target);
-    void removeStagedFile(const QString &target);
     Task<std::optional<quint32>> openWindow(Cast::Role role, QList<QUrl> items, QString titlePrefix, double seconds);
     Task<void> warmUpRing(double hold);
     void closeOwnSettings();
@@ -167,8 +156,7 @@ private:
     RecordingScreen m_screen;
     geo::Point m_pointer;
     std::unique_ptr<Recording> m_recording;
-    StageJournal m_journal;
-    QHash<int, std::optional<Cast::Member>> m_cast;
+    DesktopStage m_stage;
     QObject *m_scope = nullptr; // owns the pauses of the script running now
     std::coroutine_handle<> m_clipWaiter; // the run, waiting for its clip or the clip's time limit
 };

@@ -80,8 +80,8 @@ void DemoRecorder::camera(const QString &mode, double zoom)
 
 Task<void> DemoRecorder::clearDesktop()
 {
-    const std::optional<Cast::Member> &files = castMember(Cast::Role::fileManager);
-    const std::optional<Cast::Member> &browser = castMember(Cast::Role::browser);
+    const std::optional<Cast::Member> &files = m_stage.castMember(Cast::Role::fileManager);
+    const std::optional<Cast::Member> &browser = m_stage.castMember(Cast::Role::browser);
     for (const platform::RunningApp &app : m_env.desktop->runningApps()) {
         if (app.activationPolicy != platform::ActivationPolicy::Regular || app.pid == m_env.ownPid || app.isHidden)
             continue;
@@ -91,7 +91,7 @@ Task<void> DemoRecorder::clearDesktop()
         if (!m_env.desktop->hide(app))
             qCDebug(lcDemo) << "could not hide" << id;
     }
-    closeWindowsOf(Cast::Role::fileManager);
+    m_stage.closeWindowsOf(Cast::Role::fileManager);
     co_await wait(0.8);
 }
 
@@ -208,9 +208,9 @@ Task<void> DemoRecorder::toBrowser(geo::Point rest)
 {
     co_await holdShortcut();
     co_await wait(0.6);
-    const std::optional<geo::Point> icon = co_await itemOnRing(browserName());
+    const std::optional<geo::Point> icon = co_await itemOnRing(m_stage.browserName());
     if (!icon) {
-        m_takeLog.note(browserName() + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(m_stage.browserName() + QStringLiteral(" isn't on the ring"));
         co_await releaseShortcut();
         co_return;
     }

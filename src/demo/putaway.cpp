@@ -12,9 +12,9 @@ Task<void> DemoRecorder::performPutAway()
         m_takeLog.progress(QStringLiteral("put away %1").arg(pass));
         co_await holdShortcut();
         co_await wait(0.5);
-        const std::optional<geo::Point> icon = co_await itemOnRing(browserName());
+        const std::optional<geo::Point> icon = co_await itemOnRing(m_stage.browserName());
         if (!icon) {
-            m_takeLog.note(QStringLiteral("put away %1: %2 isn't on the ring").arg(pass).arg(browserName()));
+            m_takeLog.note(QStringLiteral("put away %1: %2 isn't on the ring").arg(pass).arg(m_stage.browserName()));
             co_await releaseShortcut();
             co_return;
         }

@@ -22,8 +22,8 @@ Task<void> DemoRecorder::perform()
         const geo::Rect v = m_screen.visibleArea();
         return geo::Point(v.minX() + fx * v.width(), v.minY() + fy * v.height());
     };
-    const QString browser = browserName();
-    const std::optional<Cast::Member> viewer = castMember(Cast::Role::viewer);
+    const QString browser = m_stage.browserName();
+    const std::optional<Cast::Member> viewer = m_stage.castMember(Cast::Role::viewer);
     const QString downloads = QFileInfo(m_env.desktop->downloadsFolder()).fileName();
 
     camera(QStringLiteral("wide"), 1);
@@ -148,7 +148,7 @@ Task<void> DemoRecorder::perform()
         {QStringLiteral("Old draft"), L(QStringLiteral("Trash"))}};
     for (const auto &[file, slotName] : drops) {
         qint32 filesPid = 0;
-        if (const std::optional<Cast::Member> &fm = castMember(Cast::Role::fileManager))
+        if (const std::optional<Cast::Member> &fm = m_stage.castMember(Cast::Role::fileManager))
             for (const platform::RunningApp &app : m_env.desktop->runningApps())
                 if (app.bundleIdentifier == fm->id) {
                     filesPid = app.pid;
