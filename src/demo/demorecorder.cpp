@@ -11,7 +11,7 @@ namespace demo {
 
 DemoRecorder::DemoRecorder(Environment environment, QString folder, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_takeLog(std::move(folder), *m_env.clock, m_env.print),
-      m_screen(m_env.screens, m_env.scale), m_stage(*m_env.desktop, *m_env.settings, m_env.stageFolder, m_env.journalFile, m_takeLog), m_scope(new QObject(this))
+      m_screen(m_env.screens, m_env.scale), m_input(m_env.input, m_env.screens, m_takeLog), m_stage(*m_env.desktop, *m_env.settings, m_env.stageFolder, m_env.journalFile, m_takeLog), m_scope(new QObject(this))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "demo/cast.h"
 #include "demo/democlock.h"
+#include "demo/demoinput.h"
 #include "demo/demoring.h"
 #include "demo/recording.h"
 #include "demo/recordingscreen.h"
@@ -99,9 +100,7 @@ public:
     Task<void> stopRecording();
     Task<void> wait(double seconds);
 
-    // Primitives: posting, keys, camera cues, the shortcut, glides, typing, aiming, lookups.
-    void post(int type, geo::Point point, int button = 0);
-    void key(int code, bool down, quint32 flags = 0);
+    // Primitives: camera cues, the shortcut, glides, typing, aiming, lookups (posting and keys are DemoInput's).
     void camera(const QString &mode, double zoom);
     Task<void> clearDesktop();
     Task<void> goToDesktop(int number);
@@ -118,8 +117,6 @@ public:
     Task<bool> aim(QString chip, double hold, std::optional<int> button = std::nullopt);
     Task<std::optional<geo::Rect>> axFrame(qint32 pid, QString role, std::optional<QString> title,
                                            std::optional<QString> subrole = std::nullopt);
-    void pressKey(int code, quint32 flags = 0); // down and up
-    void pressShortcut(bool down);
 
     // Stages and clips.
     Task<void> setStage(bool dark);
@@ -134,7 +131,8 @@ public:
     Task<void> settings();
 
     // For tests.
-    geo::Point pointer() const { return m_pointer; }
+    geo::Point pointer() const { return m_input.pointer(); }
+    DemoInput &input() { return m_input; }
     StageJournal &journal() { return m_stage.journal(); }
 
     // The names of the staged pages and what their windows' titles begin with.
@@ -142,7 +140,6 @@ public:
     static QString cityName() { return QStringLiteral("Lisbon"); }
 
 private:
-    QJsonObject pointerRecord(geo::Point point, int type) const;
     Task<std::optional<quint32>> openWindow(Cast::Role role, QList<QUrl> items, QString titlePrefix, double seconds);
     Task<void> warmUpRing(double hold);
     void closeOwnSettings();
@@ -154,7 +151,7 @@ private:
     Environment m_env;
     TakeLog m_takeLog;
     RecordingScreen m_screen;
-    geo::Point m_pointer;
+    DemoInput m_input;
     std::unique_ptr<Recording> m_recording;
     DesktopStage m_stage;
     QObject *m_scope = nullptr; // owns the pauses of the script running now

@@ -43,7 +43,7 @@ Task<void> DemoRecorder::performIconSize()
     m_takeLog.progress(QStringLiteral("icon size: Settings"));
     co_await tapShortcut();
     co_await wait(0.7);
-    pressKey(commaKey, commandFlag);
+    m_input.pressKey(commaKey, commandFlag);
     co_await wait(1.4);
     if (!settingsWindow()) {
         m_takeLog.note(QStringLiteral("icon size: \u2318, didn't open Settings; opened it directly"));
@@ -98,7 +98,7 @@ Task<void> DemoRecorder::performIconSize()
     } else {
         co_await type(title(RingIconSize::extraLarge));
         co_await wait(0.5);
-        pressKey(returnKey);
+        m_input.pressKey(returnKey);
         co_await wait(1.8);
     }
 

@@ -14,56 +14,6 @@
 
 namespace demo {
 
-namespace {
-
-constexpr int optionKey = 58, spaceKey = 49;
-
-bool isPress(int type)
-{
-    return type == Glide::leftDown || type == Glide::rightDown || type == Glide::otherDown;
-}
-bool isRelease(int type)
-{
-    return type == Glide::leftUp || type == Glide::rightUp || type == Glide::otherUp;
-}
-
-} // namespace
-
-QJsonObject DemoRecorder::pointerRecord(geo::Point point, int type) const
-{
-    const QList<platform::ScreenInfo> screens = m_env.screens();
-    const double left = screens.isEmpty() ? 0 : screens.first().frame.minX();
-    return {{QStringLiteral("x"), point.x - left}, {QStringLiteral("y"), point.y}, {QStringLiteral("type"), type}};
-}
-
-void DemoRecorder::post(int type, geo::Point point, int button)
-{
-    using Button = platform::SyntheticInput::Button;
-    const Button b = button == 1 ? Button::right : button == 2 ? Button::middle : Button::left;
-    bool posted;
-    if (isPress(type) || isRelease(type))
-        posted = m_env.input->button(b, isPress(type), point);
-    else
-        posted = m_env.input->move(point);
-    if (!posted)
-        qCDebug(lcDemo) << "pointer event" << type << "not posted";
-    m_pointer = point;
-    m_takeLog.log(pointerRecord(point, type));
-}
-
-void DemoRecorder::key(int code, bool down, quint32 flags)
-{
-    if (!m_env.input->key(code, down, flags))
-        qCDebug(lcDemo) << "key" << code << "not posted";
-    m_takeLog.log({{QStringLiteral("key"), code}, {QStringLiteral("down"), down}});
-}
-
-void DemoRecorder::pressKey(int code, quint32 flags)
-{
-    key(code, true, flags);
-    key(code, false, flags);
-}
-
 void DemoRecorder::camera(const QString &mode, double zoom)
 {
     QJsonObject record{{QStringLiteral("camera"), mode}, {QStringLiteral("zoom"), zoom}};
@@ -110,45 +60,10 @@ Task<void> DemoRecorder::goToDesktop(int number)
     co_await wait(1.4);
 }
 
-void DemoRecorder::pressShortcut(bool down)
-{
-    // The log keeps the script's Option-Space; what is posted is the shortcut the ring listens for, as the
-    // window manager may hold Option-Space for itself.
-    const Shortcut shortcut = Shortcut::current();
-    const quint32 flags = quint32(shortcut.modifierFlags());
-    const std::pair<platform::Modifier, int> modifierKeys[] = {{platform::Modifier::control, 59}, {platform::Modifier::option, 58},
-                                                               {platform::Modifier::shift, 56}, {platform::Modifier::command, 55}};
-    QList<std::pair<quint32, int>> held;
-    for (const auto &[flag, code] : modifierKeys)
-        if (flags & quint32(flag))
-            held.append({quint32(flag), code});
-    if (down) {
-        quint32 sofar = 0;
-        for (const auto &[flag, code] : held) {
-            sofar |= flag;
-            m_env.input->key(code, true, sofar);
-        }
-        m_takeLog.log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), true}});
-        if (!shortcut.isModifierOnly())
-            m_env.input->key(int(shortcut.keyCode), true, flags);
-        m_takeLog.log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), true}});
-    } else {
-        if (!shortcut.isModifierOnly())
-            m_env.input->key(int(shortcut.keyCode), false, flags);
-        m_takeLog.log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), false}});
-        quint32 remaining = flags;
-        for (qsizetype i = held.size() - 1; i >= 0; --i) {
-            remaining &= ~held[i].first;
-            m_env.input->key(held[i].second, false, remaining);
-        }
-        m_takeLog.log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), false}});
-    }
-}
-
 Task<void> DemoRecorder::holdShortcut()
 {
     const bool wasOpen = m_env.ring->isOpen();
-    pressShortcut(true);
+    m_input.pressShortcut(true);
     co_await wait(0.1);
     if (!wasOpen && !m_env.ring->isOpen()) {
         m_takeLog.note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
@@ -159,7 +74,7 @@ Task<void> DemoRecorder::holdShortcut()
 Task<void> DemoRecorder::releaseShortcut()
 {
     const bool wasHolding = m_env.ring->isHolding();
-    pressShortcut(false);
+    m_input.pressShortcut(false);
     co_await wait(0.1);
     if (wasHolding && m_env.ring->isHolding())
         m_env.ring->triggerUp();
@@ -174,9 +89,9 @@ Task<void> DemoRecorder::tapShortcut()
 
 Task<void> DemoRecorder::click()
 {
-    post(Glide::leftDown, m_pointer, 0);
+    m_input.post(Glide::leftDown, m_input.pointer(), 0);
     co_await wait(0.09);
-    post(Glide::leftUp, m_pointer, 0);
+    m_input.post(Glide::leftUp, m_input.pointer(), 0);
 }
 
 Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<int> button)
@@ -187,8 +102,8 @@ Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<i
         co_return;
     }
     const int type = Glide::movingType(button);
-    for (const geo::Point &p : Glide::path(m_pointer, target, *steps)) {
-        post(type, p, button.value_or(0));
+    for (const geo::Point &p : Glide::path(m_input.pointer(), target, *steps)) {
+        m_input.post(type, p, button.value_or(0));
         co_await wait(1.0 / Glide::rate);
     }
 }

@@ -54,7 +54,7 @@ Task<void> DemoRecorder::setPutAwayStage(bool dark)
     for (const platform::RunningApp &app : m_env.desktop->runningApps())
         if (m_stage.castMember(Cast::Role::browser) && app.bundleIdentifier == m_stage.castMember(Cast::Role::browser)->id)
             m_env.desktop->activate(app);
-    post(5, m_screen.restPoint());
+    m_input.post(5, m_screen.restPoint());
     co_await wait(1.2);
 }
 
@@ -113,7 +113,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
             m_env.desktop->activate(app);
     co_await wait(0.8);
     co_await warmUpRing(1.5);
-    post(5, m_screen.restPoint());
+    m_input.post(5, m_screen.restPoint());
     co_await wait(1.2);
 }
 

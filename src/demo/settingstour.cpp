@@ -57,7 +57,7 @@ Task<void> DemoRecorder::choose(QWidget *window, QString label, QString value)
     }
     co_await type(value);
     co_await wait(0.5);
-    pressKey(returnKey);
+    m_input.pressKey(returnKey);
     co_await wait(1.0);
 }
 
@@ -79,9 +79,9 @@ Task<void> DemoRecorder::settings()
         const geo::Point knob(f.minX() + 10 + (f.width() - 20) * (slider->value() - slider->minimum()) / range, f.midY());
         co_await move(knob, 0.6);
         co_await wait(0.2);
-        post(Glide::leftDown, m_pointer, 0);
+        m_input.post(Glide::leftDown, m_input.pointer(), 0);
         co_await move({f.minX() + 10 + (f.width() - 20) * 0.7, f.midY()}, 0.9, 0);
-        post(Glide::leftUp, m_pointer, 0);
+        m_input.post(Glide::leftUp, m_input.pointer(), 0);
         co_await wait(0.8);
     } else {
         m_takeLog.note(QStringLiteral("6: no preview size slider"));

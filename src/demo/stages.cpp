@@ -55,7 +55,7 @@ Task<void> DemoRecorder::warmUpRing(double hold)
     m_env.ring->triggerUp();
     co_await wait(0.6);
     if (m_env.ring->isOpen())
-        pressKey(escapeKey);
+        m_input.pressKey(escapeKey);
 }
 
 void DemoRecorder::closeOwnSettings()
@@ -97,7 +97,7 @@ Task<void> DemoRecorder::setStage(bool dark)
     co_await wait(1.0);
 
     // A first opening of the ring, so the recorded ones find everything loaded.
-    post(5, {v.minX() + 0.25 * v.width(), v.minY() + 0.5 * v.height()});
+    m_input.post(5, {v.minX() + 0.25 * v.width(), v.minY() + 0.5 * v.height()});
     co_await warmUpRing(3.0);
     co_await clearDesktop();
     co_await wait(1.0);

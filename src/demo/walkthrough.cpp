@@ -62,12 +62,12 @@ Task<void> DemoRecorder::perform()
             co_await wait(2.2);
         } else {
             m_takeLog.note(QStringLiteral("2: no Release notes in ") + downloads);
-            pressKey(escapeKey);
+            m_input.pressKey(escapeKey);
             co_await wait(2.2);
         }
     } else {
         m_takeLog.note(QStringLiteral("2: ") + downloads + QStringLiteral(" isn't on the ring"));
-        pressKey(escapeKey);
+        m_input.pressKey(escapeKey);
         co_await wait(2.2);
     }
     co_await clearDesktop();
@@ -76,7 +76,7 @@ Task<void> DemoRecorder::perform()
     m_takeLog.progress(QStringLiteral("step 3"));
     camera(QStringLiteral("follow"), 1.6);
     co_await move(at(0.28, 0.58), 0.8);
-    post(Glide::otherDown, m_pointer, middle);
+    m_input.post(Glide::otherDown, m_input.pointer(), middle);
     co_await wait(0.12);
     if (!m_env.ring->isOpen())
         m_env.ring->triggerDown();
@@ -85,11 +85,11 @@ Task<void> DemoRecorder::perform()
         co_await move(m_screen.toEvent(*slot), 0.35, middle);
         co_await wait(0.8);
         co_await aim(cityName(), 1.0, middle);
-        post(Glide::otherUp, m_pointer, middle);
+        m_input.post(Glide::otherUp, m_input.pointer(), middle);
         co_await wait(0.12);
     } else {
         m_takeLog.note(QStringLiteral("3: ") + browser + QStringLiteral(" isn't on the ring"));
-        post(Glide::otherUp, m_pointer, middle);
+        m_input.post(Glide::otherUp, m_input.pointer(), middle);
         co_await wait(0.12);
     }
     if (m_env.ring->isHolding())
@@ -105,20 +105,20 @@ Task<void> DemoRecorder::perform()
     if (const std::optional<geo::Point> slot = m_env.ring->itemPoint(browser)) {
         co_await move(m_screen.toEvent(*slot), 0.45);
         co_await wait(0.4);
-        post(Glide::rightDown, m_pointer, 1);
+        m_input.post(Glide::rightDown, m_input.pointer(), 1);
         co_await wait(0.09);
-        post(Glide::rightUp, m_pointer, 1);
+        m_input.post(Glide::rightUp, m_input.pointer(), 1);
         co_await wait(1.4);
         if (!m_env.ring->menuOpen()) {
             m_takeLog.note(QStringLiteral("4: the right-click menu didn't open"));
-            pressKey(escapeKey);
+            m_input.pressKey(escapeKey);
             co_await wait(1.2);
         } else {
             co_await type(QStringLiteral("Show All"));
             co_await wait(0.8);
             // Return goes only to the menu it was meant for.
             if (m_env.ring->menuOpen())
-                pressKey(returnKey);
+                m_input.pressKey(returnKey);
             else
                 m_takeLog.note(QStringLiteral("4: the menu closed before Return"));
             camera(QStringLiteral("wide"), 1);
@@ -127,15 +127,15 @@ Task<void> DemoRecorder::perform()
             // Esc first, so that the next one closes the ring as the script means.
             if (m_env.ring->menuOpen()) {
                 m_takeLog.note(QStringLiteral("4: no Show All Windows in the menu"));
-                pressKey(escapeKey);
+                m_input.pressKey(escapeKey);
                 co_await wait(0.6);
             }
-            pressKey(escapeKey);
+            m_input.pressKey(escapeKey);
             co_await wait(1.2);
         }
     } else {
         m_takeLog.note(QStringLiteral("4: ") + browser + QStringLiteral(" isn't on the ring"));
-        pressKey(escapeKey);
+        m_input.pressKey(escapeKey);
         co_await wait(1.2);
     }
     co_await clearDesktop();
@@ -161,23 +161,23 @@ Task<void> DemoRecorder::perform()
         }
         co_await move(icon->center(), 0.8);
         co_await wait(0.3);
-        post(Glide::leftDown, m_pointer, left);
-        const geo::Point grab = m_pointer;
+        m_input.post(Glide::leftDown, m_input.pointer(), left);
+        const geo::Point grab = m_input.pointer();
         co_await move(grab + geo::Point(160, -70), 0.5, left);
-        co_await move(m_pointer + geo::Point(220, -40), 0.4, left);
+        co_await move(m_input.pointer() + geo::Point(220, -40), 0.4, left);
         co_await tapShortcut();
         co_await wait(0.5);
         const std::optional<geo::Point> slot = m_env.ring->itemPoint(slotName);
         if (!slot) {
             m_takeLog.note(QStringLiteral("5: ") + slotName + QStringLiteral(" isn't on the ring"));
-            post(Glide::leftUp, m_pointer, left);
+            m_input.post(Glide::leftUp, m_input.pointer(), left);
             co_await wait(2.0);
             co_await clearDesktop();
             continue;
         }
         co_await move(m_screen.toEvent(*slot), 0.5, left);
         co_await wait(0.6);
-        post(Glide::leftUp, m_pointer, left);
+        m_input.post(Glide::leftUp, m_input.pointer(), left);
         co_await wait(2.0);
         co_await clearDesktop();
     }
@@ -194,13 +194,13 @@ Task<void> DemoRecorder::perform()
             co_await type(QStringLiteral("Settings"));
             co_await wait(0.5);
             if (m_env.popupOpen())
-                pressKey(returnKey);
+                m_input.pressKey(returnKey);
         } else {
             m_takeLog.note(QStringLiteral("6: the status menu didn't open; nothing typed"));
         }
         co_await wait(1.4);
         if (!settingsWindow()) {
-            pressKey(commaKey, quint32(platform::Modifier::command));
+            m_input.pressKey(commaKey, quint32(platform::Modifier::command));
             co_await wait(1.2);
         }
     }

@@ -14,17 +14,17 @@ private Q_SLOTS:
     {
         DemoFixture f;
         f.recorder->takeLog().begin(QStringLiteral("dark"));
-        f.recorder->post(5, {10, 10});
+        f.recorder->input().post(5, {10, 10});
         QCOMPARE(f.recorder->takeLog().events().size(), 0);
         f.recorder->takeLog().startClock();
         f.clock.time += 0.25;
-        f.recorder->post(5, {10, 20});
+        f.recorder->input().post(5, {10, 20});
         QCOMPARE(f.recorder->takeLog().events().size(), 1);
         const QJsonObject first = f.recorder->takeLog().events().first().toObject();
         QCOMPARE(first.value(QLatin1String("t")).toDouble(), 0.25);
         QCOMPARE(first.value(QLatin1String("y")).toDouble(), 20.0);
         f.recorder->saveLog();
-        f.recorder->post(5, {10, 30});
+        f.recorder->input().post(5, {10, 30});
         QCOMPARE(f.recorder->takeLog().events().size(), 1);
     }
 
