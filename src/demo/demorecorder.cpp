@@ -11,7 +11,9 @@ namespace demo {
 
 DemoRecorder::DemoRecorder(Environment environment, QString folder, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_takeLog(std::move(folder), *m_env.clock, m_env.print),
-      m_screen(m_env.screens, m_env.scale), m_input(m_env.input, m_env.screens, m_takeLog), m_stage(*m_env.desktop, *m_env.settings, m_env.stageFolder, m_env.journalFile, m_takeLog), m_scope(new QObject(this))
+      m_screen(m_env.screens, m_env.scale), m_input(m_env.input, m_env.screens, m_takeLog),
+      m_stage(*m_env.desktop, *m_env.settings, m_env.stageFolder, m_env.journalFile, m_takeLog),
+      m_script(*m_env.clock, this)
 {
 }
 
@@ -56,12 +58,6 @@ Task<void> DemoRecorder::stopRecording()
         co_await m_recording->stop();
         m_recording.reset();
     }
-}
-
-Task<void> DemoRecorder::wait(double seconds)
-{
-    if (std::isfinite(seconds) && seconds > 0)
-        co_await Pause{*m_env.clock, m_scope, seconds};
 }
 
 } // namespace demo

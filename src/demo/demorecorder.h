@@ -6,6 +6,7 @@
 #include "demo/demoring.h"
 #include "demo/recording.h"
 #include "demo/recordingscreen.h"
+#include "demo/scriptscope.h"
 #include "demo/desktopstage.h"
 #include "demo/stagejournal.h"
 #include "demo/takelog.h"
@@ -98,7 +99,6 @@ public:
     void shareTake();
     Task<bool> startRecording();
     Task<void> stopRecording();
-    Task<void> wait(double seconds);
 
     // Primitives: camera cues, the shortcut, glides, typing, aiming, lookups (posting and keys are DemoInput's).
     void camera(const QString &mode, double zoom);
@@ -154,7 +154,7 @@ private:
     DemoInput m_input;
     std::unique_ptr<Recording> m_recording;
     DesktopStage m_stage;
-    QObject *m_scope = nullptr; // owns the pauses of the script running now
+    ScriptScope m_script;
     std::coroutine_handle<> m_clipWaiter; // the run, waiting for its clip or the clip's time limit
 };
 

@@ -36,19 +36,19 @@ Task<void> DemoRecorder::performIconSize()
 {
     camera(QStringLiteral("wide"), 1.0);
     const geo::Point rest = m_screen.restPoint();
-    co_await wait(1.0);
+    co_await m_script.wait(1.0);
     m_takeLog.progress(QStringLiteral("icon size: the ring as it is"));
     co_await toBrowser(rest);
 
     m_takeLog.progress(QStringLiteral("icon size: Settings"));
     co_await tapShortcut();
-    co_await wait(0.7);
+    co_await m_script.wait(0.7);
     m_input.pressKey(commaKey, commandFlag);
-    co_await wait(1.4);
+    co_await m_script.wait(1.4);
     if (!settingsWindow()) {
         m_takeLog.note(QStringLiteral("icon size: \u2318, didn't open Settings; opened it directly"));
         m_env.openSettings();
-        co_await wait(1.2);
+        co_await m_script.wait(1.2);
     }
     QWidget *window = settingsWindow();
     if (!window) {
@@ -67,19 +67,19 @@ Task<void> DemoRecorder::performIconSize()
         if (window->screen() == recording && std::abs(window->frameGeometry().x() - x) <= 2)
             break;
         window->move(x, top);
-        co_await wait(0.3);
+        co_await m_script.wait(0.3);
     }
     if (window->screen() != recording)
         m_takeLog.note(QStringLiteral("icon size: Settings is on %1, not %2")
                  .arg(window->screen() ? window->screen()->name() : QStringLiteral("no screen"),
                       recording ? recording->name() : QStringLiteral("no screen")));
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
 
     if (const std::optional<geo::Rect> tab = co_await axFrame(m_env.ownPid, QStringLiteral("AXRadioButton"), QStringLiteral("Look"))) {
         co_await move(tab->center(), 0.6);
-        co_await wait(0.2);
+        co_await m_script.wait(0.2);
         co_await click();
-        co_await wait(1.2);
+        co_await m_script.wait(1.2);
     } else {
         m_takeLog.note(QStringLiteral("icon size: no Look tab"));
     }
@@ -90,25 +90,25 @@ Task<void> DemoRecorder::performIconSize()
         co_return;
     }
     co_await move(popUp->center(), 0.7);
-    co_await wait(0.25);
+    co_await m_script.wait(0.25);
     co_await click();
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
     if (m_env.popupOpen && !m_env.popupOpen()) {
         m_takeLog.note(QStringLiteral("icon size: the Icon size menu didn't open; nothing typed"));
     } else {
         co_await type(title(RingIconSize::extraLarge));
-        co_await wait(0.5);
+        co_await m_script.wait(0.5);
         m_input.pressKey(returnKey);
-        co_await wait(1.8);
+        co_await m_script.wait(1.8);
     }
 
     co_await closeSettingsWindow(settingsWindow(), 0.7);
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
     co_await move(rest, 0.6);
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
     m_takeLog.progress(QStringLiteral("icon size: the ring again"));
     co_await toBrowser(rest);
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
 }
 
 } // namespace demo

@@ -42,7 +42,7 @@ Task<void> DemoRecorder::clearDesktop()
             qCDebug(lcDemo) << "could not hide" << id;
     }
     m_stage.closeWindowsOf(Cast::Role::fileManager);
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
 }
 
 Task<void> DemoRecorder::goToDesktop(int number)
@@ -57,14 +57,14 @@ Task<void> DemoRecorder::goToDesktop(int number)
     m_takeLog.log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), false}});
     if (!m_env.desktop->showDesktop(number - 1))
         m_takeLog.note(QStringLiteral("Desktop %1 isn't there").arg(number));
-    co_await wait(1.4);
+    co_await m_script.wait(1.4);
 }
 
 Task<void> DemoRecorder::holdShortcut()
 {
     const bool wasOpen = m_env.ring->isOpen();
     m_input.pressShortcut(true);
-    co_await wait(0.1);
+    co_await m_script.wait(0.1);
     if (!wasOpen && !m_env.ring->isOpen()) {
         m_takeLog.note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
         m_env.ring->triggerDown();
@@ -75,7 +75,7 @@ Task<void> DemoRecorder::releaseShortcut()
 {
     const bool wasHolding = m_env.ring->isHolding();
     m_input.pressShortcut(false);
-    co_await wait(0.1);
+    co_await m_script.wait(0.1);
     if (wasHolding && m_env.ring->isHolding())
         m_env.ring->triggerUp();
 }
@@ -83,14 +83,14 @@ Task<void> DemoRecorder::releaseShortcut()
 Task<void> DemoRecorder::tapShortcut()
 {
     co_await holdShortcut();
-    co_await wait(0.08);
+    co_await m_script.wait(0.08);
     co_await releaseShortcut();
 }
 
 Task<void> DemoRecorder::click()
 {
     m_input.post(Glide::leftDown, m_input.pointer(), 0);
-    co_await wait(0.09);
+    co_await m_script.wait(0.09);
     m_input.post(Glide::leftUp, m_input.pointer(), 0);
 }
 
@@ -104,7 +104,7 @@ Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<i
     const int type = Glide::movingType(button);
     for (const geo::Point &p : Glide::path(m_input.pointer(), target, *steps)) {
         m_input.post(type, p, button.value_or(0));
-        co_await wait(1.0 / Glide::rate);
+        co_await m_script.wait(1.0 / Glide::rate);
     }
 }
 
@@ -115,14 +115,14 @@ Task<std::optional<geo::Point>> DemoRecorder::itemOnRing(QString name, double se
             co_return point;
         if (waited >= seconds)
             co_return std::nullopt;
-        co_await wait(0.1);
+        co_await m_script.wait(0.1);
     }
 }
 
 Task<void> DemoRecorder::toBrowser(geo::Point rest)
 {
     co_await holdShortcut();
-    co_await wait(0.6);
+    co_await m_script.wait(0.6);
     const std::optional<geo::Point> icon = co_await itemOnRing(m_stage.browserName());
     if (!icon) {
         m_takeLog.note(m_stage.browserName() + QStringLiteral(" isn't on the ring"));
@@ -131,9 +131,9 @@ Task<void> DemoRecorder::toBrowser(geo::Point rest)
     }
     co_await move(m_screen.toEvent(*icon), 0.4);
     co_await releaseShortcut();
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
     co_await move(rest, 0.5);
-    co_await wait(0.6);
+    co_await m_script.wait(0.6);
 }
 
 Task<void> DemoRecorder::type(QString text)
@@ -145,7 +145,7 @@ Task<void> DemoRecorder::type(QString text)
         if (!m_env.input->type(text.mid(from, to - from)))
             qCDebug(lcDemo) << "could not type" << text.mid(from, to - from);
         from = to;
-        co_await wait(0.07);
+        co_await m_script.wait(0.07);
     }
 }
 
@@ -157,7 +157,7 @@ Task<bool> DemoRecorder::aim(QString chip, double hold, std::optional<int> butto
         co_return false;
     }
     co_await move(m_screen.toEvent(*point), 0.55, button);
-    co_await wait(hold);
+    co_await m_script.wait(hold);
     co_return true;
 }
 
@@ -180,7 +180,7 @@ Task<std::optional<geo::Rect>> DemoRecorder::axFrame(qint32 pid, QString role, s
                 return axSearch(*tree, {role}, title, subrole, AxLimits{14, 4000, 5.0, [clock] { return clock->now(); }});
             };
             // The awaiter is a named local: GCC 12 destroys some temporaries of a co_await expression twice.
-            OffThread<std::optional<geo::Rect>> offThread{*clock, m_scope, std::move(search)};
+            OffThread<std::optional<geo::Rect>> offThread{*clock, m_script.scope(), std::move(search)};
             frame = co_await offThread;
         }
     }

@@ -87,7 +87,6 @@ Task<void> DemoRecorder::run(QStringList arguments)
 
         // The clip runs as a task of its own, with its pauses in a scope of their own, so that it can be
         // given up where it stands when its time runs out.
-        QObject *scriptScope = m_scope;
         Task<void> clip;
         if (scene == QLatin1String("put-away"))
             clip = performPutAway();
@@ -136,8 +135,7 @@ Task<void> DemoRecorder::run(QStringList arguments)
         if (overran) {
             // Given up: its pending pauses go with their scope, its held keys and buttons are let go.
             clip.reset();
-            delete scriptScope;
-            m_scope = new QObject(this);
+            m_script.abandon();
             m_env.input->releaseAll();
             m_takeLog.note(QStringLiteral("the clip ran past its time limit and was ended"));
         }

@@ -47,7 +47,7 @@ Task<void> DemoRecorder::setPutAwayStage(bool dark)
         m_env.desktop->moveResize(*window, sceneRect(m_screen.visibleArea()));
     else if (!m_stage.castMember(Cast::Role::browser))
         m_takeLog.note(QStringLiteral("no web browser is installed"));
-    co_await wait(2.0);
+    co_await m_script.wait(2.0);
     co_await clearDesktop();
 
     // The browser in front, the pointer at rest.
@@ -55,7 +55,7 @@ Task<void> DemoRecorder::setPutAwayStage(bool dark)
         if (m_stage.castMember(Cast::Role::browser) && app.bundleIdentifier == m_stage.castMember(Cast::Role::browser)->id)
             m_env.desktop->activate(app);
     m_input.post(5, m_screen.restPoint());
-    co_await wait(1.2);
+    co_await m_script.wait(1.2);
 }
 
 Task<void> DemoRecorder::setIconSizeStage(bool dark)
@@ -94,7 +94,7 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
         m_env.desktop->moveResize(*w, rect);
     else if (!m_stage.castMember(Cast::Role::viewer))
         m_takeLog.note(QStringLiteral("no document viewer is installed; Desktop 2 stays empty"));
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
 
     // Desktop 3: the file manager showing the staged Downloads.
     co_await goToDesktop(3);
@@ -104,17 +104,17 @@ Task<void> DemoRecorder::setDesktopsStage(bool dark)
         m_env.desktop->moveResize(*w, rect);
     else if (!m_stage.castMember(Cast::Role::fileManager))
         m_takeLog.note(QStringLiteral("no file manager is installed; Desktop 3 stays empty"));
-    co_await wait(1.2);
+    co_await m_script.wait(1.2);
 
     // Back to Desktop 1 with the browser in front; a first opening of the ring; the pointer at rest.
     co_await goToDesktop(1);
     for (const platform::RunningApp &app : m_env.desktop->runningApps())
         if (m_stage.castMember(Cast::Role::browser) && app.bundleIdentifier == m_stage.castMember(Cast::Role::browser)->id)
             m_env.desktop->activate(app);
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
     co_await warmUpRing(1.5);
     m_input.post(5, m_screen.restPoint());
-    co_await wait(1.2);
+    co_await m_script.wait(1.2);
 }
 
 } // namespace demo

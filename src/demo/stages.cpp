@@ -42,7 +42,7 @@ Task<std::optional<quint32>> DemoRecorder::openWindow(Cast::Role role, QList<QUr
                 m_stage.journal().opened(w.id);
                 co_return w.id;
             }
-        co_await wait(0.25);
+        co_await m_script.wait(0.25);
     }
     m_takeLog.note(QStringLiteral("no %1 window came up").arg(member->name));
     co_return std::nullopt;
@@ -51,9 +51,9 @@ Task<std::optional<quint32>> DemoRecorder::openWindow(Cast::Role role, QList<QUr
 Task<void> DemoRecorder::warmUpRing(double hold)
 {
     m_env.ring->triggerDown();
-    co_await wait(hold);
+    co_await m_script.wait(hold);
     m_env.ring->triggerUp();
-    co_await wait(0.6);
+    co_await m_script.wait(0.6);
     if (m_env.ring->isOpen())
         m_input.pressKey(escapeKey);
 }
@@ -77,7 +77,7 @@ Task<void> DemoRecorder::setStage(bool dark)
         m_stage.placeFile(downloads + u'/' + entry, m_env.desktop->downloadsFolder() + u'/' + entry);
     m_stage.quitApps({Cast::Role::viewer, Cast::Role::textEditor, Cast::Role::settings});
     m_stage.closeWindowsOf(Cast::Role::fileManager);
-    co_await wait(1.5);
+    co_await m_script.wait(1.5);
 
     // The browser: its windows closed, then one window per page at its place (the last ends in front).
     m_stage.closeWindowsOf(Cast::Role::browser);
@@ -94,20 +94,20 @@ Task<void> DemoRecorder::setStage(bool dark)
     }
     if (!m_stage.castMember(Cast::Role::browser))
         m_takeLog.note(QStringLiteral("no web browser is installed"));
-    co_await wait(1.0);
+    co_await m_script.wait(1.0);
 
     // A first opening of the ring, so the recorded ones find everything loaded.
     m_input.post(5, {v.minX() + 0.25 * v.width(), v.minY() + 0.5 * v.height()});
     co_await warmUpRing(3.0);
     co_await clearDesktop();
-    co_await wait(1.0);
+    co_await m_script.wait(1.0);
 }
 
 Task<void> DemoRecorder::clearStage()
 {
     m_stage.quitApps({Cast::Role::viewer, Cast::Role::textEditor});
     closeOwnSettings();
-    co_await wait(2.0);
+    co_await m_script.wait(2.0);
     // Everything the stage and the clip changed goes back as it was (the three settings it set included).
     restoreDesktop();
 }
