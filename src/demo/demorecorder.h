@@ -38,10 +38,12 @@ class AxTree;
 
 // The scripted product demo: it stages the user's desktop, records the screen while it drives the real
 // ring and the Settings window of this process with synthetic input, and leaves one take folder per
-// appearance (film, event log, notes) for the demo editor. The take's bookkeeping is TakeLog's, the recording
-// screen's geometry RecordingScreen's; every stage, clip and primitive is still a member, split over files
-// by concern: the take's recording (demorecorder.cpp), the primitives (primitives.cpp), the stages
-// (stages.cpp, scenestages.cpp), the clips (putaway.cpp, iconsize.cpp, desktopsclip.cpp, walkthrough.cpp,
+// appearance (film, event log, notes) for the demo editor. It composes the parts that do one job each: the
+// take's bookkeeping (TakeLog), the recording screen's geometry (RecordingScreen), the posted and logged
+// input (DemoInput), the staged desktop and its journal (DesktopStage) and the running script's waits
+// (ScriptScope). The glides, stages and clips are still members, split over files by concern: the take's
+// recording (demorecorder.cpp), the glides and lookups (primitives.cpp), the stages (stages.cpp,
+// scenestages.cpp), the clips (putaway.cpp, iconsize.cpp, desktopsclip.cpp, walkthrough.cpp,
 // settingstour.cpp) and the run (recordingrun.cpp).
 //
 // Everything the run changes on the desktop goes through the stage journal and is put back after each

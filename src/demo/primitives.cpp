@@ -1,6 +1,6 @@
-// The primitives the stages and clips are written in: posting pointer events and keys (each also logged
-// with its time), camera cues, the ring's shortcut, the pointer's glide, typing, aiming at a chip and the
-// accessibility lookup of another process.
+// The primitives the stages and clips are written in, over DemoInput's posted events: camera cues, the
+// ring's shortcut held and let go, the pointer's glide, typing, aiming at a chip and the accessibility lookup
+// of another process.
 #include "demo/axtree.h"
 #include "demo/demorecorder.h"
 #include "demo/glide.h"
