@@ -1,4 +1,4 @@
-#include "docs/docsshots.h"
+#include "docs/backdrops.h"
 #include "docs/generatedwallpaper.h"
 #include "docs/imageblur.h"
 

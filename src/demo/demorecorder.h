@@ -2,9 +2,14 @@
 
 #include "demo/cast.h"
 #include "demo/democlock.h"
+#include "demo/demoinput.h"
 #include "demo/demoring.h"
 #include "demo/recording.h"
+#include "demo/recordingscreen.h"
+#include "demo/scriptscope.h"
+#include "demo/desktopstage.h"
 #include "demo/stagejournal.h"
+#include "demo/takelog.h"
 #include "demo/task.h"
 #include "geo/rect.h"
 #include "platform/screens.h"
@@ -33,10 +38,13 @@ class AxTree;
 
 // The scripted product demo: it stages the user's desktop, records the screen while it drives the real
 // ring and the Settings window of this process with synthetic input, and leaves one take folder per
-// appearance (film, event log, notes) for the demo editor. Every stage, clip and primitive is a member; the
-// members are split over files by concern: the take's bookkeeping (demorecorder.cpp), the primitives
-// (primitives.cpp), the stages (stages.cpp, scenestages.cpp), the clips (putaway.cpp, iconsize.cpp,
-// desktopsclip.cpp, walkthrough.cpp, settingstour.cpp) and the run (recordingrun.cpp).
+// appearance (film, event log, notes) for the demo editor. It composes the parts that do one job each: the
+// take's bookkeeping (TakeLog), the recording screen's geometry (RecordingScreen), the posted and logged
+// input (DemoInput), the staged desktop and its journal (DesktopStage) and the running script's waits
+// (ScriptScope). The glides, stages and clips are still members, split over files by concern: the take's
+// recording (demorecorder.cpp), the glides and lookups (primitives.cpp), the stages (stages.cpp,
+// scenestages.cpp), the clips (putaway.cpp, iconsize.cpp, desktopsclip.cpp, walkthrough.cpp,
+// settingstour.cpp) and the run (recordingrun.cpp).
 //
 // Everything the run changes on the desktop goes through the stage journal and is put back after each
 // take, at the end of the run and when the process is asked to end.
@@ -85,19 +93,16 @@ public:
     // Puts the desktop back as it was before staging (also at the end of the process).
     void restoreDesktop();
 
-    // The take's bookkeeping (the take folder's formats are take.h's).
-    void progress(const QString &text);
-    void note(const QString &text);
-    void log(QJsonObject record);
+    // The take's bookkeeping, and its screen.
+    TakeLog &takeLog() { return m_takeLog; }
+    const RecordingScreen &screen() const { return m_screen; }
+    // Writes the take's event log and notes into its folder.
     void saveLog();
     void shareTake();
     Task<bool> startRecording();
     Task<void> stopRecording();
-    Task<void> wait(double seconds);
 
-    // Primitives: posting, keys, camera cues, the shortcut, glides, typing, aiming, lookups.
-    void post(int type, geo::Point point, int button = 0);
-    void key(int code, bool down, quint32 flags = 0);
+    // Primitives: camera cues, the shortcut, glides, typing, aiming, lookups (posting and keys are DemoInput's).
     void camera(const QString &mode, double zoom);
     Task<void> clearDesktop();
     Task<void> goToDesktop(int number);
@@ -114,8 +119,6 @@ public:
     Task<bool> aim(QString chip, double hold, std::optional<int> button = std::nullopt);
     Task<std::optional<geo::Rect>> axFrame(qint32 pid, QString role, std::optional<QString> title,
                                            std::optional<QString> subrole = std::nullopt);
-    void pressKey(int code, quint32 flags = 0); // down and up
-    void pressShortcut(bool down);
 
     // Stages and clips.
     Task<void> setStage(bool dark);
@@ -129,40 +132,16 @@ public:
     Task<void> perform();
     Task<void> settings();
 
-    // Geometry of the recording screen: the visible area and the rest point (event coordinates), and a
-    // screen point as an event point.
-    geo::Rect visibleArea() const;
-    geo::Point restPoint() const;
-    geo::Point toEvent(geo::Point screenPoint) const;
-    geo::Rect toEvent(const geo::Rect &screenRect) const;
-
     // For tests.
-    const QStringList &notes() const { return m_notes; }
-    const QJsonArray &events() const { return m_events; }
-    std::optional<QString> take() const { return m_take; }
-    geo::Point pointer() const { return m_pointer; }
-    void beginTake(const QString &name);
-    void startLog() { m_start = m_env.clock->now(); }
-    StageJournal &journal() { return m_journal; }
-    const std::optional<Cast::Member> &castMember(Cast::Role role);
-    // The name of the browser, the viewer and the file manager on the ring.
-    QString browserName();
+    geo::Point pointer() const { return m_input.pointer(); }
+    DemoInput &input() { return m_input; }
+    StageJournal &journal() { return m_stage.journal(); }
 
     // The names of the staged pages and what their windows' titles begin with.
     static QString guidePage() { return QStringLiteral("quickstart.html"); }
     static QString cityName() { return QStringLiteral("Lisbon"); }
 
 private:
-    QString stagePath(const QString &relative) const;
-    QJsonObject pointerRecord(geo::Point point, int type) const;
-    // Stage steps shared by the stages.
-    void resetRingSettings(bool mainStage);
-    void setAppearance(bool dark, const QString &picture);
-    void stageDock();
-    void quitApps(std::initializer_list<Cast::Role> roles);
-    void closeWindowsOf(Cast::Role role);
-    bool placeFile(const QString &source, const QString &target);
-    void removeStagedFile(const QString &target);
     Task<std::optional<quint32>> openWindow(Cast::Role role, QList<QUrl> items, QString titlePrefix, double seconds);
     Task<void> warmUpRing(double hold);
     void closeOwnSettings();
@@ -172,16 +151,12 @@ private:
     Task<void> closeSettingsWindow(QWidget *window, double glide);
 
     Environment m_env;
-    QString m_folder;
-    std::optional<QString> m_take;
-    QStringList m_notes;
-    QJsonArray m_events;
-    std::optional<double> m_start;
-    geo::Point m_pointer;
+    TakeLog m_takeLog;
+    RecordingScreen m_screen;
+    DemoInput m_input;
     std::unique_ptr<Recording> m_recording;
-    StageJournal m_journal;
-    QHash<int, std::optional<Cast::Member>> m_cast;
-    QObject *m_scope = nullptr; // owns the pauses of the script running now
+    DesktopStage m_stage;
+    ScriptScope m_script;
     std::coroutine_handle<> m_clipWaiter; // the run, waiting for its clip or the clip's time limit
 };
 

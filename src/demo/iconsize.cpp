@@ -25,8 +25,8 @@ Task<void> DemoRecorder::closeSettingsWindow(QWidget *window, double)
 {
     // The close button is the window manager's, out of reach of this process's lookups: the window is
     // closed as Command-W would close it, and the keys are logged as the script gave them.
-    log({{QStringLiteral("key"), 13}, {QStringLiteral("down"), true}});
-    log({{QStringLiteral("key"), 13}, {QStringLiteral("down"), false}});
+    m_takeLog.log({{QStringLiteral("key"), 13}, {QStringLiteral("down"), true}});
+    m_takeLog.log({{QStringLiteral("key"), 13}, {QStringLiteral("down"), false}});
     if (window)
         window->close();
     co_return;
@@ -35,30 +35,30 @@ Task<void> DemoRecorder::closeSettingsWindow(QWidget *window, double)
 Task<void> DemoRecorder::performIconSize()
 {
     camera(QStringLiteral("wide"), 1.0);
-    const geo::Point rest = restPoint();
-    co_await wait(1.0);
-    progress(QStringLiteral("icon size: the ring as it is"));
+    const geo::Point rest = m_screen.restPoint();
+    co_await m_script.wait(1.0);
+    m_takeLog.progress(QStringLiteral("icon size: the ring as it is"));
     co_await toBrowser(rest);
 
-    progress(QStringLiteral("icon size: Settings"));
+    m_takeLog.progress(QStringLiteral("icon size: Settings"));
     co_await tapShortcut();
-    co_await wait(0.7);
-    pressKey(commaKey, commandFlag);
-    co_await wait(1.4);
+    co_await m_script.wait(0.7);
+    m_input.pressKey(commaKey, commandFlag);
+    co_await m_script.wait(1.4);
     if (!settingsWindow()) {
-        note(QStringLiteral("icon size: \u2318, didn't open Settings; opened it directly"));
+        m_takeLog.note(QStringLiteral("icon size: \u2318, didn't open Settings; opened it directly"));
         m_env.openSettings();
-        co_await wait(1.2);
+        co_await m_script.wait(1.2);
     }
     QWidget *window = settingsWindow();
     if (!window) {
-        note(QStringLiteral("icon size: no Settings window"));
+        m_takeLog.note(QStringLiteral("icon size: no Settings window"));
         co_return;
     }
 
     // The window's centre on the screen's vertical centre line, 47.2 % of its height below its top.
     const QList<platform::ScreenInfo> screens = m_env.screens();
-    const geo::Rect screen = screens.isEmpty() ? geo::Rect() : toEvent(screens.first().frame);
+    const geo::Rect screen = screens.isEmpty() ? geo::Rect() : m_screen.toEvent(screens.first().frame);
     const QSize size = window->frameGeometry().size();
     const int x = int(screen.midX() - size.width() / 2.0);
     const int top = int(screen.minY() + 0.472 * screen.height() - size.height() / 2.0);
@@ -67,48 +67,48 @@ Task<void> DemoRecorder::performIconSize()
         if (window->screen() == recording && std::abs(window->frameGeometry().x() - x) <= 2)
             break;
         window->move(x, top);
-        co_await wait(0.3);
+        co_await m_script.wait(0.3);
     }
     if (window->screen() != recording)
-        note(QStringLiteral("icon size: Settings is on %1, not %2")
+        m_takeLog.note(QStringLiteral("icon size: Settings is on %1, not %2")
                  .arg(window->screen() ? window->screen()->name() : QStringLiteral("no screen"),
                       recording ? recording->name() : QStringLiteral("no screen")));
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
 
     if (const std::optional<geo::Rect> tab = co_await axFrame(m_env.ownPid, QStringLiteral("AXRadioButton"), QStringLiteral("Look"))) {
         co_await move(tab->center(), 0.6);
-        co_await wait(0.2);
+        co_await m_script.wait(0.2);
         co_await click();
-        co_await wait(1.2);
+        co_await m_script.wait(1.2);
     } else {
-        note(QStringLiteral("icon size: no Look tab"));
+        m_takeLog.note(QStringLiteral("icon size: no Look tab"));
     }
 
     const std::optional<geo::Rect> popUp = co_await axFrame(m_env.ownPid, QStringLiteral("AXPopUpButton"), title(RingIconSize::medium));
     if (!popUp) {
-        note(QStringLiteral("icon size: no Icon size pop-up"));
+        m_takeLog.note(QStringLiteral("icon size: no Icon size pop-up"));
         co_return;
     }
     co_await move(popUp->center(), 0.7);
-    co_await wait(0.25);
+    co_await m_script.wait(0.25);
     co_await click();
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
     if (m_env.popupOpen && !m_env.popupOpen()) {
-        note(QStringLiteral("icon size: the Icon size menu didn't open; nothing typed"));
+        m_takeLog.note(QStringLiteral("icon size: the Icon size menu didn't open; nothing typed"));
     } else {
         co_await type(title(RingIconSize::extraLarge));
-        co_await wait(0.5);
-        pressKey(returnKey);
-        co_await wait(1.8);
+        co_await m_script.wait(0.5);
+        m_input.pressKey(returnKey);
+        co_await m_script.wait(1.8);
     }
 
     co_await closeSettingsWindow(settingsWindow(), 0.7);
-    co_await wait(0.8);
+    co_await m_script.wait(0.8);
     co_await move(rest, 0.6);
-    co_await wait(0.4);
-    progress(QStringLiteral("icon size: the ring again"));
+    co_await m_script.wait(0.4);
+    m_takeLog.progress(QStringLiteral("icon size: the ring again"));
     co_await toBrowser(rest);
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
 }
 
 } // namespace demo

@@ -1,6 +1,6 @@
-// The primitives the stages and clips are written in: posting pointer events and keys (each also logged
-// with its time), camera cues, the ring's shortcut, the pointer's glide, typing, aiming at a chip and the
-// accessibility lookup of another process.
+// The primitives the stages and clips are written in, over DemoInput's posted events: camera cues, the
+// ring's shortcut held and let go, the pointer's glide, typing, aiming at a chip and the accessibility lookup
+// of another process.
 #include "demo/axtree.h"
 #include "demo/demorecorder.h"
 #include "demo/glide.h"
@@ -14,56 +14,6 @@
 
 namespace demo {
 
-namespace {
-
-constexpr int optionKey = 58, spaceKey = 49;
-
-bool isPress(int type)
-{
-    return type == Glide::leftDown || type == Glide::rightDown || type == Glide::otherDown;
-}
-bool isRelease(int type)
-{
-    return type == Glide::leftUp || type == Glide::rightUp || type == Glide::otherUp;
-}
-
-} // namespace
-
-QJsonObject DemoRecorder::pointerRecord(geo::Point point, int type) const
-{
-    const QList<platform::ScreenInfo> screens = m_env.screens();
-    const double left = screens.isEmpty() ? 0 : screens.first().frame.minX();
-    return {{QStringLiteral("x"), point.x - left}, {QStringLiteral("y"), point.y}, {QStringLiteral("type"), type}};
-}
-
-void DemoRecorder::post(int type, geo::Point point, int button)
-{
-    using Button = platform::SyntheticInput::Button;
-    const Button b = button == 1 ? Button::right : button == 2 ? Button::middle : Button::left;
-    bool posted;
-    if (isPress(type) || isRelease(type))
-        posted = m_env.input->button(b, isPress(type), point);
-    else
-        posted = m_env.input->move(point);
-    if (!posted)
-        qCDebug(lcDemo) << "pointer event" << type << "not posted";
-    m_pointer = point;
-    log(pointerRecord(point, type));
-}
-
-void DemoRecorder::key(int code, bool down, quint32 flags)
-{
-    if (!m_env.input->key(code, down, flags))
-        qCDebug(lcDemo) << "key" << code << "not posted";
-    log({{QStringLiteral("key"), code}, {QStringLiteral("down"), down}});
-}
-
-void DemoRecorder::pressKey(int code, quint32 flags)
-{
-    key(code, true, flags);
-    key(code, false, flags);
-}
-
 void DemoRecorder::camera(const QString &mode, double zoom)
 {
     QJsonObject record{{QStringLiteral("camera"), mode}, {QStringLiteral("zoom"), zoom}};
@@ -75,13 +25,13 @@ void DemoRecorder::camera(const QString &mode, double zoom)
             record.insert(QStringLiteral("frame"), QJsonArray{f.x() - left, f.y(), f.width(), f.height()});
         }
     }
-    log(record);
+    m_takeLog.log(record);
 }
 
 Task<void> DemoRecorder::clearDesktop()
 {
-    const std::optional<Cast::Member> &files = castMember(Cast::Role::fileManager);
-    const std::optional<Cast::Member> &browser = castMember(Cast::Role::browser);
+    const std::optional<Cast::Member> &files = m_stage.castMember(Cast::Role::fileManager);
+    const std::optional<Cast::Member> &browser = m_stage.castMember(Cast::Role::browser);
     for (const platform::RunningApp &app : m_env.desktop->runningApps()) {
         if (app.activationPolicy != platform::ActivationPolicy::Regular || app.pid == m_env.ownPid || app.isHidden)
             continue;
@@ -91,8 +41,8 @@ Task<void> DemoRecorder::clearDesktop()
         if (!m_env.desktop->hide(app))
             qCDebug(lcDemo) << "could not hide" << id;
     }
-    closeWindowsOf(Cast::Role::fileManager);
-    co_await wait(0.8);
+    m_stage.closeWindowsOf(Cast::Role::fileManager);
+    co_await m_script.wait(0.8);
 }
 
 Task<void> DemoRecorder::goToDesktop(int number)
@@ -103,55 +53,20 @@ Task<void> DemoRecorder::goToDesktop(int number)
     }
     // The keys are logged as the shortcut of that Desktop; the switch itself is asked of the window
     // manager, which does not bind Control and a digit to its desktops.
-    log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), true}});
-    log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), false}});
+    m_takeLog.log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), true}});
+    m_takeLog.log({{QStringLiteral("key"), 17 + number}, {QStringLiteral("down"), false}});
     if (!m_env.desktop->showDesktop(number - 1))
-        note(QStringLiteral("Desktop %1 isn't there").arg(number));
-    co_await wait(1.4);
-}
-
-void DemoRecorder::pressShortcut(bool down)
-{
-    // The log keeps the script's Option-Space; what is posted is the shortcut the ring listens for, as the
-    // window manager may hold Option-Space for itself.
-    const Shortcut shortcut = Shortcut::current();
-    const quint32 flags = quint32(shortcut.modifierFlags());
-    const std::pair<platform::Modifier, int> modifierKeys[] = {{platform::Modifier::control, 59}, {platform::Modifier::option, 58},
-                                                               {platform::Modifier::shift, 56}, {platform::Modifier::command, 55}};
-    QList<std::pair<quint32, int>> held;
-    for (const auto &[flag, code] : modifierKeys)
-        if (flags & quint32(flag))
-            held.append({quint32(flag), code});
-    if (down) {
-        quint32 sofar = 0;
-        for (const auto &[flag, code] : held) {
-            sofar |= flag;
-            m_env.input->key(code, true, sofar);
-        }
-        log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), true}});
-        if (!shortcut.isModifierOnly())
-            m_env.input->key(int(shortcut.keyCode), true, flags);
-        log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), true}});
-    } else {
-        if (!shortcut.isModifierOnly())
-            m_env.input->key(int(shortcut.keyCode), false, flags);
-        log({{QStringLiteral("key"), spaceKey}, {QStringLiteral("down"), false}});
-        quint32 remaining = flags;
-        for (qsizetype i = held.size() - 1; i >= 0; --i) {
-            remaining &= ~held[i].first;
-            m_env.input->key(held[i].second, false, remaining);
-        }
-        log({{QStringLiteral("key"), optionKey}, {QStringLiteral("down"), false}});
-    }
+        m_takeLog.note(QStringLiteral("Desktop %1 isn't there").arg(number));
+    co_await m_script.wait(1.4);
 }
 
 Task<void> DemoRecorder::holdShortcut()
 {
     const bool wasOpen = m_env.ring->isOpen();
-    pressShortcut(true);
-    co_await wait(0.1);
+    m_input.pressShortcut(true);
+    co_await m_script.wait(0.1);
     if (!wasOpen && !m_env.ring->isOpen()) {
-        note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
+        m_takeLog.note(QStringLiteral("the shortcut didn't open the ring; opened it directly"));
         m_env.ring->triggerDown();
     }
 }
@@ -159,8 +74,8 @@ Task<void> DemoRecorder::holdShortcut()
 Task<void> DemoRecorder::releaseShortcut()
 {
     const bool wasHolding = m_env.ring->isHolding();
-    pressShortcut(false);
-    co_await wait(0.1);
+    m_input.pressShortcut(false);
+    co_await m_script.wait(0.1);
     if (wasHolding && m_env.ring->isHolding())
         m_env.ring->triggerUp();
 }
@@ -168,15 +83,15 @@ Task<void> DemoRecorder::releaseShortcut()
 Task<void> DemoRecorder::tapShortcut()
 {
     co_await holdShortcut();
-    co_await wait(0.08);
+    co_await m_script.wait(0.08);
     co_await releaseShortcut();
 }
 
 Task<void> DemoRecorder::click()
 {
-    post(Glide::leftDown, m_pointer, 0);
-    co_await wait(0.09);
-    post(Glide::leftUp, m_pointer, 0);
+    m_input.post(Glide::leftDown, m_input.pointer(), 0);
+    co_await m_script.wait(0.09);
+    m_input.post(Glide::leftUp, m_input.pointer(), 0);
 }
 
 Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<int> button)
@@ -187,9 +102,9 @@ Task<void> DemoRecorder::move(geo::Point target, double seconds, std::optional<i
         co_return;
     }
     const int type = Glide::movingType(button);
-    for (const geo::Point &p : Glide::path(m_pointer, target, *steps)) {
-        post(type, p, button.value_or(0));
-        co_await wait(1.0 / Glide::rate);
+    for (const geo::Point &p : Glide::path(m_input.pointer(), target, *steps)) {
+        m_input.post(type, p, button.value_or(0));
+        co_await m_script.wait(1.0 / Glide::rate);
     }
 }
 
@@ -200,25 +115,25 @@ Task<std::optional<geo::Point>> DemoRecorder::itemOnRing(QString name, double se
             co_return point;
         if (waited >= seconds)
             co_return std::nullopt;
-        co_await wait(0.1);
+        co_await m_script.wait(0.1);
     }
 }
 
 Task<void> DemoRecorder::toBrowser(geo::Point rest)
 {
     co_await holdShortcut();
-    co_await wait(0.6);
-    const std::optional<geo::Point> icon = co_await itemOnRing(browserName());
+    co_await m_script.wait(0.6);
+    const std::optional<geo::Point> icon = co_await itemOnRing(m_stage.browserName());
     if (!icon) {
-        note(browserName() + QStringLiteral(" isn't on the ring"));
+        m_takeLog.note(m_stage.browserName() + QStringLiteral(" isn't on the ring"));
         co_await releaseShortcut();
         co_return;
     }
-    co_await move(toEvent(*icon), 0.4);
+    co_await move(m_screen.toEvent(*icon), 0.4);
     co_await releaseShortcut();
-    co_await wait(0.4);
+    co_await m_script.wait(0.4);
     co_await move(rest, 0.5);
-    co_await wait(0.6);
+    co_await m_script.wait(0.6);
 }
 
 Task<void> DemoRecorder::type(QString text)
@@ -230,7 +145,7 @@ Task<void> DemoRecorder::type(QString text)
         if (!m_env.input->type(text.mid(from, to - from)))
             qCDebug(lcDemo) << "could not type" << text.mid(from, to - from);
         from = to;
-        co_await wait(0.07);
+        co_await m_script.wait(0.07);
     }
 }
 
@@ -238,11 +153,11 @@ Task<bool> DemoRecorder::aim(QString chip, double hold, std::optional<int> butto
 {
     const std::optional<geo::Point> point = m_env.ring->chipPoint(chip);
     if (!point) {
-        note(QStringLiteral("no ") + chip + QStringLiteral(" among the windows"));
+        m_takeLog.note(QStringLiteral("no ") + chip + QStringLiteral(" among the windows"));
         co_return false;
     }
-    co_await move(toEvent(*point), 0.55, button);
-    co_await wait(hold);
+    co_await move(m_screen.toEvent(*point), 0.55, button);
+    co_await m_script.wait(hold);
     co_return true;
 }
 
@@ -265,12 +180,12 @@ Task<std::optional<geo::Rect>> DemoRecorder::axFrame(qint32 pid, QString role, s
                 return axSearch(*tree, {role}, title, subrole, AxLimits{14, 4000, 5.0, [clock] { return clock->now(); }});
             };
             // The awaiter is a named local: GCC 12 destroys some temporaries of a co_await expression twice.
-            OffThread<std::optional<geo::Rect>> offThread{*clock, m_scope, std::move(search)};
+            OffThread<std::optional<geo::Rect>> offThread{*clock, m_script.scope(), std::move(search)};
             frame = co_await offThread;
         }
     }
     if (!frame)
-        note(QStringLiteral("Accessibility: no ") + role + u' ' + title.value_or(QString()));
+        m_takeLog.note(QStringLiteral("Accessibility: no ") + role + u' ' + title.value_or(QString()));
     co_return frame;
 }
 

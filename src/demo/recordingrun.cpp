@@ -65,8 +65,8 @@ Task<void> DemoRecorder::run(QStringList arguments)
 
     for (const QString &name : std::as_const(appearances)) {
         const bool dark = name == QLatin1String("dark");
-        beginTake(name);
-        progress(QStringLiteral("setting the stage"));
+        m_takeLog.begin(name);
+        m_takeLog.progress(QStringLiteral("setting the stage"));
         if (scene == QLatin1String("put-away"))
             co_await setPutAwayStage(dark);
         else if (scene == QLatin1String("icon-size"))
@@ -75,19 +75,18 @@ Task<void> DemoRecorder::run(QStringList arguments)
             co_await setDesktopsStage(dark);
         else
             co_await setStage(dark);
-        progress(QStringLiteral("starting the recording"));
+        m_takeLog.progress(QStringLiteral("starting the recording"));
         const bool ok = co_await startRecording();
         if (!ok) {
-            note(QStringLiteral("The recording didn't start."));
+            m_takeLog.note(QStringLiteral("The recording didn't start."));
             saveLog();
             shareTake();
             continue;
         }
-        progress(QStringLiteral("recording"));
+        m_takeLog.progress(QStringLiteral("recording"));
 
         // The clip runs as a task of its own, with its pauses in a scope of their own, so that it can be
         // given up where it stands when its time runs out.
-        QObject *scriptScope = m_scope;
         Task<void> clip;
         if (scene == QLatin1String("put-away"))
             clip = performPutAway();
@@ -136,16 +135,15 @@ Task<void> DemoRecorder::run(QStringList arguments)
         if (overran) {
             // Given up: its pending pauses go with their scope, its held keys and buttons are let go.
             clip.reset();
-            delete scriptScope;
-            m_scope = new QObject(this);
+            m_script.abandon();
             m_env.input->releaseAll();
-            note(QStringLiteral("the clip ran past its time limit and was ended"));
+            m_takeLog.note(QStringLiteral("the clip ran past its time limit and was ended"));
         }
-        progress(QStringLiteral("stopping"));
+        m_takeLog.progress(QStringLiteral("stopping"));
         co_await stopRecording();
         saveLog();
         shareTake();
-        progress(QStringLiteral("done"));
+        m_takeLog.progress(QStringLiteral("done"));
         co_await clearStage();
     }
     restoreDesktop();

@@ -24,13 +24,13 @@ Task<void> DemoRecorder::tab(QWidget *window, QString name)
     if (!point)
         point = OwnWindows::element(window, {QStringLiteral("AXRadioButton"), QStringLiteral("AXButton")}, name);
     if (!point) {
-        note(QStringLiteral("6: no ") + name + QStringLiteral(" tab"));
+        m_takeLog.note(QStringLiteral("6: no ") + name + QStringLiteral(" tab"));
         co_return;
     }
     co_await move(*point, 0.6);
-    co_await wait(0.2);
+    co_await m_script.wait(0.2);
     co_await click();
-    co_await wait(1.0);
+    co_await m_script.wait(1.0);
 }
 
 Task<void> DemoRecorder::choose(QWidget *window, QString label, QString value)
@@ -44,28 +44,28 @@ Task<void> DemoRecorder::choose(QWidget *window, QString label, QString value)
                 popUp = w;
     }
     if (!popUp) {
-        note(QStringLiteral("6: no ") + label + QStringLiteral(" pop-up"));
+        m_takeLog.note(QStringLiteral("6: no ") + label + QStringLiteral(" pop-up"));
         co_return;
     }
     co_await move(OwnWindows::frame(popUp).center(), 0.6);
-    co_await wait(0.2);
+    co_await m_script.wait(0.2);
     co_await click();
-    co_await wait(0.7);
+    co_await m_script.wait(0.7);
     if (m_env.popupOpen && !m_env.popupOpen()) {
-        note(QStringLiteral("6: the ") + label + QStringLiteral(" menu didn't open; nothing typed"));
+        m_takeLog.note(QStringLiteral("6: the ") + label + QStringLiteral(" menu didn't open; nothing typed"));
         co_return;
     }
     co_await type(value);
-    co_await wait(0.5);
-    pressKey(returnKey);
-    co_await wait(1.0);
+    co_await m_script.wait(0.5);
+    m_input.pressKey(returnKey);
+    co_await m_script.wait(1.0);
 }
 
 Task<void> DemoRecorder::settings()
 {
     QWidget *window = settingsWindow();
     if (!window) {
-        note(QStringLiteral("6: no Settings window"));
+        m_takeLog.note(QStringLiteral("6: no Settings window"));
         co_return;
     }
     co_await tab(window, QStringLiteral("Look"));
@@ -78,13 +78,13 @@ Task<void> DemoRecorder::settings()
         const double range = std::max(1, slider->maximum() - slider->minimum());
         const geo::Point knob(f.minX() + 10 + (f.width() - 20) * (slider->value() - slider->minimum()) / range, f.midY());
         co_await move(knob, 0.6);
-        co_await wait(0.2);
-        post(Glide::leftDown, m_pointer, 0);
+        co_await m_script.wait(0.2);
+        m_input.post(Glide::leftDown, m_input.pointer(), 0);
         co_await move({f.minX() + 10 + (f.width() - 20) * 0.7, f.midY()}, 0.9, 0);
-        post(Glide::leftUp, m_pointer, 0);
-        co_await wait(0.8);
+        m_input.post(Glide::leftUp, m_input.pointer(), 0);
+        co_await m_script.wait(0.8);
     } else {
-        note(QStringLiteral("6: no preview size slider"));
+        m_takeLog.note(QStringLiteral("6: no preview size slider"));
     }
 
     co_await tab(window, QStringLiteral("Apps"));
@@ -101,15 +101,15 @@ Task<void> DemoRecorder::settings()
         point = OwnWindows::element(window, {QStringLiteral("AXCheckBox")}, QLatin1String(dockSwitch));
     if (point) {
         co_await move(*point, 0.6);
-        co_await wait(0.25);
+        co_await m_script.wait(0.25);
         co_await click();
-        co_await wait(1.2);
+        co_await m_script.wait(1.2);
     } else {
-        note(QStringLiteral("6: no ") + QLatin1String(dockSwitch) + QStringLiteral(" switch"));
+        m_takeLog.note(QStringLiteral("6: no ") + QLatin1String(dockSwitch) + QStringLiteral(" switch"));
     }
 
     co_await closeSettingsWindow(window, 0.7);
-    co_await wait(0.6);
+    co_await m_script.wait(0.6);
 }
 
 } // namespace demo

@@ -1,4 +1,4 @@
-#include "docs/docsshots.h"
+#include "docs/backdrops.h"
 
 #include "docs/imageblur.h"
 #include "docs/logging.h"

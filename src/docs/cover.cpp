@@ -1,8 +1,11 @@
-#include "docs/launchvideo.h"
+#include "docs/cover.h"
 
 #include "docs/docsoutput.h"
 #include "docs/docspaint.h"
+#include "docs/filmdesktop.h"
+#include "docs/filmscript.h"
 #include "docs/logging.h"
+#include "docs/opening.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/canvas/paintercanvas.h"
 #include "ringview/looks/lookfactory.h"

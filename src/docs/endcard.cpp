@@ -1,8 +1,9 @@
-#include "docs/launchvideo.h"
+#include "docs/endcard.h"
 
 #include "docs/docspaint.h"
 #include "docs/docstexts.h"
-#include "docs/shareimagelayout.h"
+#include "docs/filmdesktop.h"
+#include "docs/shareimage.h"
 #include "ring/brand.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/canvas/paintercanvas.h"

@@ -1,7 +1,8 @@
-#include "docs/launchvideo.h"
+#include "docs/filmdesktop.h"
 
 #include "docs/docspaint.h"
 #include "docs/generatedwallpaper.h"
+#include "docs/mockwindows.h"
 #include "platform/iconlookup.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/canvas/paintercanvas.h"

@@ -1,7 +1,7 @@
 #include "docs/filmframe.h"
 
-#include "docs/docsshots.h"
-#include "docs/launchvideo.h"
+#include "docs/backdrops.h"
+#include "docs/filmcanvas.h"
 #include "ringview/canvas/paintercanvas.h"
 #include "ringview/ringrender.h"
 

@@ -1,4 +1,7 @@
-#include "docs/launchvideo.h"
+#include "docs/filmscript.h"
+
+#include "docs/filmdesktop.h"
+#include "docs/opening.h"
 
 #include "ring/brand.h"
 #include "ringview/ringlayout.h"

@@ -1,7 +1,7 @@
 #include "docs/generatedwallpaper.h"
 
+#include "docs/backdrops.h"
 #include "docs/docsoutput.h"
-#include "docs/docsshots.h"
 #include "docs/imageblur.h"
 #include "docs/logging.h"
 

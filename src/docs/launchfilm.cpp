@@ -1,4 +1,9 @@
-#include "docs/launchvideo.h"
+#include "docs/launchfilm.h"
+
+#include "docs/endcard.h"
+#include "docs/filmdesktop.h"
+#include "docs/filmscript.h"
+#include "docs/opening.h"
 
 #include "backends/media/frameencoder.h"
 #include "docs/docsoutput.h"

@@ -1,5 +1,6 @@
+#include "docs/mockwindows.h"
+
 #include "docs/docspaint.h"
-#include "docs/docsshots.h"
 #include "docs/docstexts.h"
 #include "ring/brand.h"
 #include "ringview/canvas/draw.h"

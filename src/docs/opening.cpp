@@ -1,4 +1,6 @@
-#include "docs/launchvideo.h"
+#include "docs/opening.h"
+
+#include "docs/filmscript.h"
 
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringlayout.h"

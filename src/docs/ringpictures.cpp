@@ -1,9 +1,9 @@
-#include "docs/docsshots.h"
+#include "docs/ringpictures.h"
 
 #include "docs/docspaint.h"
 #include "docs/logging.h"
-#include "docs/ringpicturelist.h"
 #include "docs/sampleactions.h"
+#include "docs/scenerender.h"
 #include "ring/localization.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/canvas/paintercanvas.h"

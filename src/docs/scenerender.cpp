@@ -1,4 +1,4 @@
-#include "docs/docsshots.h"
+#include "docs/scenerender.h"
 
 #include "docs/docsoutput.h"
 #include "docs/logging.h"

@@ -1,11 +1,12 @@
-#include "docs/docsshots.h"
+#include "docs/shareimage.h"
+
+#include "docs/filmdesktop.h"
+#include "docs/scenerender.h"
 
 #include "docs/docsoutput.h"
 #include "docs/docspaint.h"
 #include "docs/docstexts.h"
-#include "docs/launchvideo.h"
 #include "docs/logging.h"
-#include "docs/shareimagelayout.h"
 #include "ring/brand.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/looks/lookfactory.h"
@@ -106,17 +107,6 @@ bool renderShareImage(const QString &path)
     std::printf("wrote %s\n", qPrintable(path));
     std::fflush(stdout);
     return true;
-}
-
-bool run(const QString &dir, OwnWindows &windows, const Pause &wait)
-{
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "could not make the folder %s\n", qPrintable(dir));
-        return false;
-    }
-    bool ok = renderRings(dir);
-    ok &= renderWindows(dir, windows, wait);
-    return ok;
 }
 
 } // namespace DocsShots

@@ -1,4 +1,6 @@
-#include "docs/docsshots.h"
+#include "docs/stagedcast.h"
+
+#include "docs/mockwindows.h"
 
 #include "docs/docstexts.h"
 #include "docs/logging.h"

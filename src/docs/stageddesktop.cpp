@@ -1,6 +1,6 @@
 #include "docs/stageddesktop.h"
 
-#include "docs/docsshots.h"
+#include "docs/stagedcast.h"
 #include "platform/fake/fakedisplayoptions.h"
 #include "platform/fake/fakedockfavorites.h"
 #include "platform/fake/fakesymbolichotkeys.h"

@@ -1,9 +1,10 @@
-#include "docs/docsshots.h"
+#include "docs/windowcaptures.h"
+
+#include "docs/scenerender.h"
 
 #include "docs/appearance.h"
 #include "docs/logging.h"
 #include "docs/ownwindows.h"
-#include "docs/windowcapturelist.h"
 #include "ring/localization.h"
 #include "ringview/ringpreview.h"
 

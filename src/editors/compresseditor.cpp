@@ -5,6 +5,7 @@
 #include "drop/naming.h"
 #include "editors/bytecount.h"
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/logging.h"
 #include "ring/localization.h"
 
@@ -49,11 +50,11 @@ CompressEditor::CompressEditor(const QStringList &files, const std::optional<QSt
     for (const QString &file : files)
         m_bytes += double(QFileInfo(file).size());
 
-    m_modes = choices({L(QStringLiteral("Preset")), L(QStringLiteral("File Size")), L(QStringLiteral("Percentage"))},
+    m_modes = EditorControls::choices({L(QStringLiteral("Preset")), L(QStringLiteral("File Size")), L(QStringLiteral("Percentage"))},
                       [this](int index) { setMode(index); });
-    m_presets = choices({L(QStringLiteral("High · 1080p")), L(QStringLiteral("Medium · 720p")), L(QStringLiteral("Small · 480p"))},
+    m_presets = EditorControls::choices({L(QStringLiteral("High · 1080p")), L(QStringLiteral("Medium · 720p")), L(QStringLiteral("Small · 480p"))},
                         [this](int index) { setPreset(index); });
-    checkChoice(m_presets, 1);
+    EditorControls::checkChoice(m_presets, 1);
     m_target = new QLineEdit(QStringLiteral("25"));
     m_target->setAlignment(Qt::AlignRight);
     m_target->setFixedWidth(70);
@@ -70,7 +71,7 @@ CompressEditor::CompressEditor(const QStringList &files, const std::optional<QSt
     m_estimate = new QLabel;
     m_estimate->setForegroundRole(QPalette::PlaceholderText);
     m_estimate->setWordWrap(true);
-    m_compress = primary(L(QStringLiteral("Compress")), [this] { compressFiles(); });
+    m_compress = EditorControls::primary(L(QStringLiteral("Compress")), [this] { compressFiles(); });
 
     auto *name = new QLabel(n == 1 ? QFileInfo(files.first()).fileName() : L(QStringLiteral("%@ videos"), QString::number(n)));
     name->setForegroundRole(QPalette::PlaceholderText);
@@ -91,9 +92,9 @@ CompressEditor::CompressEditor(const QStringList &files, const std::optional<QSt
     sliderLayout->setContentsMargins(0, 0, 0, 0);
     sliderLayout->addWidget(m_slider);
     sliderLayout->addWidget(m_percent);
-    m_rows = {formRow(L(QStringLiteral("Size")), m_presets),
-              formRow(n == 1 ? L(QStringLiteral("About")) : L(QStringLiteral("Each about")), targetRow),
-              formRow(L(QStringLiteral("Reduce by")), sliderRow)};
+    m_rows = {EditorControls::formRow(L(QStringLiteral("Size")), m_presets),
+              EditorControls::formRow(n == 1 ? L(QStringLiteral("About")) : L(QStringLiteral("Each about")), targetRow),
+              EditorControls::formRow(L(QStringLiteral("Reduce by")), sliderRow)};
 
     auto *column = new QWidget;
     auto *stack = new QVBoxLayout(column);
@@ -101,12 +102,12 @@ CompressEditor::CompressEditor(const QStringList &files, const std::optional<QSt
     stack->setContentsMargins(20, 44, 20, 12);
     stack->addWidget(name);
     stack->addWidget(size);
-    stack->addWidget(formRow(L(QStringLiteral("Mode")), m_modes));
+    stack->addWidget(EditorControls::formRow(L(QStringLiteral("Mode")), m_modes));
     for (QWidget *row : m_rows)
         stack->addWidget(row);
     stack->addWidget(m_estimate);
     stack->addStretch();
-    layout(column, bar({}, {m_compress}));
+    layout(column, EditorControls::bar({}, {m_compress}));
     waitForWork = [this] { m_work.waitForFinished(); };
 
     QTimer::singleShot(0, this, [this] { load(); });
@@ -173,14 +174,14 @@ QString CompressEditor::estimate() const
 void CompressEditor::setMode(int mode)
 {
     m_mode = std::clamp(mode, 0, 2);
-    checkChoice(m_modes, m_mode);
+    EditorControls::checkChoice(m_modes, m_mode);
     changed();
 }
 
 void CompressEditor::setPreset(int preset)
 {
     m_preset = std::clamp(preset, 0, 2);
-    checkChoice(m_presets, m_preset);
+    EditorControls::checkChoice(m_presets, m_preset);
     changed();
 }
 

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 
 // The window that makes smaller copies of movies: by a resolution preset, a target size per file, or a

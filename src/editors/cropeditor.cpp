@@ -1,5 +1,6 @@
 #include "editors/cropeditor.h"
 
+#include "editors/editorcontrols.h"
 #include "editors/videoedits.h"
 #include "editors/boxoverlay.h"
 #include "editors/editorchild.h"
@@ -45,7 +46,7 @@ CropEditor::CropEditor(const QString &source, const std::optional<QString> &into
     : VideoEditor(source, into, L(entry().titleWord), entry().size, std::move(services))
 {
     m_overlay = new BoxOverlay(BoxOverlay::Kind::crop);
-    m_aspects = choices({L(QStringLiteral("Free")), QStringLiteral("1:1"), QStringLiteral("16:9"), QStringLiteral("9:16"),
+    m_aspects = EditorControls::choices({L(QStringLiteral("Free")), QStringLiteral("1:1"), QStringLiteral("16:9"), QStringLiteral("9:16"),
                          QStringLiteral("4:3"), QStringLiteral("3:4")},
                         [this](int index) { aspectPicked(index); });
     m_width = new QLineEdit;
@@ -58,7 +59,7 @@ CropEditor::CropEditor(const QString &source, const std::optional<QString> &into
     }
     m_reset = new QPushButton(L(QStringLiteral("Reset")));
     connect(m_reset, &QPushButton::clicked, this, [this] { reset(); });
-    m_save = primary(L(QStringLiteral("Save Cropped Copy")), [this] { saveCrop(); });
+    m_save = EditorControls::primary(L(QStringLiteral("Save Cropped Copy")), [this] { saveCrop(); });
     // Nothing to save until the film is open.
     m_save->setEnabled(false);
     connect(this, &VideoEditor::filmReady, m_save, [this] { m_save->setEnabled(true); });
@@ -73,7 +74,7 @@ CropEditor::CropEditor(const QString &source, const std::optional<QString> &into
     sizeLayout->addWidget(m_height);
     sizeLayout->addWidget(new QLabel(QStringLiteral("px")));
 
-    layout(m_overlay, {bar({m_aspects, sizeRow, m_reset}, {m_save})});
+    layout(m_overlay, {EditorControls::bar({m_aspects, sizeRow, m_reset}, {m_save})});
     // The first layout that knows the picture's size puts the box over all of it.
     stage()->onLayout = [this, self = QPointer<CropEditor>(this)] {
         if (!self)

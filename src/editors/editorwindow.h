@@ -1,33 +1,32 @@
 #pragma once
 
-#include "editors/exportsession.h"
 #include "drop/reportfile.h"
+#include "editors/editoroutputs.h"
+#include "editors/exportsession.h"
+#include "editors/presetexport.h"
 #include "geo/point.h"
 #include "platform/screens.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QString>
-#include <QTimer>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QButtonGroup;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class SavingBar;
 
 // The base of every editor the editor child shows: its one window, with the editor's content above and its
-// button bar below in one column; while the editor saves, a saving bar with progress and Cancel takes the
-// button bar's place. It runs media exports with a fallback over presets, and ends the child with the right
-// report lines when a save is over. Main thread.
+// button bar below in one column; while the editor saves, a saving bar (SavingBar) takes the button bar's
+// place. It holds the save's state, names its outputs (EditorOutputs), runs media exports with a fallback
+// over presets (PresetExport), and ends the child with the right report lines when a save is over or the
+// window closes. The controls' builders are EditorControls, the window's placement EditorPlacement. Main
+// thread.
 class EditorWindow : public QObject {
     Q_OBJECT
 public:
@@ -53,9 +52,9 @@ public:
         static Services standard(const std::optional<QString> &reportPath);
     };
 
-    using Progress = std::function<void(double fraction)>;
-    using Done = std::function<void(bool ok)>;
-    using Configure = std::function<void(ExportSession &)>;
+    using Progress = PresetExport::Progress;
+    using Done = PresetExport::Done;
+    using Configure = PresetExport::Configure;
 
     // Builds the window for `source` titled with the editor's word and the file name, of `size` points,
     // centred on the screen under the pointer; does not show it.
@@ -92,17 +91,9 @@ public:
     bool cancelled() const { return m_cancelled; }
     std::shared_ptr<StopFlag> stopFlag() const { return m_stopFlag; }
 
-    // The container and extension of a movie or sound output made from `path`.
-    struct OutputType {
-        ContainerType type;
-        QString extension;
-        friend bool operator==(const OutputType &, const OutputType &) = default;
-    };
-    static OutputType fileType(const QString &path);
-
     // Exports `asset` (a movie or sound file), or the part `range` of it, into `to` as `type`: with `preset`
     // alone when given, else the streams copied first and encoded again (or, for M4A, the sound alone) when
-    // that fails. `configure` sees each session before it starts; `progress` and `done` are called on the
+    // that fails (PresetExport::presets). `configure` sees each session before it starts; `progress` and `done` are called on the
     // main thread, `done` exactly once. A cancel never starts another attempt.
     void exportAsset(const QString &asset, std::optional<TimeRange> range, const QString &to, ContainerType type,
                      std::optional<ExportSession::Preset> preset, const Configure &configure, const Progress &progress,
@@ -118,59 +109,25 @@ public:
     // stop flag is set, to wait until that work has stopped.
     std::function<void()> waitForWork;
 
-    // Builders of the editors' controls. The primary button is the window's default button (Return) in the
-    // accent colour; `choices` is a row of exclusive toggles, the first one on.
-    static QPushButton *primary(const QString &title, const std::function<void()> &action);
-    static QWidget *choices(const QStringList &labels, const std::function<void(int index)> &action);
-    // Checks the choice at `index` of a row made by choices(), without calling its action.
-    static void checkChoice(QWidget *choices, int index);
-    static QWidget *bar(const QList<QWidget *> &leading, const QList<QWidget *> &trailing);
-    static QWidget *formRow(const QString &title, QWidget *control);
-
-    // Where a window of `size` goes: centred on the visible frame of the screen under the pointer (else the
-    // primary screen); none without a screen. System coordinates (y up): the window's bottom-left corner.
-    static std::optional<geo::Point> placement(const QList<platform::ScreenInfo> &screens,
-                                               std::optional<geo::Point> pointer, QSize size);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void attempt(int index);
     void windowWillClose();
     // Stops a save in progress and removes what it made; false when none runs.
     bool abandonSave();
-    void removeOutputs(const QStringList &paths);
 
     Services m_s;
     QString m_source;
     std::optional<QString> m_into;
+    EditorOutputs m_outputs; // named since the last save ended
+    PresetExport m_export;
     QWidget *m_window = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_bar = nullptr;
-    QWidget *m_savingBar = nullptr;
-    QProgressBar *m_savingProgress = nullptr;
-    QLabel *m_savingLabel = nullptr;
-    QPushButton *m_cancel = nullptr;
+    SavingBar *m_savingBar = nullptr;
     bool m_saving = false;
     bool m_cancelled = false;
     bool m_closing = false;
     std::shared_ptr<StopFlag> m_stopFlag = std::make_shared<StopFlag>();
-    QStringList m_outputs; // named since the last save ended
-
-    // The export in progress.
-    struct Export {
-        QString asset;
-        std::optional<TimeRange> range;
-        QString to;
-        ContainerType type = ContainerType::mov;
-        QList<ExportSession::Preset> presets;
-        Configure configure;
-        Progress progress;
-        Done done;
-    };
-    Export m_export;
-    std::unique_ptr<ExportSession> m_exporting;
-    std::unique_ptr<ExportSession> m_spent; // the session that just completed, let go at the next attempt
-    QTimer m_progressTimer;
 };

@@ -4,6 +4,7 @@
 #include "drop/naming.h"
 #include "editors/bytecount.h"
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/logging.h"
 #include "ring/localization.h"
 
@@ -49,19 +50,19 @@ ImageCompressEditor::ImageCompressEditor(const QStringList &files, const std::op
     for (const QString &file : files)
         m_bytes += double(QFileInfo(file).size());
 
-    m_modes = choices({L(QStringLiteral("Preset")), L(QStringLiteral("File Size")), L(QStringLiteral("Percentage"))},
+    m_modes = EditorControls::choices({L(QStringLiteral("Preset")), L(QStringLiteral("File Size")), L(QStringLiteral("Percentage"))},
                       [this](int index) { setMode(index); });
     QStringList presetTitles;
     for (const ImageCompression::Preset &preset : ImageCompression::presets())
         presetTitles << L(preset.title);
-    m_presets = choices(presetTitles, [this](int index) {
+    m_presets = EditorControls::choices(presetTitles, [this](int index) {
         m_preset = index;
         changed();
     });
-    checkChoice(m_presets, 1);
-    m_formats = choices({QStringLiteral("JPEG"), QStringLiteral("HEIC")}, [this](int index) { setFormat(index); });
+    EditorControls::checkChoice(m_presets, 1);
+    m_formats = EditorControls::choices({QStringLiteral("JPEG"), QStringLiteral("HEIC")}, [this](int index) { setFormat(index); });
     m_format = allHeic(files) ? 1 : 0;
-    checkChoice(m_formats, m_format);
+    EditorControls::checkChoice(m_formats, m_format);
     m_target = new QLineEdit(QStringLiteral("500"));
     m_target->setAlignment(Qt::AlignRight);
     m_target->setFixedWidth(70);
@@ -81,7 +82,7 @@ ImageCompressEditor::ImageCompressEditor(const QStringList &files, const std::op
     m_estimate = new QLabel;
     m_estimate->setForegroundRole(QPalette::PlaceholderText);
     m_estimate->setWordWrap(true);
-    m_compress = primary(L(QStringLiteral("Compress")), [this] { compressFiles(); });
+    m_compress = EditorControls::primary(L(QStringLiteral("Compress")), [this] { compressFiles(); });
 
     auto *name = new QLabel(n == 1 ? QFileInfo(files.first()).fileName() : L(QStringLiteral("%@ images"), QString::number(n)));
     name->setForegroundRole(QPalette::PlaceholderText);
@@ -102,9 +103,9 @@ ImageCompressEditor::ImageCompressEditor(const QStringList &files, const std::op
     sliderLayout->setContentsMargins(0, 0, 0, 0);
     sliderLayout->addWidget(m_slider);
     sliderLayout->addWidget(m_percent);
-    m_rows = {formRow(L(QStringLiteral("Size")), m_presets),
-              formRow(n == 1 ? L(QStringLiteral("About")) : L(QStringLiteral("Each about")), targetRow),
-              formRow(L(QStringLiteral("Reduce by")), sliderRow)};
+    m_rows = {EditorControls::formRow(L(QStringLiteral("Size")), m_presets),
+              EditorControls::formRow(n == 1 ? L(QStringLiteral("About")) : L(QStringLiteral("Each about")), targetRow),
+              EditorControls::formRow(L(QStringLiteral("Reduce by")), sliderRow)};
 
     auto *column = new QWidget;
     auto *stack = new QVBoxLayout(column);
@@ -112,13 +113,13 @@ ImageCompressEditor::ImageCompressEditor(const QStringList &files, const std::op
     stack->setContentsMargins(20, 44, 20, 12);
     stack->addWidget(name);
     stack->addWidget(size);
-    stack->addWidget(formRow(L(QStringLiteral("Mode")), m_modes));
+    stack->addWidget(EditorControls::formRow(L(QStringLiteral("Mode")), m_modes));
     for (QWidget *row : m_rows)
         stack->addWidget(row);
-    stack->addWidget(formRow(L(QStringLiteral("Format")), m_formats));
+    stack->addWidget(EditorControls::formRow(L(QStringLiteral("Format")), m_formats));
     stack->addWidget(m_estimate);
     stack->addStretch();
-    layout(column, bar({}, {m_compress}));
+    layout(column, EditorControls::bar({}, {m_compress}));
     waitForWork = [this] { m_work.waitForFinished(); };
 
     // Estimates wait for the controls to rest, so a dragged slider starts one, not dozens.
@@ -192,14 +193,14 @@ QString ImageCompressEditor::estimate() const
 void ImageCompressEditor::setMode(int mode)
 {
     m_mode = std::clamp(mode, 0, 2);
-    checkChoice(m_modes, m_mode);
+    EditorControls::checkChoice(m_modes, m_mode);
     changed();
 }
 
 void ImageCompressEditor::setFormat(int index)
 {
     m_format = std::clamp(index, 0, 1);
-    checkChoice(m_formats, m_format);
+    EditorControls::checkChoice(m_formats, m_format);
     changed();
 }
 

@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 
 // The window that makes smaller copies of pictures: by a preset, a target size per picture or a share to

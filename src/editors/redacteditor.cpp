@@ -2,6 +2,7 @@
 
 #include "editors/colorwell.h"
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/foundboxes.h"
 #include "editors/logging.h"
 #include "editors/redactcanvas.h"
@@ -90,8 +91,8 @@ RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &
         return;
     }
 
-    m_tools = choices({L(QStringLiteral("Select")), L(QStringLiteral("Draw"))}, [this](int index) { toolChanged(index); });
-    checkChoice(m_tools, 1);
+    m_tools = EditorControls::choices({L(QStringLiteral("Select")), L(QStringLiteral("Draw"))}, [this](int index) { toolChanged(index); });
+    EditorControls::checkChoice(m_tools, 1);
     const QStringList toolIcons{QStringLiteral("edit-select"), QStringLiteral("draw-rectangle")};
     const QStringList toolTips{L(QStringLiteral("Select: move, resize or delete boxes")), L(QStringLiteral("Draw a box"))};
     for (int i = 0; i < 2; ++i) {
@@ -101,7 +102,7 @@ RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &
         if (const QIcon icon = QIcon::fromTheme(toolIcons[i]); !icon.isNull())
             button->setIcon(icon);
     }
-    m_style = choices({L(QStringLiteral("Solid")), L(QStringLiteral("Blur")), L(QStringLiteral("Pixelate"))},
+    m_style = EditorControls::choices({L(QStringLiteral("Solid")), L(QStringLiteral("Blur")), L(QStringLiteral("Pixelate"))},
                       [this](int) { styleChanged(); });
     m_color = new ColorWell(L(QStringLiteral("Box Colour")));
     m_color->setToolTip(L(QStringLiteral("The colour of solid boxes")));
@@ -118,9 +119,9 @@ RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &
     connect(m_remove, &QPushButton::clicked, this, [this] { deleteBoxes(); });
     auto *clearButton = new QPushButton(L(QStringLiteral("Clear")));
     connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
-    m_save = primary(L(QStringLiteral("Save Redacted Copy")), [this] { saveCopy(); });
+    m_save = EditorControls::primary(L(QStringLiteral("Save Redacted Copy")), [this] { saveCopy(); });
 
-    layout(m_canvas, bar({m_tools, m_style, m_color, faces, text, m_remove, clearButton}, {m_save}));
+    layout(m_canvas, EditorControls::bar({m_tools, m_style, m_color, faces, text, m_remove, clearButton}, {m_save}));
     m_canvas->onChange = [this] { update(); };
     update();
     show();
@@ -144,7 +145,7 @@ void RedactEditor::update()
     if (!m_canvas)
         return;
     m_remove->setEnabled(!m_canvas->selection().empty());
-    checkChoice(m_tools, m_canvas->tool() == RedactCanvas::Tool::draw ? 1 : 0);
+    EditorControls::checkChoice(m_tools, m_canvas->tool() == RedactCanvas::Tool::draw ? 1 : 0);
 }
 
 void RedactEditor::toolChanged(int index)

@@ -1,5 +1,6 @@
 #include "editors/snapshoteditor.h"
 
+#include "editors/editorcontrols.h"
 #include "editors/videoedits.h"
 #include "backends/media/videoreader.h"
 #include "drop/naming.h"
@@ -117,7 +118,7 @@ SnapshotEditor::SnapshotEditor(const QString &source, const std::optional<QStrin
 {
     m_add = new QPushButton(QIcon::fromTheme(QStringLiteral("camera-photo")), L(QStringLiteral("Add Frame")));
     connect(m_add, &QPushButton::clicked, this, [this] { addFrame(); });
-    m_save = primary(L(QStringLiteral("Save Frames")), [this] { saveFrames(); });
+    m_save = EditorControls::primary(L(QStringLiteral("Save Frames")), [this] { saveFrames(); });
     m_count = new QLabel;
     m_count->setForegroundRole(QPalette::PlaceholderText);
 
@@ -135,7 +136,7 @@ SnapshotEditor::SnapshotEditor(const QString &source, const std::optional<QStrin
     scroll->viewport()->setAutoFillBackground(false);
     m_tray->setAutoFillBackground(false);
 
-    layout(nullptr, {scroll, bar({m_add, m_count}, {m_save})});
+    layout(nullptr, {scroll, EditorControls::bar({m_add, m_count}, {m_save})});
     waitForWork = [this] { m_work.waitForFinished(); };
     connect(this, &VideoEditor::filmReady, this, [this] { update(); });
     update();

@@ -1,6 +1,7 @@
 #include "editors/speededitor.h"
 
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/logging.h"
 #include "editors/videoplayer.h"
 #include "editors/videostage.h"
@@ -32,10 +33,10 @@ SpeedEditor::SpeedEditor(const QString &source, const std::optional<QString> &in
     QStringList labels;
     for (float factor : speeds)
         labels << label(factor);
-    m_picker = choices(labels, [this](int index) { pick(index); });
-    m_save = primary(L(QStringLiteral("Save")), [this] { saveCopy(); });
+    m_picker = EditorControls::choices(labels, [this](int index) { pick(index); });
+    m_save = EditorControls::primary(L(QStringLiteral("Save")), [this] { saveCopy(); });
     m_save->setEnabled(false);
-    layout(nullptr, {bar({new QLabel(L(QStringLiteral("Speed"))), m_picker}, {m_save})});
+    layout(nullptr, {EditorControls::bar({new QLabel(L(QStringLiteral("Speed"))), m_picker}, {m_save})});
     show();
     // The preview plays at the speed picked from the moment the movie can play.
     connect(this, &VideoEditor::filmReady, this, [this] {
@@ -88,7 +89,7 @@ void SpeedEditor::saveCopy()
     if (isSaving() || !isFilmReady())
         return;
     stage()->player().pause();
-    const OutputType type = fileType(source());
+    const EditorOutputs::OutputType type = EditorOutputs::fileType(source());
     const double factor = speed();
     const QString destination = EditorWindow::destination(suffix(speed()), type.extension);
     beginSaving();

@@ -2,6 +2,7 @@
 
 #include "backends/media/videoreader.h"
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/logging.h"
 #include "editors/splittimeline.h"
 #include "editors/transport.h"
@@ -56,8 +57,8 @@ SplitEditor::SplitEditor(const QString &source, const std::optional<QString> &in
     connect(m_clear, &QPushButton::clicked, this, [this] { clearSplits(); });
     m_count = new QLabel;
     m_count->setForegroundRole(QPalette::PlaceholderText);
-    m_save = primary(L(QStringLiteral("Save Clips")), [this] { saveClips(); });
-    layout(nullptr, {row, bar({m_add, m_clear, m_count}, {m_save})});
+    m_save = EditorControls::primary(L(QStringLiteral("Save Clips")), [this] { saveClips(); });
+    layout(nullptr, {row, EditorControls::bar({m_add, m_clear, m_count}, {m_save})});
 
     // The thumbnails come from a reader of the file's own, off the main thread, once the film is open.
     connect(&m_thumbnails, &QFutureWatcher<QList<QImage>>::finished, this, [this] {
@@ -203,7 +204,7 @@ void SplitEditor::saveClips()
         return;
     stage()->player().pause();
     m_parts = parts(m_duration, m_splits);
-    m_type = fileType(source());
+    m_type = EditorOutputs::fileType(source());
     m_saved.clear();
     beginSaving();
     exportPart(0);

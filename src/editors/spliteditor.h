@@ -73,6 +73,6 @@ private:
 
     // The save in progress.
     QList<TimeRange> m_parts;
-    OutputType m_type{};
+    EditorOutputs::OutputType m_type{};
     QStringList m_saved;
 };

@@ -1,6 +1,7 @@
 #include "editors/trimeditor.h"
 
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/logging.h"
 #include "editors/rangestrip.h"
 #include "editors/transport.h"
@@ -42,9 +43,9 @@ TrimEditor::TrimEditor(const QString &source, const std::optional<QString> &into
 
     m_cancel = new QPushButton(L(QStringLiteral("Cancel")));
     connect(m_cancel, &QPushButton::clicked, this, [this] { window()->close(); });
-    m_trim = primary(L(QStringLiteral("Trim")), [this] { save(); });
+    m_trim = EditorControls::primary(L(QStringLiteral("Trim")), [this] { save(); });
     m_trim->setEnabled(false);
-    layout(nullptr, {row, bar({}, {m_cancel, m_trim})});
+    layout(nullptr, {row, EditorControls::bar({}, {m_cancel, m_trim})});
     connect(this, &VideoEditor::filmReady, this, &TrimEditor::ready);
     show();
 }
@@ -92,7 +93,7 @@ void TrimEditor::save()
     if (!m_ready || isSaving())
         return;
     stage()->player().pause();
-    const OutputType type = fileType(source());
+    const EditorOutputs::OutputType type = EditorOutputs::fileType(source());
     const QString destination = EditorWindow::destination(QStringLiteral("trimmed"), type.extension);
     beginSaving();
     QPointer<TrimEditor> self(this);

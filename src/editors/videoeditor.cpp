@@ -69,9 +69,9 @@ void VideoEditor::layout(BoxOverlay *overlay, const QList<QWidget *> &controls)
     EditorWindow::layout(m_stage, rows);
 }
 
-EditorWindow::OutputType VideoEditor::savedType(const QString &source)
+EditorOutputs::OutputType VideoEditor::savedType(const QString &source)
 {
-    OutputType type = fileType(source);
+    EditorOutputs::OutputType type = EditorOutputs::fileType(source);
     if (type.type == ContainerType::m4a)
         type = {ContainerType::mov, QStringLiteral("mov")};
     return type;
@@ -80,7 +80,7 @@ EditorWindow::OutputType VideoEditor::savedType(const QString &source)
 void VideoEditor::save(const Transcode::Composition &composition, const QString &suffix)
 {
     m_stage->player().pause();
-    const OutputType type = savedType(source());
+    const EditorOutputs::OutputType type = savedType(source());
     const QString destination = EditorWindow::destination(suffix, type.extension);
     beginSaving();
     QPointer<VideoEditor> self(this);

@@ -43,7 +43,7 @@ public:
     void save(const Transcode::Composition &composition, const QString &suffix);
 
     // The container and extension of an edited copy of `source`: its own, but a movie container for sound.
-    static OutputType savedType(const QString &source);
+    static EditorOutputs::OutputType savedType(const QString &source);
 
 signals:
     // Once, when the film is ready.

@@ -4,6 +4,7 @@
 #include "editors/boxoverlay.h"
 #include "editors/colorwell.h"
 #include "editors/editorchild.h"
+#include "editors/editorcontrols.h"
 #include "editors/logging.h"
 #include "editors/rangestrip.h"
 #include "editors/spliteditor.h"
@@ -62,7 +63,7 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     m_strip->setFixedHeight(46);
     m_overlay = new BoxOverlay(BoxOverlay::Kind::redact);
 
-    m_style = choices({L(QStringLiteral("Solid")), L(QStringLiteral("Blur"))}, [this](int) { styleChanged(); });
+    m_style = EditorControls::choices({L(QStringLiteral("Solid")), L(QStringLiteral("Blur"))}, [this](int) { styleChanged(); });
     m_color = new ColorWell(L(QStringLiteral("Box Colour")));
     m_color->setToolTip(L(QStringLiteral("The colour of solid boxes")));
     auto *start = new QPushButton(L(QStringLiteral("Start Here")));
@@ -75,7 +76,7 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     remove->setAccessibleName(L(QStringLiteral("Delete")));
     remove->setToolTip(L(QStringLiteral("Delete the picked box")));
     connect(remove, &QPushButton::clicked, this, [this] { deleteBox(); });
-    m_save = primary(L(QStringLiteral("Save Redacted Copy")), [this] { saveRedacted(); });
+    m_save = EditorControls::primary(L(QStringLiteral("Save Redacted Copy")), [this] { saveRedacted(); });
     // Nothing to save until the film is open.
     m_save->setEnabled(false);
     connect(this, &VideoEditor::filmReady, m_save, [this] { m_save->setEnabled(true); });
@@ -123,7 +124,7 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     auto *stripLayout = new QHBoxLayout(stripRow);
     stripLayout->setContentsMargins(14, 6, 14, 0);
     stripLayout->addWidget(m_strip);
-    layout(m_overlay, {stripRow, bar({m_style, m_color, start, end, remove}, {m_save})});
+    layout(m_overlay, {stripRow, EditorControls::bar({m_style, m_color, start, end, remove}, {m_save})});
     m_color->onChange = [this] { styleChanged(); };
     styleChanged();
 

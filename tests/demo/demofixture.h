@@ -134,7 +134,7 @@ struct DemoFixture {
     QStringList kinds() const
     {
         QStringList list;
-        for (const QJsonValue &v : recorder->events()) {
+        for (const QJsonValue &v : recorder->takeLog().events()) {
             const QJsonObject e = v.toObject();
             if (e.contains(QLatin1String("key")))
                 list << QStringLiteral("k%1%2").arg(e.value(QLatin1String("key")).toInt()).arg(QLatin1String(e.value(QLatin1String("down")).toBool() ? "d" : "u"));

@@ -13,19 +13,19 @@ private Q_SLOTS:
     void recordsBeforeTheRecordingAreDropped()
     {
         DemoFixture f;
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->post(5, {10, 10});
-        QCOMPARE(f.recorder->events().size(), 0);
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->input().post(5, {10, 10});
+        QCOMPARE(f.recorder->takeLog().events().size(), 0);
+        f.recorder->takeLog().startClock();
         f.clock.time += 0.25;
-        f.recorder->post(5, {10, 20});
-        QCOMPARE(f.recorder->events().size(), 1);
-        const QJsonObject first = f.recorder->events().first().toObject();
+        f.recorder->input().post(5, {10, 20});
+        QCOMPARE(f.recorder->takeLog().events().size(), 1);
+        const QJsonObject first = f.recorder->takeLog().events().first().toObject();
         QCOMPARE(first.value(QLatin1String("t")).toDouble(), 0.25);
         QCOMPARE(first.value(QLatin1String("y")).toDouble(), 20.0);
         f.recorder->saveLog();
-        f.recorder->post(5, {10, 30});
-        QCOMPARE(f.recorder->events().size(), 1);
+        f.recorder->input().post(5, {10, 30});
+        QCOMPARE(f.recorder->takeLog().events().size(), 1);
     }
 
     void holdingTheShortcut_data()
@@ -49,11 +49,11 @@ private Q_SLOTS:
         DemoFixture f;
         f.ring.followsKeys = opens;
         f.ring.open = f.ring.holding = openBefore;
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         f.play(f.recorder->holdShortcut());
         f.play(f.recorder->releaseShortcut());
-        QCOMPARE(f.recorder->notes(), notes);
+        QCOMPARE(f.recorder->takeLog().notes(), notes);
         if (opens)
             QVERIFY(!f.ring.open);
         else
@@ -92,14 +92,14 @@ private Q_SLOTS:
             if (entry.startsWith(QLatin1String("key 49 down")) && ++opened == 2 && !secondPassFinds)
                 f.ring.items.clear();
         };
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         f.play(f.recorder->performPutAway());
         QCOMPARE(::runs(f.kinds()), runs);
-        QCOMPARE(f.recorder->notes(), notes);
+        QCOMPARE(f.recorder->takeLog().notes(), notes);
         // The glide lands on the icon (converted from screen points) and ends at the rest point.
         if (secondPassFinds) {
-            QCOMPARE(f.recorder->pointer(), f.recorder->restPoint());
+            QCOMPARE(f.recorder->pointer(), f.recorder->screen().restPoint());
             QVERIFY(f.input.log.contains(QStringLiteral("move 900 380")));
         }
     }
@@ -130,11 +130,11 @@ private Q_SLOTS:
             f.ring.items.insert(QStringLiteral("Desktops"), {300, 500});
         for (const QString &chip : chips)
             f.ring.chips.insert(chip, {400, 600});
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         f.play(f.recorder->performDesktops());
-        QCOMPARE(f.recorder->events().size(), records);
-        QCOMPARE(f.recorder->notes(), notes);
+        QCOMPARE(f.recorder->takeLog().events().size(), records);
+        QCOMPARE(f.recorder->takeLog().notes(), notes);
     }
 
     // The walkthrough's right-click step on a desktop whose app menu lacks "Show All Windows": the menu
@@ -157,10 +157,10 @@ private Q_SLOTS:
                 (r.menu ? r.menu : r.open) = false;
             }
         };
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         f.play(f.recorder->perform());
-        QVERIFY(f.recorder->notes().contains(QStringLiteral("4: no Show All Windows in the menu")));
+        QVERIFY(f.recorder->takeLog().notes().contains(QStringLiteral("4: no Show All Windows in the menu")));
         QCOMPARE(escapes.mid(escapes.indexOf(QStringLiteral("menu")), 2), (QStringList{QStringLiteral("menu"), QStringLiteral("ring")}));
         QVERIFY(!f.ring.menu);
     }
@@ -181,8 +181,8 @@ private Q_SLOTS:
         QFETCH(QStringList, kinds);
         QFETCH(QStringList, log);
         DemoFixture f;
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         f.play(f.recorder->goToDesktop(number));
         QCOMPARE(f.kinds(), kinds);
         QCOMPARE(f.desktop.log, log);
@@ -193,37 +193,37 @@ private Q_SLOTS:
         DemoFixture f;
         f.ring.open = true;
         f.ring.chips.insert(QStringLiteral("Desktop 2"), {100, 1000});
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         demo::Task<bool> aim = f.recorder->aim(QStringLiteral("Desktop"), 0.7);
         aim.start();
-        QCOMPARE(f.recorder->events().size(), 66);
+        QCOMPARE(f.recorder->takeLog().events().size(), 66);
         QCOMPARE(f.recorder->pointer(), geo::Point(100, 80));
     }
 
     void typingSendsOneCharacterAtATime()
     {
         DemoFixture f;
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         // "é" written as e and a combining accent is one character; so is an emoji of two UTF-16 units.
         f.play(f.recorder->type(QStringLiteral("ae\u0301\U0001F600")));
         QCOMPARE(f.input.log, (QStringList{QStringLiteral("type a"), QStringLiteral("type e\u0301"), QStringLiteral("type \U0001F600")}));
-        QCOMPARE(f.recorder->events().size(), 0);
+        QCOMPARE(f.recorder->takeLog().events().size(), 0);
     }
 
     void cameraCues()
     {
         DemoFixture f;
-        f.recorder->beginTake(QStringLiteral("dark"));
-        f.recorder->startLog();
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
         f.recorder->camera(QStringLiteral("follow"), 1.7);
         // No Settings window: the cue has no frame.
         f.recorder->camera(QStringLiteral("settings"), 1);
-        const QJsonObject follow = f.recorder->events().at(0).toObject();
+        const QJsonObject follow = f.recorder->takeLog().events().at(0).toObject();
         QCOMPARE(follow.value(QLatin1String("camera")).toString(), QStringLiteral("follow"));
         QCOMPARE(follow.value(QLatin1String("zoom")).toDouble(), 1.7);
-        QVERIFY(!f.recorder->events().at(1).toObject().contains(QLatin1String("frame")));
+        QVERIFY(!f.recorder->takeLog().events().at(1).toObject().contains(QLatin1String("frame")));
     }
 };
 

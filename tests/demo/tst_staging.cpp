@@ -100,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(shows, (QStringList{QStringLiteral("show desktop 0"), QStringLiteral("show desktop 1"),
                                      QStringLiteral("show desktop 2"), QStringLiteral("show desktop 0")}));
         // Only a browser is installed here: the take says why Desktops 2 and 3 stay empty.
-        QVERIFY(f.recorder->notes().contains(QStringLiteral("no document viewer is installed; Desktop 2 stays empty")));
-        QVERIFY(f.recorder->notes().contains(QStringLiteral("no file manager is installed; Desktop 3 stays empty")));
+        QVERIFY(f.recorder->takeLog().notes().contains(QStringLiteral("no document viewer is installed; Desktop 2 stays empty")));
+        QVERIFY(f.recorder->takeLog().notes().contains(QStringLiteral("no file manager is installed; Desktop 3 stays empty")));
         // A second stage does not add the item again.
         f.play(f.recorder->setDesktopsStage(true));
         QCOMPARE(RingItems::all().size(), items.size());
@@ -121,7 +121,7 @@ private Q_SLOTS:
         write(f.desktop.downloads + QStringLiteral("/Release notes.txt"), read(stage + QStringLiteral("/files/Downloads/Release notes.txt")));
         f.play(f.recorder->setStage(true));
         QCOMPARE(read(f.desktop.desktop + QStringLiteral("/Old draft.txt")), QByteArray("mine"));
-        QVERIFY(f.recorder->notes().contains(f.desktop.desktop + QStringLiteral("/Old draft.txt is the user's own; left as it is")));
+        QVERIFY(f.recorder->takeLog().notes().contains(f.desktop.desktop + QStringLiteral("/Old draft.txt is the user's own; left as it is")));
         QVERIFY(QFile::exists(f.desktop.desktop + QStringLiteral("/Wallpaper.jpg")));
         QVERIFY(QFile::exists(f.desktop.downloads + QStringLiteral("/Lisbon trip.pdf")));
 

@@ -1,12 +1,11 @@
 // The documentation backdrops: the blur and saturation of large pictures, and the look's frosted backdrop
 // cut out of the blurred desktop.
-#include "docsfixture.h"
-#include "testrunner.h"
-
-#include "docs/docsshots.h"
+#include "docs/backdrops.h"
 #include "docs/imageblur.h"
+#include "docsfixture.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
+#include "testrunner.h"
 
 #include <QPainter>
 #include <QTest>

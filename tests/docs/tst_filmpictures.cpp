@@ -1,11 +1,13 @@
 // The film's pictures: its Linux desktop with windows and a top bar, the end card, the cover and the
 // generated wallpapers.
+#include "docs/cover.h"
+#include "docs/docsoutput.h"
+#include "docs/endcard.h"
+#include "docs/filmdesktop.h"
+#include "docs/filmscript.h"
+#include "docs/generatedwallpaper.h"
 #include "docsfixture.h"
 #include "testrunner.h"
-
-#include "docs/docsoutput.h"
-#include "docs/generatedwallpaper.h"
-#include "docs/launchvideo.h"
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -136,7 +138,7 @@ private slots:
         // The light glow 1 sits at the top left, so that corner is warmer than the base.
         const QImage light(QDir(folder).filePath(Wallpaper::fileName(false)));
         QVERIFY(light.pixelColor(400, 160).blue() < Wallpaper::base(false).blue() - 10);
-        // A second run leaves both files alone, unless it was asked to replace them.
+        // A second run leaves both files as they are unless asked to replace them.
         QVERIFY(!Wallpaper::renderAll(folder));
         DocsOutput::setReplacing(true);
         const bool replaced = Wallpaper::renderAll(folder);

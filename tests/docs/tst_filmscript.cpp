@@ -1,12 +1,14 @@
 // The launch film's script: easing, keyframes, the camera's framing, the openings, the look cycle, the
 // scenes and their cross-fade, the still times, and the top bar and cover geometry.
-#include "docsfixture.h"
-#include "testrunner.h"
-
+#include "docs/cover.h"
+#include "docs/filmdesktop.h"
 #include "docs/filmframe.h"
-#include "docs/launchvideo.h"
+#include "docs/filmscript.h"
+#include "docs/opening.h"
+#include "docsfixture.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/ringview.h"
+#include "testrunner.h"
 
 #include <QTest>
 

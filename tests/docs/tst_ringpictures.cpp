@@ -1,15 +1,14 @@
 // The ring scene renderer and the ring pictures: the scene's size and crop rule, saving, the pictures'
 // names, variants and set-ups, the looks strip and the share card.
-#include "docsfixture.h"
-#include "testrunner.h"
-
-#include "docs/docsshots.h"
-#include "docs/ringpicturelist.h"
+#include "docs/ringpictures.h"
 #include "docs/sampleactions.h"
-#include "docs/shareimagelayout.h"
+#include "docs/scenerender.h"
+#include "docs/shareimage.h"
+#include "docsfixture.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
+#include "testrunner.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,10 +1,10 @@
 // The staged cast: its table, the staged content (slots, window ids, counts, sample files) and the drawn
 // mock windows.
+#include "docs/docstexts.h"
+#include "docs/mockwindows.h"
+#include "docs/stagedcast.h"
 #include "docsfixture.h"
 #include "testrunner.h"
-
-#include "docs/docsshots.h"
-#include "docs/docstexts.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,13 +1,11 @@
 // The captures of the program's own windows: their order and names, and the pictures the real Settings
 // window and welcome guide give at two pixels per point in both appearances.
-#include "docsfixture.h"
 #include "app/docswindows.h"
-#include "testrunner.h"
-
 #include "docs/appearance.h"
-#include "docs/docsshots.h"
-#include "docs/windowcapturelist.h"
+#include "docs/windowcaptures.h"
+#include "docsfixture.h"
 #include "settingsui/settingswindow.h"
+#include "testrunner.h"
 
 #include <QApplication>
 #include <QImageReader>

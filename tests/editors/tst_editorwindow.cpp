@@ -1,6 +1,8 @@
 // The editors' window frame: title and placement, the button bar and the saving bar, the preset fallback of
 // exports, cancel, close and the time limit during a save, and what reaches the report.
 #include "editorfixtures.h"
+#include "editors/editorcontrols.h"
+#include "editors/editorplacement.h"
 #include "editors/editorwindow.h"
 #include "testrunner.h"
 
@@ -80,11 +82,11 @@ private slots:
             {QStringLiteral("right"), geo::Rect(1920, 0, 1280, 1024), geo::Rect(1920, 24, 1280, 1000)},
         };
         // On the second display: centred on its visible frame.
-        QCOMPARE(EditorWindow::placement(screens, geo::Point(2500, 500), QSize(780, 600)), geo::Point(2170, 224));
+        QCOMPARE(EditorPlacement::origin(screens, geo::Point(2500, 500), QSize(780, 600)), geo::Point(2170, 224));
         // Nowhere, or no pointer: the first screen.
-        QCOMPARE(EditorWindow::placement(screens, geo::Point(-50, -50), QSize(800, 600)), geo::Point(560, 220));
-        QCOMPARE(EditorWindow::placement(screens, std::nullopt, QSize(800, 600)), geo::Point(560, 220));
-        QCOMPARE(EditorWindow::placement({}, geo::Point(0, 0), QSize(800, 600)), std::nullopt);
+        QCOMPARE(EditorPlacement::origin(screens, geo::Point(-50, -50), QSize(800, 600)), geo::Point(560, 220));
+        QCOMPARE(EditorPlacement::origin(screens, std::nullopt, QSize(800, 600)), geo::Point(560, 220));
+        QCOMPARE(EditorPlacement::origin({}, geo::Point(0, 0), QSize(800, 600)), std::nullopt);
     }
 
     void fileType_data()
@@ -107,7 +109,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(ContainerType, type);
         QFETCH(QString, extension);
-        QCOMPARE(EditorWindow::fileType(m_dir.filePath(name)), (EditorWindow::OutputType{type, extension}));
+        QCOMPARE(EditorOutputs::fileType(m_dir.filePath(name)), (EditorOutputs::OutputType{type, extension}));
     }
 
     void savingBar()
@@ -115,8 +117,8 @@ private slots:
         Child c = child();
         EditorWindow editor(source(), std::nullopt, QStringLiteral("Speed"), QSize(760, 540), c.services());
         auto *content = new QWidget;
-        auto *primary = EditorWindow::primary(QStringLiteral("Save"), [] {});
-        QWidget *bar = EditorWindow::bar({}, {primary});
+        auto *primary = EditorControls::primary(QStringLiteral("Save"), [] {});
+        QWidget *bar = EditorControls::bar({}, {primary});
         editor.layout(content, bar);
         editor.show();
         QVERIFY(primary->isDefault());
@@ -204,7 +206,7 @@ private slots:
             return session;
         };
         EditorWindow editor(source(), std::nullopt, QStringLiteral("Trim"), QSize(760, 500), c.services());
-        QWidget *bar = EditorWindow::bar({}, {EditorWindow::primary(QStringLiteral("Save"), [] {})});
+        QWidget *bar = EditorControls::bar({}, {EditorControls::primary(QStringLiteral("Save"), [] {})});
         editor.layout(new QWidget, bar);
         editor.show();
         const QString out = editor.destination(QStringLiteral("trimmed"), QStringLiteral("mp4"));
@@ -315,7 +317,7 @@ private slots:
         Child c = child();
         int pressed = 0;
         EditorWindow editor(source(), std::nullopt, QStringLiteral("Speed"), QSize(760, 540), c.services());
-        editor.layout(new QWidget, EditorWindow::bar({}, {EditorWindow::primary(QStringLiteral("Save"), [&] { ++pressed; })}));
+        editor.layout(new QWidget, EditorControls::bar({}, {EditorControls::primary(QStringLiteral("Save"), [&] { ++pressed; })}));
         editor.show();
         QVERIFY(QTest::qWaitForWindowActive(editor.window()));
         QTest::keyClick(editor.window(), Qt::Key_Return);

@@ -1,15 +1,30 @@
 #pragma once
 
-#include "docs/docsshots.h"
+#include "docs/stagedcast.h"
 #include "ring/ringitem.h"
 #include "ring/settingsenums.h"
 #include "ringview/chips/windowchip.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class RingView;
+
+namespace DocsShots {
+
+// The thirty ring pictures (fifteen states, dark then light) as JPEG files into the existing `dir`.
+// False when one could not be written.
+bool renderRings(const QString &dir);
+// Pictures side by side on the generated desktop with a label under each; null (and a message) for no
+// pictures or a label count that differs.
+QImage strip(const QList<QImage> &images, const QStringList &labels, bool dark);
+
+} // namespace DocsShots
 
 // The ring pictures of the documentation: which pictures there are, in order, with the content each shows
 // and how it sets the ring up; renderRings draws and saves them.

@@ -7,9 +7,17 @@
 #include <QImage>
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 #include <QStringList>
 
 class Canvas;
+
+namespace DocsShots {
+
+// The 1200 × 630 share card as PNG; false when it could not be written.
+bool renderShareImage(const QString &path);
+
+} // namespace DocsShots
 
 // The share card's layout, in points on a 1200 × 630 canvas with the origin at the bottom left: the dark
 // staged ring on the right with the browser's windows fanned out, the name, headline, hint and footer on
