@@ -5,6 +5,7 @@
 #include "editors/bytecount.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
+#include "platform/pendingoutput.h"
 #include "ring/localization.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -260,11 +260,10 @@ void ImageCompressEditor::compressFiles()
             else if (data->size() >= QFileInfo(files[i]).size())
                 qCInfo(lcEditors) << "the compressed copy of" << files[i] << "is not smaller; not written";
             else {
-                QSaveFile out(destinations[i]);
-                if (out.open(QIODevice::WriteOnly) && out.write(*data) == data->size() && out.commit())
+                if (PendingOutput::writeAll(*data, destinations[i]))
                     saved << destinations[i];
                 else
-                    qCWarning(lcEditors) << "cannot write" << destinations[i] << out.errorString();
+                    qCWarning(lcEditors) << "cannot write" << destinations[i];
             }
             QMetaObject::invokeMethod(qApp, [self, i, n] {
                 if (self)
