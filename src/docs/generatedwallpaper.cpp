@@ -2,7 +2,7 @@
 
 #include "docs/docsoutput.h"
 #include "docs/docsshots.h"
-#include "docs/imageblur.h"
+#include "ring/imageblur.h"
 #include "docs/logging.h"
 
 #include <QColorSpace>
