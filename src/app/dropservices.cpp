@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
+#include "ring/brand.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,17 +24,6 @@ public:
 
 namespace {
 
-void beep()
-{
-    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
-        workspace->beep();
-}
-
-bool darkAppearance()
-{
-    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
-}
-
 } // namespace
 
 DropServices::DropServices(const QString &program, QObject *parent)
@@ -42,7 +32,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
     ResultNote::Services notes;
     notes.clock = m_clockHolder->clock.get();
     notes.makeSurface = [](ResultNote::Events events) {
-        return std::unique_ptr<ResultNote::Surface>(new NotePanel(std::move(events), darkAppearance()));
+        return std::unique_ptr<ResultNote::Surface>(new NotePanel(std::move(events), Brand::isDark()));
     };
     notes.area = [](geo::Point point) -> std::optional<geo::Rect> {
         auto *screens = platform::serviceIfInstalled<platform::Screens>();
@@ -57,7 +47,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
 
     Windowed::Services windowed;
     windowed.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-editor")) : program;
-    windowed.beep = beep;
+    windowed.beep = platform::beep;
     windowed.open = [](const QUrl &file) {
         auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
         return workspace && workspace->open(file);
@@ -67,7 +57,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
 
     DropRunner::Services runner;
     runner.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-drop")) : program;
-    runner.beep = beep;
+    runner.beep = platform::beep;
     runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     runner.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };
     runner.makeFolder = [](const QString &folder) { DropAction::makeFolder(folder); };
@@ -92,7 +82,7 @@ void DropServices::run(const QString &action, const QList<QUrl> &files, geo::Poi
     const std::optional<DropAction> found = DropAction::fromRaw(action);
     if (!found) {
         qCWarning(lcApp) << "no drop action named" << action;
-        beep();
+        platform::beep();
         return;
     }
     m_runner->run(*found, files, at);
