@@ -101,9 +101,18 @@ void boxColumns(const Pixels &image, int x0, int x1, const Box &box)
         std::copy_n(&out[size_t(y) * size_t(cols)], cols, image.row(y) + x0);
 }
 
+// A picture of fewer pixels is worked on the calling thread: handing it to other threads costs more than it
+// saves, and the ring's frosted backdrop (a quarter of a screen) then wakes no pool.
+constexpr qint64 threadedFrom = qint64(1) << 20;
+
+// `work` over `count` lines of the picture in chunks of `chunk`, on the pool's threads for a large picture.
 template <class F>
-void forChunks(int count, int chunk, F work)
+void forChunks(const Pixels &px, int count, int chunk, F work)
 {
+    if (qint64(px.width) * px.height < threadedFrom) {
+        work(0, count);
+        return;
+    }
     std::vector<int> starts;
     for (int i = 0; i < count; i += chunk)
         starts.push_back(i);
@@ -116,12 +125,12 @@ void boxPass(const Pixels &px, int radius)
     if (radius < 1)
         return;
     const Box box(radius);
-    forChunks(px.height, 16, [&](int y0, int y1) {
+    forChunks(px, px.height, 16, [&](int y0, int y1) {
         std::vector<quint32> line;
         for (int y = y0; y < y1; ++y)
             boxLine(px.row(y), 1, px.width, box, line);
     });
-    forChunks(px.width, stripWidth, [&](int x0, int x1) { boxColumns(px, x0, x1, box); });
+    forChunks(px, px.width, stripWidth, [&](int x0, int x1) { boxColumns(px, x0, x1, box); });
 }
 
 // The alpha passes: one horizontal box pass, row by row; outside the mask counts as transparent.
@@ -254,7 +263,7 @@ void saturate(QImage &image, double factor)
     if (image.isNull() || factor == 1)
         return;
     const Pixels pixels = pixelsOf(image);
-    forChunks(pixels.height, 32, [&](int y0, int y1) {
+    forChunks(pixels, pixels.height, 32, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             auto *px = reinterpret_cast<QRgb *>(pixels.row(y));
             for (int x = 0; x < pixels.width; ++x) {

@@ -6,8 +6,8 @@
 
 // The one Gaussian blur of the program, approximated by three box blurs in a row whose widths are chosen so
 // that their combined variance matches: the ring's shadows (an alpha mask) and frosted backdrop, the
-// documentation's large pictures, the redaction of video frames. The passes on 32-bit pictures are spread over
-// the threads of Qt's global pool.
+// documentation's large pictures, the redaction of video frames. The passes on 32-bit pictures of a million
+// pixels or more are spread over the threads of Qt's global pool.
 namespace ImageBlur {
 
 // The radii of the three boxes whose passes in a row match a Gaussian of deviation `sigma` pixels.
