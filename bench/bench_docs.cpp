@@ -1,6 +1,6 @@
 #include "docs/backdrops.h"
 #include "docs/generatedwallpaper.h"
-#include "docs/imageblur.h"
+#include "ring/imageblur.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,6 +22,7 @@
 #include "platform/workspace.h"
 #include "ring/appicons.h"
 #include "ring/appsource.h"
+#include "ring/brand.h"
 #include "ring/recentapps.h"
 #include "ring/ringitems.h"
 #include "ring/settings.h"
@@ -75,7 +76,7 @@ public:
     explicit ControllerParts(QObject *parent)
         : QObject(parent),
           appearance(platform::serviceIfInstalled<platform::DesktopSettings>(),
-                     [] { return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5; }),
+                     [] { return Brand::isDark(); }),
           switcher(DesktopSwitcher::Services{}, this)
     {
         clock.start();
@@ -167,8 +168,7 @@ RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache>
     RingControllerServices s;
     s.now = [parts] { return parts->now(); };
     s.mouseLocation = [] {
-        auto *screens = platform::serviceIfInstalled<platform::Screens>();
-        return screens ? screens->pointer().value_or(geo::Point()) : geo::Point();
+        return platform::pointerOrOrigin();
     };
     s.leftButtonDown = [] {
         auto *pointer = platform::serviceIfInstalled<platform::PointerControl>();
@@ -287,8 +287,7 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
     if (drops) {
         // A drop on an action runs it; its note stands where the files were let go.
         inputs.interactions.drops.runAction = [drops = QPointer<DropServices>(drops)](const QString &action, const QList<QUrl> &files) {
-            auto *screens = platform::serviceIfInstalled<platform::Screens>();
-            const geo::Point at = screens ? screens->pointer().value_or(geo::Point()) : geo::Point();
+            const geo::Point at = platform::pointerOrOrigin();
             if (drops)
                 drops->run(action, files, at);
         };

@@ -8,6 +8,7 @@
 #include "demo/stagefolder.h"
 #include "platform/dbus/atspiaccessibility.h"
 #include "platform/desktopsettings.h"
+#include "platform/ffmpegprogram.h"
 #include "platform/ffmpegscreenrecorder.h"
 #include "platform/keymap.h"
 #include "platform/linuxdesktopdriver.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -124,7 +124,7 @@ std::optional<std::pair<QString, QString>> missing()
     if (!platform::AtSpiAccessibility::isBusReachable())
         return std::pair{QStringLiteral("Ondrel needs an accessibility bus to record the demo."),
                          QStringLiteral("Install at-spi2-core and start a session bus, then run the recording again.")};
-    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+    if (platform::ffmpegProgram().isEmpty())
         return std::pair{QStringLiteral("Ondrel needs the ffmpeg program to record the demo."),
                          QStringLiteral("Install ffmpeg, then run the recording again.")};
     return std::nullopt;

@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
+#include "ring/brand.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,17 +25,6 @@ public:
 
 namespace {
 
-void beep()
-{
-    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
-        workspace->beep();
-}
-
-bool darkAppearance()
-{
-    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
-}
-
 } // namespace
 
 DropServices::DropServices(const QString &program, QObject *parent)
@@ -43,7 +33,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
     ResultNote::Services notes;
     notes.clock = m_clockHolder->clock.get();
     notes.makeSurface = [](ResultNote::Events events) {
-        return std::unique_ptr<ResultNote::Surface>(new NotePanel(std::move(events), darkAppearance()));
+        return std::unique_ptr<ResultNote::Surface>(new NotePanel(std::move(events), Brand::isDark()));
     };
     notes.area = [](geo::Point point) -> std::optional<geo::Rect> {
         auto *screens = platform::serviceIfInstalled<platform::Screens>();
@@ -58,7 +48,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
 
     Windowed::Services windowed;
     windowed.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-editor")) : program;
-    windowed.beep = beep;
+    windowed.beep = platform::beep;
     windowed.open = [](const QUrl &file) {
         auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
         return workspace && workspace->open(file);
@@ -71,7 +61,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
     runner.executable = [program](DropAction action) {
         return program.isEmpty() ? platform::roleExecutable(ChildExecutable::fileName(ChildExecutable::forAction(action))) : program;
     };
-    runner.beep = beep;
+    runner.beep = platform::beep;
     runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     runner.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };
     runner.makeFolder = [](const QString &folder) { DropAction::makeFolder(folder); };
@@ -96,7 +86,7 @@ void DropServices::run(const QString &action, const QList<QUrl> &files, geo::Poi
     const std::optional<DropAction> found = DropAction::fromRaw(action);
     if (!found) {
         qCWarning(lcApp) << "no drop action named" << action;
-        beep();
+        platform::beep();
         return;
     }
     m_runner->run(*found, files, at);

@@ -24,12 +24,6 @@
 
 namespace {
 
-void beep()
-{
-    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
-        workspace->beep();
-}
-
 void openURL(const QUrl &url)
 {
     auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
@@ -62,7 +56,7 @@ void openWith(const QUrl &app, const QList<QUrl> &files)
     if (!service)
         qCWarning(lcApp) << "no way to open files with" << app;
     else if (!service->open(files, app.toLocalFile()))
-        beep();
+        platform::beep();
 }
 
 // Puts the file on the clipboard as a file (its URL) and as text (its path).
@@ -110,7 +104,7 @@ ContextMenus::Services menus(std::function<void(const WindowInfo &)> glideToWind
     s.openWith = [](const QUrl &file, const QUrl &app) { openWith(app, {file}); };
     s.copyFile = copyFile;
     s.trashFile = trashFile;
-    s.beep = beep;
+    s.beep = platform::beep;
     s.adoptPinned = [] { return PinnedApps::adopt(); };
     s.pin = [](const QUrl &url) { PinnedApps::add(url); };
     s.unpin = [](const QUrl &url) { PinnedApps::remove(url); };
@@ -127,7 +121,7 @@ DropTarget::Services drops()
 {
     DropTarget::Services s;
     s.openWith = openWith;
-    s.place = [](const QUrl &file, const QUrl &folder) { DropTargets::place(file, folder, beep); };
+    s.place = [](const QUrl &file, const QUrl &folder) { DropTargets::place(file, folder, platform::beep); };
     s.runShortcut = [](const QString &name, const QList<QUrl> &files) { RingItems::runShortcut(name, files); };
     s.addDropped = [](const QList<QUrl> &urls, const std::optional<QString> &collection) {
         RingItems::addDropped(urls, collection, RingItems::websiteIcons());
@@ -137,7 +131,7 @@ DropTarget::Services drops()
         qCWarning(lcApp) << "no drop action" << action << "to run";
     };
     s.trash = trashFile;
-    s.beep = beep;
+    s.beep = platform::beep;
     return s;
 }
 

@@ -78,8 +78,7 @@ int runRingProcess(const QStringList &arguments)
     environment.runDropAction = [d = drops.get()](const QString &action, const QList<QUrl> &files) {
         if (!DropAction::fromRaw(action))
             return false;
-        auto *screens = platform::serviceIfInstalled<platform::Screens>();
-        d->run(action, files, screens ? screens->pointer().value_or(geo::Point()) : geo::Point());
+        d->run(action, files, platform::pointerOrOrigin());
         return true;
     };
     auto delegate = std::make_unique<AppDelegate>(*ring, std::move(environment));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/formatpack.h"
+#include "platform/ffmpegprogram.h"
 
 #include <QString>
 #include <QUrl>
@@ -13,7 +14,7 @@
 class ConverterPack final : public FormatPack::Engine {
 public:
     struct Setup {
-        QString systemProgram = QStringLiteral("/usr/bin/ffmpeg"); // empty: none
+        QString systemProgram = platform::ffmpegProgram(); // empty: none
         std::optional<QUrl> source; // where the pack's zip archive is fetched from; none: nowhere
         QString sha256;             // the archive's digest, 64 lowercase hexadecimal characters
         QString home;               // the folder that holds "Formats"; empty: the application's data folder

@@ -9,10 +9,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
@@ -22,19 +22,25 @@ namespace {
 
 constexpr qreal margin = 72; // points, on every side
 
-bool writeText(const QString &text, const QString &destination)
+// Whole or not at all, and only while the destination is free (see PendingOutput).
+bool writeWhole(const QByteArray &bytes, const QString &destination, PendingOutput::Empty empty)
 {
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        qCWarning(lcConvert) << "document: cannot write" << destination << file.errorString();
+    if (!PendingOutput::writeAll(bytes, destination, empty)) {
+        qCWarning(lcConvert) << "document: cannot write" << destination;
         return false;
     }
     return true;
 }
 
+bool writeText(const QString &text, const QString &destination)
+{
+    // An empty text is a whole text file.
+    return writeWhole(text.toUtf8(), destination, PendingOutput::Empty::isOutput);
+}
+
 bool writeOdt(const QTextDocument &document, const QString &destination)
 {
-    // The ODF writer closes its device when done, which a save file does not allow: it writes to memory first.
+    // The ODF writer closes its device when done, before the file can be checked: it writes to memory first.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, "odf");
@@ -42,12 +48,7 @@ bool writeOdt(const QTextDocument &document, const QString &destination)
         qCWarning(lcConvert) << "document: cannot write OpenDocument text";
         return false;
     }
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) < 0 || !file.commit()) {
-        qCWarning(lcConvert) << "document: cannot write" << destination << file.errorString();
-        return false;
-    }
-    return true;
+    return writeWhole(buffer.data(), destination, PendingOutput::Empty::isNoOutput);
 }
 
 // DOCX and RTF: the text is written as an OpenDocument file in a private folder, which the office suite
@@ -108,8 +109,9 @@ bool pdf(const RichText &text, const QString &destination)
         qCWarning(lcConvert) << "document: will not replace" << destination;
         return false;
     }
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) {
+    PendingOutput pending(destination);
+    QFile file(pending.path());
+    if (!pending.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lcConvert) << "document: cannot write" << destination << file.errorString();
         return false;
     }
@@ -148,7 +150,9 @@ bool pdf(const RichText &text, const QString &destination)
         }
     }
     // Only a whole PDF reaches the destination.
-    if (!painted || !file.commit()) {
+    const bool flushed = !file.isOpen() || file.flush();
+    file.close();
+    if (!painted || !flushed || !pending.commit()) {
         qCWarning(lcConvert) << "document: cannot write the PDF" << destination << file.errorString();
         return false;
     }

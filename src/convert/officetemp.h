@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,8 +32,6 @@ bool placeFile(const QString &from, const QString &to);
 bool makeOutputFolder(const QString &path);
 // Whether a folder may be made at `path`: nothing is there, or an empty folder that reserved the name.
 bool isFreeFolder(const QString &path);
-
-#include <QStringList>
 
 // Exports `source` with the installed office suite's `filter` into a new subfolder `name` of `temp`; the files
 // it wrote there (`importFilter` as platform::OfficeSuite::convert takes it), or empty when there is no suite or it made nothing (logged).

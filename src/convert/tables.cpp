@@ -5,7 +5,6 @@
 #include "platform/pendingoutput.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -222,15 +221,17 @@ bool convertTable(const QString &source, const QString &destination)
     const QChar separator = ext(source) == QLatin1String("tsv") ? u'\t' : u',';
     const bool toTSV = ext(destination) == QLatin1String("tsv");
 
-    // The destination is opened with the first row, so that a source without any row leaves nothing behind.
-    QSaveFile out(destination);
+    // The pending file beside the destination is opened with the first row; a source without any row leaves
+    // nothing behind.
+    PendingOutput pending(destination);
+    QFile out(pending.path());
     QStringEncoder encoder(QStringEncoder::Utf8);
     bool opened = false, failed = false;
     TableReader reader(separator, [&](QStringList &&row) {
         if (failed)
             return;
         if (!opened) {
-            if (!out.open(QIODevice::WriteOnly)) {
+            if (!pending.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 failed = true;
                 return;
             }
@@ -254,7 +255,10 @@ bool convertTable(const QString &source, const QString &destination)
         qCWarning(lcConvert) << "table: no row in" << source;
         return false;
     }
-    if (failed || !out.commit()) {
+    if (!failed && !out.flush())
+        failed = true;
+    out.close();
+    if (failed || !pending.commit()) {
         qCWarning(lcConvert) << "table: cannot write" << destination << out.errorString();
         return false;
     }

@@ -1,6 +1,6 @@
 #include "docs/backdrops.h"
 
-#include "docs/imageblur.h"
+#include "ring/imageblur.h"
 #include "docs/logging.h"
 #include "ringview/looks/backdropblur.h"
 #include "ringview/ringviewstate.h"

@@ -2,7 +2,7 @@
 
 #include "docs/backdrops.h"
 #include "docs/docsoutput.h"
-#include "docs/imageblur.h"
+#include "ring/imageblur.h"
 #include "docs/logging.h"
 
 #include <QColorSpace>

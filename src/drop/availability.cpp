@@ -1,11 +1,11 @@
 #include "drop/availability.h"
 
+#include "platform/mailcompose.h"
 #include "ring/filekinds.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -245,7 +245,7 @@ const Oracle &standard()
         [](const QString &name) { return database().mimeTypeForName(name).isValid(); },
         [](Office::App app) { return Office::installed(app); },
         [] {
-            static const bool found = !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+            static const bool found = platform::canComposeMail();
             return found;
         },
     };

@@ -23,7 +23,7 @@ constexpr double smallestDrawn = 4;
 
 QColor accent()
 {
-    return Brand::accent(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5);
+    return Brand::accent(Brand::isDark());
 }
 
 geo::Rect clipped(const geo::Rect &r, QSizeF picture)

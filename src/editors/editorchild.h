@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The editor child: "--window <action> --report <file> [--into <folder>] -- <paths…>". It shows one editor
@@ -39,22 +40,16 @@ std::optional<Editor> editor(DropAction action);
 // The longest an editor child lives, in seconds.
 inline constexpr int limitSeconds = 3600;
 
-} // namespace EditorChild
-
-namespace EditorChild {
 // The output of a file made from `source`: its base name, " (" suffix ")", and `extension` (else the
 // source's own); in `into` when given, else beside the source (the folder is made when missing). The name is
 // the first free one, numbered " 2", " 3"… before the extension, and claimed at once.
 QString destination(const QString &source, const QString &suffix, const std::optional<QString> &extension,
                     const std::optional<QString> &into);
-} // namespace EditorChild
 
-#include <functional>
-
-namespace EditorChild {
 // The whole child, from its process arguments to its exit status: bad arguments end it with 2 at once;
 // otherwise it starts the application, installs the main menu with `installMenu`, and shows the editor or
 // hands the files to the mail program. It ends through the frame (closed, saved, failed), the sharing
 // outcome, its one-hour limit, or SIGTERM (the output being written removed, status 15).
 int run(const QStringList &arguments, const std::function<void()> &installMenu);
+
 } // namespace EditorChild

@@ -16,7 +16,7 @@ namespace {
 
 bool darkAppearance()
 {
-    return QApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+    return Brand::isDark();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "editors/editorchild.h"
 #include "editors/editorcontrols.h"
 #include "editors/logging.h"
+#include "platform/pendingoutput.h"
 #include "ring/localization.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -261,11 +261,10 @@ void ImageCompressEditor::compressFiles()
             else if (data->size() >= QFileInfo(files[i]).size())
                 qCInfo(lcEditors) << "the compressed copy of" << files[i] << "is not smaller; not written";
             else {
-                QSaveFile out(destinations[i]);
-                if (out.open(QIODevice::WriteOnly) && out.write(*data) == data->size() && out.commit())
+                if (PendingOutput::writeAll(*data, destinations[i]))
                     saved << destinations[i];
                 else
-                    qCWarning(lcEditors) << "cannot write" << destinations[i] << out.errorString();
+                    qCWarning(lcEditors) << "cannot write" << destinations[i];
             }
             QMetaObject::invokeMethod(qApp, [self, i, n] {
                 if (self)

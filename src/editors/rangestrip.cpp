@@ -114,7 +114,7 @@ void RangeStrip::draw(Canvas &canvas)
     canvas.save();
     canvas.clip(rounded);
     ThumbnailRow::fill(canvas, m_thumbnails, b, ThumbnailRow::Fit::wide, 0.6);
-    const QColor brand = Brand::accent(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5);
+    const QColor brand = Brand::accent(Brand::isDark());
     for (int i = 0; i < m_ranges.size(); ++i) {
         const double x0 = x(b, m_duration, m_ranges[i].first);
         const double x1 = x(b, m_duration, m_ranges[i].second);

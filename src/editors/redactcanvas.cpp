@@ -27,7 +27,7 @@ constexpr double shortestSide = 4;
 
 bool dark()
 {
-    return QApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+    return Brand::isDark();
 }
 
 } // namespace

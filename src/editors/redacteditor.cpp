@@ -8,6 +8,7 @@
 #include "editors/redactcanvas.h"
 #include "backends/vision/facedetection.h"
 #include "backends/vision/textrecognition.h"
+#include "platform/pendingoutput.h"
 #include "ring/localization.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -235,9 +235,8 @@ void RedactEditor::saveCopy()
     const Output type = output(source());
     const QString to = destination(QStringLiteral("redacted"), type.extension);
     const std::optional<QByteArray> bytes = ImageFiles::encode(*burned, type.format, 0.92);
-    QSaveFile file(to);
-    const bool written = bytes && file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+    const bool written = bytes && PendingOutput::writeAll(*bytes, to);
     if (!written)
-        qCWarning(lcEditors) << "cannot write the redacted copy" << to << file.errorString();
+        qCWarning(lcEditors) << "cannot write the redacted copy" << to;
     done(written, {to});
 }

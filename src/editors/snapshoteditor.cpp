@@ -83,7 +83,7 @@ protected:
             p.drawImage(QRectF(r.center() - QPointF(size.width(), size.height()) / 2, size), m_image);
             p.restore();
         }
-        const bool dark = QApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+        const bool dark = Brand::isDark();
         p.setPen(QPen(Brand::accent(dark), 2));
         p.drawPath(path);
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -102,7 +102,7 @@ void SplitTimeline::draw(Canvas &canvas)
     canvas.clip(rounded);
     ThumbnailRow::fill(canvas, m_thumbnails, s, ThumbnailRow::Fit::fill, 1);
     canvas.restore();
-    const QColor brand = Brand::accent(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5);
+    const QColor brand = Brand::accent(Brand::isDark());
     canvas.fill(Draw::roundedRect(geo::Rect(x(b, m_duration, m_playhead) - 1, s.minY(), 2, s.height()), 0), Qt::white);
     for (const double split : m_splits) {
         const double at = x(b, m_duration, split);

@@ -5,6 +5,7 @@
 #include "platform/pendingoutput.h"
 #include "backends/media/probe.h"
 #include "backends/media/videoreader.h"
+#include "ring/imageblur.h"
 #include "ring/localization.h"
 
 #include <QImageWriter>
@@ -41,22 +42,6 @@ void boxLine(const float *in, float *out, int count, int stride, int radius)
         out[i * stride] = sum * scale;
         sum += at(i + radius + 1) - at(i - radius);
     }
-}
-
-// The radii of three box passes that together approach a Gaussian of `sigma`.
-std::array<int, 3> boxRadii(double sigma)
-{
-    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-    int lower = int(std::floor(ideal));
-    if (lower % 2 == 0)
-        --lower;
-    const int upper = lower + 2;
-    const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3)
-                                / (-4.0 * lower - 4));
-    std::array<int, 3> radii{};
-    for (int i = 0; i < 3; ++i)
-        radii[size_t(i)] = ((i < m ? lower : upper) - 1) / 2;
-    return radii;
 }
 
 } // namespace
@@ -96,7 +81,7 @@ QImage blurred(const QImage &image, const QRect &box, double sigma)
     // sigma, and sampled back bilinearly; the averaging and the sampling add about k²/4 to the variance.
     const int k = std::max(1, int(sigma / 4));
     const double reduced = std::sqrt(std::max(1.0, sigma * sigma - (k > 1 ? k * k / 4.0 : 0.0))) / k;
-    const std::array<int, 3> radii = boxRadii(reduced);
+    const std::array<int, 3> radii = ImageBlur::boxRadii(reduced);
     // Only the box and the reach of the blur around it (in blocks) are worked on.
     const int reach = radii[0] + radii[1] + radii[2] + 2;
     const QRect area = box.adjusted(-reach * k, -reach * k, reach * k, reach * k);

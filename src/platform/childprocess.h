@@ -16,7 +16,8 @@ namespace platform {
 
 // One child process of ours, started from an argument vector (never through a shell), with a time limit:
 // when the limit passes the child is asked to end (SIGTERM), and killed when it has not ended a grace
-// period later. The drop actions, the editors and the windows copy are started through it.
+// period later. For the helper programs whose whole output we wait for: the office suite's conversions
+// (run() on a worker thread) and the desktop's folder-icon tool (start(), its result read when it ends).
 //
 // The children speak the program's exit statuses: 0 done, 1 nothing done or failed, 2 bad arguments.
 class ChildProcess final : public QObject {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ffmpegprogram.h"
 #include "platform/screenrecorder.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ public:
     static constexpr int stopLimitMs = 10000;
 
     // `display`: the X display name to grab ("" takes $DISPLAY); `program`: the ffmpeg to run.
-    explicit FfmpegScreenRecorder(QString display = {}, QString program = QStringLiteral("ffmpeg"));
+    explicit FfmpegScreenRecorder(QString display = {}, QString program = ffmpegProgram());
     ~FfmpegScreenRecorder() override;
 
     bool start(const QString &file, const QRect &area, int framesPerSecond) override;

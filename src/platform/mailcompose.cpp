@@ -8,17 +8,32 @@
 
 namespace platform {
 
+namespace {
+
+const QString &mailProgram()
+{
+    static const QString name = QStringLiteral("xdg-email");
+    return name;
+}
+
+} // namespace
+
 MailStarter MailStarter::standard()
 {
     return {[](const QString &program, const QStringList &arguments) { return QProcess::startDetached(program, arguments); },
             [](const QString &program) { return QStandardPaths::findExecutable(program); }};
 }
 
+bool canComposeMail(const MailStarter &starter)
+{
+    return !starter.find(mailProgram()).isEmpty();
+}
+
 MailCompose composeMail(const QStringList &files, const MailStarter &starter)
 {
     if (files.isEmpty())
         return MailCompose::unavailable;
-    const QString program = starter.find(QStringLiteral("xdg-email"));
+    const QString program = starter.find(mailProgram());
     if (program.isEmpty()) {
         qCWarning(lcPlatform) << "no xdg-email to hand files to the mail program";
         return MailCompose::unavailable;

@@ -20,6 +20,9 @@ struct MailStarter {
     static MailStarter standard();
 };
 
+// Whether the mail program can be handed files at all: xdg-email is installed.
+bool canComposeMail(const MailStarter &starter = MailStarter::standard());
+
 // Unavailable without files or without xdg-email; failed when it did not start.
 MailCompose composeMail(const QStringList &files, const MailStarter &starter = MailStarter::standard());
 

@@ -37,12 +37,26 @@ void PendingOutput::discard()
         QFile::remove(m_path);
 }
 
-bool PendingOutput::commit()
+bool PendingOutput::writeAll(const QByteArray &bytes, const QString &destination, Empty empty)
+{
+    PendingOutput pending(destination);
+    if (!pending.isValid())
+        return false;
+    QFile file(pending.path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        qCWarning(lcPlatform) << "cannot write" << destination << file.errorString();
+        return false;
+    }
+    file.close();
+    return pending.commit(empty);
+}
+
+bool PendingOutput::commit(Empty empty)
 {
     if (m_path.isEmpty() || m_committed)
         return false;
     const QFileInfo written(m_path);
-    if (!written.isFile() || written.size() == 0) {
+    if (!written.isFile() || (written.size() == 0 && empty == Empty::isNoOutput)) {
         qCWarning(lcPlatform) << "nothing was written for" << m_destination;
         discard();
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The file a conversion writes before it is complete: beside the destination, named after it with ".sb-", a
@@ -24,11 +25,18 @@ public:
     const QString &path() const { return m_path; }
     const QString &destination() const { return m_destination; }
 
+    // Whether an empty pending file is an output: for most formats it means a writer that stopped before
+    // writing anything, or whose writes all failed; a plain text may be empty.
+    enum class Empty { isNoOutput, isOutput };
+
     // Moves the pending file to the destination. Only a destination that is absent, or an empty regular
     // file (a name the caller reserved), is taken; one that holds data stays as it is and the commit fails.
-    // An empty pending file is no output: it is removed and the commit fails (a writer that stopped before
-    // writing anything, or whose writes all failed).
-    bool commit();
+    // An empty pending file that is no output is removed and the commit fails.
+    bool commit(Empty empty = Empty::isNoOutput);
+    // Writes `bytes` to `destination` whole or not at all: through a pending file that is committed as above.
+    // False when anything fails (logged).
+    static bool writeAll(const QByteArray &bytes, const QString &destination, Empty empty = Empty::isNoOutput);
+
     // Removes the pending file now.
     void discard();
 

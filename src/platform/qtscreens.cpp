@@ -1,5 +1,6 @@
 #include "platform/qtscreens.h"
 
+#include "platform/registry.h"
 #include "platform/screengeometry.h"
 
 #include <QCursor>
@@ -7,6 +8,12 @@
 #include <QScreen>
 
 namespace platform {
+
+geo::Point pointerOrOrigin()
+{
+    auto *screens = serviceIfInstalled<Screens>();
+    return screens ? screens->pointer().value_or(geo::Point()) : geo::Point();
+}
 
 std::optional<ScreenInfo> screenAt(const QList<ScreenInfo> &screens, geo::Point point)
 {

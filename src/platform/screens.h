@@ -29,6 +29,10 @@ public:
     virtual std::optional<geo::Point> pointer() = 0;
 };
 
+// Where the installed screens say the pointer is, else the origin: where a note or a menu stands when
+// nothing says where the pointer is (no screens service, no display).
+geo::Point pointerOrOrigin();
+
 // The screen that contains the point, else the primary screen; none when the list is empty.
 std::optional<ScreenInfo> screenAt(const QList<ScreenInfo> &screens, geo::Point point);
 

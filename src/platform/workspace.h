@@ -225,4 +225,7 @@ Q_SIGNALS:
     void activeWindowChanged();
 };
 
+// The system beep of the installed workspace; nothing where none is installed (modes without a desktop).
+void beep();
+
 } // namespace platform

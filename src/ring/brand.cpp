@@ -1,5 +1,6 @@
 #include "ring/brand.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -24,6 +25,16 @@ RingStyle defaultStyle()
 QString hotKeyLabel()
 {
     return QStringLiteral("⌃⌥Space");
+}
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+bool isDark()
+{
+    return isDark(QGuiApplication::palette());
 }
 
 QColor accent(bool dark)

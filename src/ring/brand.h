@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 
 // The product's constants.
@@ -24,6 +25,11 @@ struct HotKey {
 };
 inline constexpr HotKey hotKey{49, 4096 | 2048};
 QString hotKeyLabel();
+
+// Whether `palette` is the dark appearance: its window colour is less than half light.
+bool isDark(const QPalette &palette);
+// The same of the application's palette.
+bool isDark();
 
 // The accent colour, lighter in the dark appearance.
 QColor accent(bool dark);

@@ -46,12 +46,6 @@ QHash<QString, Tile> &tileCache()
     return cache;
 }
 
-void beep()
-{
-    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
-        workspace->beep();
-}
-
 std::optional<QIcon> savedIcon(const QString &name)
 {
     if (name.isEmpty())
@@ -299,13 +293,13 @@ void runShortcut(const QString &name, const QList<QUrl> &input)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!QFileInfo(kShortcutsTool).isExecutable() || !process.startDetached())
-        beep();
+        platform::beep();
 }
 
 void editShortcut(const QString &name)
 {
     if (!QFileInfo(kShortcutsTool).isExecutable()) {
-        beep(); // no Shortcuts app to show it in
+        platform::beep(); // no Shortcuts app to show it in
         return;
     }
     QUrl url;

@@ -44,7 +44,6 @@ public:
     bool blurVisible() const { return m_blurVisible; }
     geo::Rect blurFrame() const { return m_blurFrame; }
     double blurAlpha() const { return m_alpha; }
-    std::optional<backdrop::Shape> blurShape() const { return m_shape; }
     bool hasBlurPicture() { return !blurPicture().isNull(); }
 
 protected:

@@ -1,5 +1,6 @@
 #include "settingsui/actionspage.h"
 
+#include "ring/brand.h"
 #include "ring/localization.h"
 #include "settingsui/rowlist.h"
 #include "settingsui/settingsfields.h"
@@ -95,11 +96,6 @@ ActionsPage::ActionsPage(QWidget *parent) : FormPage(parent)
     fillAll();
 }
 
-bool ActionsPage::isDark() const
-{
-    return palette().color(QPalette::Window).lightness() < 128;
-}
-
 void ActionsPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange && !m_sections.isEmpty())
@@ -117,7 +113,7 @@ void ActionsPage::fillSection(int index)
 {
     const QList<DropAction> actions = m_model.rows(ActionsModel::sections()[index]);
     RowList *rows = m_sections[index];
-    const bool dark = isDark();
+    const bool dark = Brand::isDark(palette());
     rows->fill(int(actions.size()), [&](int i) {
         const DropAction action = actions[i];
         const QString detail = ActionsModel::detail(action);

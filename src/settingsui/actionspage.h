@@ -30,7 +30,6 @@ protected:
 private:
     void fillSection(int index);
     void fillAll();
-    bool isDark() const;
 
     ActionsModel m_model;
     QComboBox *m_results = nullptr;

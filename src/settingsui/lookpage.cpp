@@ -2,6 +2,7 @@
 
 #include "ring/localization.h"
 #include "ring/settings.h"
+#include "ring/brand.h"
 #include "ringview/ringpreview.h"
 #include "settingsui/pagerules.h"
 #include "settingsui/settingsfields.h"
@@ -68,11 +69,6 @@ LookPage::LookPage(QWidget *parent) : FormPage(parent)
     refresh();
 }
 
-bool LookPage::isDark() const
-{
-    return palette().color(QPalette::Window).lightness() < 128;
-}
-
 void LookPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
@@ -102,7 +98,7 @@ void LookPage::refresh()
     look.style = style;
     look.background = background;
     look.accessibleOutline = SettingsFields::boolValue(QLatin1String(Settings::accessibleOutlineKey));
-    look.dark = isDark();
+    look.dark = Brand::isDark(palette());
     look.iconSize = size;
     look.update(*m_preview);
     m_preview->update();

@@ -17,8 +17,6 @@ public:
     QComboBox *backgroundPicker() const { return m_background; }
     QWidget *backgroundRow() const { return m_backgroundRow; }
     RingPreviewView *preview() const { return m_preview; }
-    // Whether the window is drawn dark: the palette's window colour.
-    bool isDark() const;
 
 protected:
     void changeEvent(QEvent *event) override;

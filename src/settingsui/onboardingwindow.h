@@ -33,7 +33,6 @@ public:
     // Opens the guide on `step` (none: the stored step), clamped into 0…4.
     void show(std::optional<int> step);
     OnboardingView *view() const { return m_view; }
-    bool isQuitting() const { return m_quitting; }
 
     // Relaunches this executable with the arguments (an argument vector, no shell) and asks the application
     // to quit, also when the start failed. `starter` defaults to a detached start.

@@ -256,8 +256,7 @@ std::optional<QImage> picture(const QScreen *screen)
 
 void missionControl()
 {
-    if (auto *workspace = platform::serviceIfInstalled<platform::Workspace>())
-        workspace->beep();
+    platform::beep();
 }
 
 } // namespace Desktops

@@ -29,10 +29,6 @@ struct Shortcut {
     static constexpr const char *modifiersKey = Settings::shortcutModifiersKey;
     static constexpr const char *labelKey = Settings::shortcutLabelKey;
 
-    // The names of the two notices about recording (see ShortcutNotifications), as the bridge carries them.
-    static constexpr const char *recordingNotification = "ShortcutRecording";
-    static constexpr const char *rejectedNotification = "ShortcutRejected";
-
     // The factory shortcut: Space with control and option, "Ctrl+Alt+Space" (no common desktop binds it).
     static Shortcut standard();
 

@@ -25,8 +25,8 @@ template <> struct RawValues<platform::HotKeyRefusal> {
 };
 
 // The two in-process notices that tie recording and rejection together, in every process that shows or
-// installs a shortcut: "ShortcutRecording" and "ShortcutRejected" (Shortcut's notification names). The
-// windows copy and the ring process forward them to each other over the bridge.
+// installs a shortcut: recording() and rejected(). The windows copy and the ring process forward them to each
+// other over the bridge.
 class ShortcutNotifications final : public QObject {
     Q_OBJECT
 public:

@@ -191,6 +191,26 @@ private Q_SLOTS:
         QCOMPARE(inWork, QStringList());
     }
 
+    // A name that holds data is the user's: it is never written over. An empty file that reserved the name is
+    // taken, and an empty text is a whole (empty) text file.
+    void writesOnlyFreeNames()
+    {
+        TempHome home;
+        const RichText text = RichText::fromPlainText("new", QFont());
+        for (const QString extension : {"txt", "odt", "pdf"}) {
+            const QString owned = fixtures::write(path(home, "owned." + extension), "mine");
+            QVERIFY2(!Documents::write(text, extension, owned), qPrintable(extension));
+            QCOMPARE(fixtures::read(owned), QByteArray("mine"));
+            const QString reserved = fixtures::write(path(home, "reserved." + extension), "");
+            QVERIFY2(Documents::write(text, extension, reserved), qPrintable(extension));
+            QVERIFY(QFileInfo(reserved).size() > 0);
+        }
+        QVERIFY(Documents::write(RichText(), "txt", path(home, "empty.txt")));
+        QVERIFY(QFileInfo(path(home, "empty.txt")).isFile());
+        QCOMPARE(QFileInfo(path(home, "empty.txt")).size(), 0);
+        QCOMPARE(QDir(home.path()).entryList({"*.sb-*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void pdfPages()
     {
         TempHome home;

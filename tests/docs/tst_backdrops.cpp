@@ -1,8 +1,8 @@
 // The documentation backdrops: the blur and saturation of large pictures, and the look's frosted backdrop
 // cut out of the blurred desktop.
 #include "docs/backdrops.h"
-#include "docs/imageblur.h"
 #include "docsfixture.h"
+#include "ring/imageblur.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
 #include "testrunner.h"
@@ -36,9 +36,8 @@ private slots:
     {
         // Three boxes of widths w_i have the variance Σ (w_i² − 1) / 12.
         for (double sigma : {2.0, 60.0, 120.0}) {
-            const ImageBlur::Radii r = ImageBlur::boxRadii(sigma);
             double variance = 0;
-            for (int radius : r.r)
+            for (int radius : ImageBlur::boxRadii(sigma))
                 variance += (std::pow(2.0 * radius + 1, 2) - 1) / 12;
             QVERIFY2(std::abs(std::sqrt(variance) - sigma) < 1.0, qPrintable(QString::number(sigma)));
         }

@@ -1,6 +1,7 @@
 #include "backends/media/frameencoder.h"
 
 #include "backends/media/logging.h"
+#include "platform/ffmpegprogram.h"
 
 #include <QFileInfo>
 
@@ -18,7 +19,13 @@ QStringList FrameEncoder::arguments(QSize frame, const QString &output)
 std::optional<QString> FrameEncoder::start(QSize frame, const QString &output)
 {
     m_size = frame;
-    if (const std::optional<QString> failed = m_child.start(QStringLiteral("ffmpeg"), arguments(frame, output))) {
+    const QString program = platform::ffmpegProgram();
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("no ffmpeg program on PATH");
+        qCWarning(lcMedia) << "ffmpeg did not start:" << m_error;
+        return m_error;
+    }
+    if (const std::optional<QString> failed = m_child.start(program, arguments(frame, output))) {
         m_error = *failed;
         qCWarning(lcMedia) << "ffmpeg did not start:" << *failed;
         return failed;

@@ -1,6 +1,6 @@
 #include "ringview/canvas/paintercanvas.h"
 
-#include "ringview/canvas/blur.h"
+#include "ring/imageblur.h"
 #include "ringview/canvas/keptpictures.h"
 #include "ringview/canvas/paintthread.h"
 #include "ringview/canvas/textlayout.h"
@@ -23,6 +23,23 @@ QSize pixelSize(const QPaintDevice *device)
         return static_cast<const QImage *>(device)->size();
     const double dpr = device->devicePixelRatioF();
     return QSize(int(std::ceil(device->width() * dpr)), int(std::ceil(device->height() * dpr)));
+}
+
+// A premultiplied picture of `color` whose coverage is the mask's alpha: a blurred mask made a shadow.
+QImage tinted(const QImage &mask, const QColor &color)
+{
+    QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    std::array<QRgb, 256> table{};
+    for (int a = 0; a < 256; ++a)
+        table[a] = qRgba(color.red() * a / 255, color.green() * a / 255, color.blue() * a / 255, a);
+    const int w = mask.width(), h = mask.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *src = mask.constScanLine(y);
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            dst[x] = table[src[x]];
+    }
+    return out;
 }
 
 } // namespace
@@ -191,8 +208,8 @@ std::optional<PainterCanvas::Sprite> PainterCanvas::renderShadow(const Glow &glo
             }
         }
     }
-    blur::gaussianAlpha(mask, sigmaPx / factor);
-    return Sprite{blur::tinted(mask, glow.color), QRectF(x0, y0, w / k, h / k)};
+    ImageBlur::gaussianAlpha(mask, sigmaPx / factor);
+    return Sprite{tinted(mask, glow.color), QRectF(x0, y0, w / k, h / k)};
 }
 
 void PainterCanvas::drawSprite(const Sprite &sprite, const Glow &glow)

@@ -1,6 +1,6 @@
 #include "ringview/looks/backdropblur.h"
 
-#include "ringview/canvas/blur.h"
+#include "ring/imageblur.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -78,7 +78,7 @@ QImage frost(const QImage &image)
     small.setDevicePixelRatio(1);
     // A 31-wide tent is two 16-wide boxes; two tent passes are four box passes. Radius 8 (17 wide) keeps
     // each box centred.
-    blur::boxExtended(small, 8, 4);
+    ImageBlur::boxes(small, 8, 4);
     return small;
 }
 

@@ -1,9 +1,10 @@
-#include "docs/imageblur.h"
+#include "ring/imageblur.h"
 
 #include <QColorSpace>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -100,18 +101,88 @@ void boxColumns(const Pixels &image, int x0, int x1, const Box &box)
         std::copy_n(&out[size_t(y) * size_t(cols)], cols, image.row(y) + x0);
 }
 
+// A picture of fewer pixels is worked on the calling thread: handing it to other threads costs more than it
+// saves, and the ring's frosted backdrop (a quarter of a screen) then wakes no pool.
+constexpr qint64 threadedFrom = qint64(1) << 20;
+
+// `work` over `count` lines of the picture in chunks of `chunk`, on the pool's threads for a large picture.
 template <class F>
-void forChunks(int count, int chunk, F work)
+void forChunks(const Pixels &px, int count, int chunk, F work)
 {
+    if (qint64(px.width) * px.height < threadedFrom) {
+        work(0, count);
+        return;
+    }
     std::vector<int> starts;
     for (int i = 0; i < count; i += chunk)
         starts.push_back(i);
     QtConcurrent::blockingMap(starts, [&](int start) { work(start, std::min(count, start + chunk)); });
 }
 
+// One box pass along the rows, then one down the columns; a radius below 1 changes nothing.
+void boxPass(const Pixels &px, int radius)
+{
+    if (radius < 1)
+        return;
+    const Box box(radius);
+    forChunks(px, px.height, 16, [&](int y0, int y1) {
+        std::vector<quint32> line;
+        for (int y = y0; y < y1; ++y)
+            boxLine(px.row(y), 1, px.width, box, line);
+    });
+    forChunks(px, px.width, stripWidth, [&](int x0, int x1) { boxColumns(px, x0, x1, box); });
+}
+
+// The alpha passes: one horizontal box pass, row by row; outside the mask counts as transparent.
+void alphaRows(const uchar *src, uchar *dst, int w, int h, qsizetype bpl, int radius)
+{
+    const int span = 2 * radius + 1;
+    const uint inverse = (1u << 16) / uint(span) + 1;
+    for (int y = 0; y < h; ++y) {
+        const uchar *in = src + y * bpl;
+        uchar *out = dst + y * bpl;
+        uint sum = 0;
+        for (int i = 0; i <= std::min(radius, w - 1); ++i)
+            sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            out[x] = uchar(std::min<uint>(255, (sum * inverse) >> 16));
+            if (x + radius + 1 < w)
+                sum += in[x + radius + 1];
+            if (x - radius >= 0)
+                sum -= in[x - radius];
+        }
+    }
+}
+
+// One vertical box pass, also row by row (one running sum per column), which keeps memory access in order.
+void alphaColumns(const uchar *src, uchar *dst, int w, int h, qsizetype bpl, int radius, std::vector<uint> &sums)
+{
+    const int span = 2 * radius + 1;
+    const uint inverse = (1u << 16) / uint(span) + 1;
+    sums.assign(size_t(w), 0);
+    for (int y = 0; y <= std::min(radius, h - 1); ++y)
+        for (int x = 0; x < w; ++x)
+            sums[x] += src[y * bpl + x];
+    for (int y = 0; y < h; ++y) {
+        uchar *out = dst + y * bpl;
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar(std::min<uint>(255, (sums[x] * inverse) >> 16));
+        if (y + radius + 1 < h) {
+            const uchar *add = src + (y + radius + 1) * bpl;
+            for (int x = 0; x < w; ++x)
+                sums[x] += add[x];
+        }
+        if (y - radius >= 0) {
+            const uchar *remove = src + (y - radius) * bpl;
+            for (int x = 0; x < w; ++x)
+                sums[x] -= remove[x];
+        }
+    }
+}
+
 } // namespace
 
-Radii boxRadii(double sigma)
+std::array<int, 3> boxRadii(double sigma)
 {
     constexpr int n = 3;
     const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
@@ -121,9 +192,9 @@ Radii boxRadii(double sigma)
     const int upper = lower + 2;
     const double mIdeal = (12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4.0 * lower - 4);
     const int m = int(std::lround(mIdeal));
-    Radii radii{};
+    std::array<int, 3> radii{};
     for (int i = 0; i < n; ++i)
-        radii.r[i] = ((i < m ? lower : upper) - 1) / 2;
+        radii[size_t(i)] = ((i < m ? lower : upper) - 1) / 2;
     return radii;
 }
 
@@ -157,16 +228,33 @@ void blurInPlace(QImage &image, double sigma)
     if (image.isNull() || sigma < 0.5)
         return;
     const Pixels px = pixelsOf(image);
-    for (int radius : boxRadii(sigma).r) {
+    for (int radius : boxRadii(sigma))
+        boxPass(px, radius);
+}
+
+void boxes(QImage &image, int radius, int passes)
+{
+    if (image.isNull() || radius < 1)
+        return;
+    const Pixels px = pixelsOf(image);
+    for (int pass = 0; pass < passes; ++pass)
+        boxPass(px, radius);
+}
+
+void gaussianAlpha(QImage &mask, double sigma)
+{
+    if (sigma < 0.5)
+        return;
+    const int w = mask.width(), h = mask.height();
+    const qsizetype bpl = mask.bytesPerLine();
+    QImage scratch(w, h, QImage::Format_Alpha8);
+    std::vector<uint> sums;
+    uchar *a = mask.bits(), *b = scratch.bits();
+    for (int radius : boxRadii(sigma)) {
         if (radius < 1)
             continue;
-        const Box box(radius);
-        forChunks(px.height, 16, [&](int y0, int y1) {
-            std::vector<quint32> line;
-            for (int y = y0; y < y1; ++y)
-                boxLine(px.row(y), 1, px.width, box, line);
-        });
-        forChunks(px.width, stripWidth, [&](int x0, int x1) { boxColumns(px, x0, x1, box); });
+        alphaRows(a, b, w, h, bpl, radius);
+        alphaColumns(b, a, w, h, bpl, radius, sums);
     }
 }
 
@@ -175,7 +263,7 @@ void saturate(QImage &image, double factor)
     if (image.isNull() || factor == 1)
         return;
     const Pixels pixels = pixelsOf(image);
-    forChunks(pixels.height, 32, [&](int y0, int y1) {
+    forChunks(pixels, pixels.height, 32, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             auto *px = reinterpret_cast<QRgb *>(pixels.row(y));
             for (int x = 0; x < pixels.width; ++x) {

@@ -1,0 +1,12 @@
+#include "platform/ffmpegprogram.h"
+
+#include <QStandardPaths>
+
+namespace platform {
+
+QString ffmpegProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+} // namespace platform
