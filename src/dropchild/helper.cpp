@@ -9,6 +9,7 @@
 #include "platform/stopsignal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -95,8 +96,14 @@ void ProgressPrinter::operator()(double fraction)
 int run(const QStringList &arguments)
 {
     const std::optional<Arguments> parsed = parse(arguments);
-    if (!parsed)
+    if (!parsed) {
+        // Said to whoever started it (a person at a terminal; the ring keeps the child's error output), and logged.
+        std::fprintf(stderr, "usage: %s --drop-action <action> [--into <folder>] -- <file>...\n"
+                             "(the action one of the drop actions' names, such as toPNG or zip)\n",
+                     qPrintable(QFileInfo(arguments.value(0)).fileName()));
+        qCWarning(lcDropChild) << "arguments that name no drop action:" << arguments.mid(1);
         return 2;
+    }
     FailureReason::listen();
     if (!watchStop())
         qCWarning(lcDropChild) << "the drop action cannot clean up when it is stopped";

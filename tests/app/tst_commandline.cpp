@@ -122,6 +122,9 @@ private slots:
                                         << "ondrel: --edit-demo needs a take folder and an output film";
         QTest::newRow("record demo without its folder") << QStringList{"--record-demo"} << 1 << ""
                                                         << "ondrel: --record-demo needs a folder for the takes";
+        // A drop action of no name the catalogue knows: the drop child says how it is called.
+        QTest::newRow("unknown drop action") << QStringList{"--drop-action", "toBogus", "--", "/a"} << 2 << ""
+                                             << "usage: ondrel-drop --drop-action <action>";
     }
     void startsWithoutADisplay()
     {
