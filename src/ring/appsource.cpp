@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "ring/dropactiongroups.h"
 #include "ring/filepaths.h"
+#include "ring/logging.h"
 #include "ring/pinnedapps.h"
 #include "ring/ringitems.h"
 
@@ -247,8 +248,8 @@ void open(const RingApp &entry)
         activate(*entry.running);
         return;
     }
-    if (entry.url)
-        workspace().openApplication(entry.url->toLocalFile());
+    if (entry.url && !workspace().openApplication(entry.url->toLocalFile()))
+        qCWarning(lcRing) << "cannot start the app of" << entry.url->toLocalFile();
 }
 
 void activate(const platform::RunningApp &app, std::function<void()> then)

@@ -2,6 +2,7 @@
 #include "convert/epub.h"
 
 #include "fuzzsupport.h"
+#include "platform/leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Nothing but the book and the (empty) private folder is left.
     FUZZ_CHECK(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                == (QStringList{QStringLiteral("book.epub"), QStringLiteral("runtime")}));
-    FUZZ_CHECK(QDir(scratch.filePath(QStringLiteral("runtime/ondrel"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    // In the private folder, only this process's work folder stays (for its whole life), and in it nothing of
+    // the book: its lock and its list of what it made elsewhere.
+    const QDir runtime(scratch.filePath(QStringLiteral("runtime/ondrel")));
+    const QString work = platform::leftovers::workFolder();
+    for (const QString &entry : runtime.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        FUZZ_CHECK(runtime.filePath(entry) == work);
+    if (!work.isEmpty())
+        for (const QString &entry : QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            FUZZ_CHECK(entry == QStringLiteral("lock") || entry == QStringLiteral("made"));
     return 0;
 }
