@@ -91,7 +91,12 @@ std::optional<int> handOver(Executable self, int argc, char **argv)
     const Executable wanted = forInvocation(classify(argc, argv));
     if (wanted == self)
         return std::nullopt;
-    return platform::replaceProcess(platform::roleExecutable(fileName(wanted)), argv);
+    const QString program = platform::roleExecutable(fileName(wanted));
+    // The ring's executable maps no back end, not even for a start that belongs to a child: it runs the child
+    // beside itself. The children become one another.
+    if (self == Executable::ring)
+        return platform::runInPlace(program, argv);
+    return platform::replaceProcess(program, argv);
 }
 
 } // namespace ExecutableRole

@@ -5,8 +5,8 @@
 #include <optional>
 
 // Which executable runs each mode of the command line. Every executable reads the arguments the same way
-// before Qt starts, and a start that belongs to another one becomes that one (the same arguments, the same
-// process), so that "ondrel --drop-action …", "--window …" and the renderers' modes keep working from the
+// before Qt starts, and a start that belongs to another one goes to that one (the same arguments: a child's
+// executable becomes the other, the ring's runs it as a child and passes on its status), so that "ondrel --drop-action …", "--window …" and the renderers' modes keep working from the
 // command line, and a child started directly by its own name also can.
 namespace ExecutableRole {
 
@@ -28,8 +28,8 @@ QString fileName(Executable executable);
 
 // The start's mode, read before any application object (pictures are told by their header).
 Invocation classify(int argc, char **argv);
-// When the arguments belong to another executable than `self`, replaces this process with it; returns only
-// when that failed, with the exit status. None when they are this executable's.
+// When the arguments belong to another executable than `self`, hands over to it; returns the exit status to
+// end with (the child's, for the ring; a failure's otherwise). None when they are this executable's.
 std::optional<int> handOver(Executable self, int argc, char **argv);
 
 } // namespace ExecutableRole

@@ -17,6 +17,13 @@ QString roleExecutable(const QString &name);
 // only when that fails, with the reason on standard error; the caller then ends with status 1.
 int replaceProcess(const QString &program, char **argv);
 
+// Runs `program` with the same arguments (argv[0] becomes the program's path) as a child that stands in for
+// this process, which maps none of the child's libraries: standard input and output are shared, SIGTERM,
+// SIGINT, SIGHUP and SIGQUIT are passed on, and the child is sent SIGTERM should this process die first.
+// Returns the child's exit status; a child ended by a signal ends this process by the same signal. When it
+// cannot be started, the reason is on standard error and the status is 1.
+int runInPlace(const QString &program, char **argv);
+
 // Replaces this process with a fresh run of its own executable given `arguments` (the first is argv[0]); the
 // process id, its standard input and output and its parent stay. Returns only when that fails (logged).
 void restartSelf(const QStringList &arguments);

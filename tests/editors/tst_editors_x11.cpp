@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ONDREL_BINARY), {"--window", "trim", "--report", report, "--", m_film});
+        child.start(QStringLiteral(ONDREL_EDITOR_BINARY), {"--window", "trim", "--report", report, "--", m_film});
         QVERIFY(child.waitForStarted());
 
         std::optional<xcb_window_t> window;
@@ -116,12 +117,40 @@ private slots:
         QCOMPARE(read.readAll(), QByteArray());
     }
 
+    // The ring's executable given an editor's arguments runs the editor beside itself, mapping none of its
+    // libraries, and a SIGTERM to it reaches the editor: both end.
+    void ringsExecutableStandsIn()
+    {
+        const QString report = m_dir.filePath(QStringLiteral("stand-in report.txt"));
+        QFile(report).open(QIODevice::WriteOnly);
+        QProcess ring;
+        ring.start(QStringLiteral(ONDREL_BINARY), {"--window", "trim", "--report", report, "--", m_film});
+        QVERIFY(ring.waitForStarted());
+        const QString pid = QString::number(ring.processId());
+        const auto childOf = [&] {
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+            return children.open(QIODevice::ReadOnly) ? QString::fromLatin1(children.readAll()).trimmed() : QString();
+        };
+        QString editor;
+        QTRY_VERIFY_WITH_TIMEOUT(!(editor = childOf()).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_user.windowTitled(QStringLiteral("Trim “clip.mp4”")).has_value(), 20000);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("libavcodec") && !mapped.contains("libopencv") && !mapped.contains("libheif"));
+        QFile editorMaps(QStringLiteral("/proc/%1/maps").arg(editor));
+        QVERIFY(editorMaps.open(QIODevice::ReadOnly) && editorMaps.readAll().contains("libavcodec"));
+        ring.terminate();
+        QVERIFY(ring.waitForFinished(15000));
+        QTRY_VERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + editor));
+    }
+
     // The ring process starts the child; the child is killed: "Couldn't save that".
     void killedChild()
     {
         editorfixtures::Notes notes;
         Windowed::Services s;
-        s.executable = QStringLiteral(ONDREL_BINARY);
+        s.executable = QStringLiteral(ONDREL_EDITOR_BINARY);
         s.beep = [] {};
         Windowed windowed(std::move(s), &notes.note());
         QSignalSpy started(&windowed, &Windowed::started);
