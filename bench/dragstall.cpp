@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     RingView view;
     view.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     view.setGeometry(100, 100, 400, 400);
-    view.dropOperation = [](const QList<QUrl> &urls) { return urls.isEmpty() ? Qt::IgnoreAction : Qt::CopyAction; };
+    view.drops().dropOperation = [](const QList<QUrl> &urls) { return urls.isEmpty() ? Qt::IgnoreAction : Qt::CopyAction; };
     view.show();
     QElapsedTimer shown;
     shown.start();

@@ -29,9 +29,9 @@ void RingController::wire()
     connect(v, &RingView::fileDragMoved, this, [this](geo::Point point) { m_presses.fileDragMoved(point); });
     connect(v, &RingView::dragEnded, this, [this] { m_drops.draggedChanged({}); });
     // The view asks what a drop would do; these live as long as the view, which the controller owns.
-    v->dropOperation = [this](const QList<QUrl> &urls) { return m_drops.dropOperation(urls); };
-    v->performDrop = [this](const QList<QUrl> &urls) { return m_drops.drop(urls); };
-    v->acceptPromises = [this](const QList<QUrl> &placeholders) { return m_drops.promisedDrop(placeholders); };
+    v->drops().dropOperation = [this](const QList<QUrl> &urls) { return m_drops.dropOperation(urls); };
+    v->drops().performDrop = [this](const QList<QUrl> &urls) { return m_drops.drop(urls); };
+    v->drops().acceptPromises = [this](const QList<QUrl> &placeholders) { return m_drops.promisedDrop(placeholders); };
     // The watchdog took the panel off a stalled main thread: close as Escape does.
     connect(&m_core.panel(), &RingPanel::forcedClose, this, [this] {
         if (m_core.s.mode != RingMode::hidden)

@@ -2,6 +2,7 @@
 
 #include "ringview/canvas/surfacepool.h"
 #include "ringview/chips/magnifiedpreview.h"
+#include "ringview/dropzone.h"
 #include "ringview/looks/glassshapes.h"
 #include "ringview/ringviewstate.h"
 
@@ -13,12 +14,11 @@
 #include <optional>
 
 class Canvas;
-class QMimeData;
 class QPainter;
 
 // The one view that shows the ring: it fills the ring panel (the whole screen under the pointer) but only
 // the square around the ring, the chips beside it and a dragged icon are ever backed by pixels. It holds
-// what the ring shows, turns mouse, key and drop input into callbacks, and decides nothing itself: the ring
+// what the ring shows, turns mouse and key input into signals and hands drags to its drop zone, and decides nothing itself: the ring
 // controller sets its state and reacts to the callbacks.
 //
 // Two kinds of state: plain setters only store (the owner redraws or reconfigures); observed setters ask
@@ -132,19 +132,12 @@ public:
     // The largest pixel buffer (width × height × 4 bytes) any ring view has asked for; it only grows.
     static qint64 largestBitmap;
 
-    // What a drop here would do and does; unset: nothing is taken.
-    std::function<Qt::DropAction(const QList<QUrl> &)> dropOperation;
-    std::function<bool(const QList<QUrl> &)> performDrop;
-    // Promised files were dropped (no desktop offers them today): placeholders in, a handler of the
-    // received files out.
-    using ReceivedHandler = std::function<void(const QList<QUrl> &)>;
-    std::function<std::optional<ReceivedHandler>(const QList<QUrl> &placeholders)> acceptPromises;
+    // Drags that reach the view: what a drop would do and where it goes.
+    DropZone &drops() { return m_drops; }
+    using ReceivedHandler = DropZone::ReceivedHandler;
 
     // Starts dragging `url` out of the ring from the held press; nothing without a press.
     void beginFileDrag(const QUrl &url);
-    // The drop of a drag's data: file URLs go to performDrop, promises alone to acceptPromises.
-    bool takeDrop(const QMimeData *mime);
-
 
     // Redraw requests since the last reset, for tests of the redraw rules: how many observed changes asked
     // for a redraw, and the union of the view rectangles (y up) marked.
@@ -188,10 +181,6 @@ private:
     double now() const { return m_clock(); }
     void handOffGlass(const std::shared_ptr<GlassShapes> &glass);
     geo::Point viewPoint(const QPointF &widgetPoint) const;
-    void answerDrag(QDragMoveEvent *event);
-    // What the drag over the view carries; none while another program's answer is awaited.
-    std::optional<QList<QUrl>> draggedURLs(const QMimeData *mime) const;
-    void endDrag();
 
     // The view's bounds follow its size even before a hidden view got its resize event.
     void syncBounds() const { m_s.bounds = {0, 0, double(width()), double(height())}; }
@@ -204,13 +193,7 @@ private:
     geo::Rect m_previewArea;
     bool m_suspended = false;
     std::optional<QPointF> m_pressPoint; // the held left press (or drag), widget coordinates
-    bool m_dragAllowed = false;
-    // A drag from another program: its URLs once its owner answered (asked once, when it entered).
-    struct ForeignDrag {
-        std::optional<QList<QUrl>> urls;
-    };
-    std::optional<ForeignDrag> m_foreignDrag;
-    quint64 m_dragSerial = 0; // counts drags, so that an answer for one that has left is dropped
+    DropZone m_drops{*this};
     QRegion m_pending; // marked for redraw since the last paint
     int m_redrawRequests = 0;
     geo::Rect m_marked;

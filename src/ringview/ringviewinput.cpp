@@ -1,8 +1,5 @@
 #include "ringview/ringview.h"
 
-#include "drop/promised.h"
-#include "platform/filedrag.h"
-#include "platform/registry.h"
 #include "platform/screengeometry.h"
 #include "ring/appicons.h"
 
@@ -12,11 +9,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
 
-// The ring view's input: mouse buttons and keys become callbacks, files are dragged out with QDrag, and
-// drops of file URLs (or, where a program offers them, file promises) go to the owner.
+// The ring view's input: mouse buttons and keys become signals, files are dragged out with QDrag, and drags
+// that reach the view go to its drop zone.
 
 namespace {
 // The side of the picture under the pointer while a file is dragged out of the ring, in points.
@@ -92,104 +88,25 @@ void RingView::beginFileDrag(const QUrl &url)
     drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
 }
 
-// A drag from another program is read through the platform's drag reader, once, when it enters, without
-// waiting: reading it through the drop event's data would wait on the main thread for the drag's owner, on
-// every enter and move (seconds, for an owner that never answers). Until the owner has answered, the ring
-// refuses the drag. Drags of this program's own are read from their data, which is in memory.
-
-std::optional<QList<QUrl>> RingView::draggedURLs(const QMimeData *mime) const
-{
-    if (m_foreignDrag) {
-        // A drag without URLs may carry a picture's data: its promise stands for the file it will be. The
-        // promise is told by the drag's types alone, which the drag brought with it.
-        if (m_foreignDrag->urls && m_foreignDrag->urls->isEmpty() && mime)
-            if (const std::optional<platform::FilePromiseReceivers> promises = Promised::receivers(*mime))
-                return Promised::placeholders(*promises);
-        return m_foreignDrag->urls;
-    }
-    if (!mime)
-        return std::nullopt;
-    return Promised::dragged(*mime);
-}
-
-bool RingView::takeDrop(const QMimeData *mime)
-{
-    if (!mime)
-        return false;
-    if (m_foreignDrag && !m_foreignDrag->urls)
-        return false; // the owner never said what it drags
-    const QList<QUrl> urls = m_foreignDrag ? *m_foreignDrag->urls : Promised::urls(*mime);
-    if (!urls.isEmpty())
-        return performDrop ? performDrop(urls) : false; // promises beside URLs are ignored
-    const std::optional<platform::FilePromiseReceivers> receivers = Promised::receivers(*mime);
-    if (!receivers || receivers->empty() || !acceptPromises)
-        return false;
-    const std::optional<ReceivedHandler> handler = acceptPromises(Promised::placeholders(*receivers));
-    if (!handler)
-        return false;
-    Promised::receive(*receivers, [then = *handler](QList<QUrl> files) { then(files); });
-    return true;
-}
-
-void RingView::answerDrag(QDragMoveEvent *event)
-{
-    const std::optional<QList<QUrl>> urls = draggedURLs(event->mimeData());
-    const Qt::DropAction op = dropOperation && urls ? dropOperation(*urls) : Qt::IgnoreAction;
-    m_dragAllowed = op != Qt::IgnoreAction;
-    if (m_dragAllowed) {
-        event->setDropAction(op);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
 void RingView::dragEnterEvent(QDragEnterEvent *event)
 {
-    const quint64 serial = ++m_dragSerial;
-    m_foreignDrag.reset();
-    platform::FileDrag *reader = event->source() ? nullptr : platform::serviceIfInstalled<platform::FileDrag>();
-    if (reader) {
-        m_foreignDrag = ForeignDrag{};
-        reader->requestDragged(window()->winId(), [self = QPointer<RingView>(this), serial](std::optional<QList<QUrl>> urls) {
-            if (!self || self->m_dragSerial != serial || !self->m_foreignDrag)
-                return;
-            self->m_foreignDrag->urls = urls.value_or(QList<QUrl>());
-            // The hover feedback follows at once; the drag's owner hears it at the next move.
-            if (self->dropOperation)
-                self->m_dragAllowed = self->dropOperation(*self->m_foreignDrag->urls) != Qt::IgnoreAction;
-        });
-    }
-    answerDrag(event);
-    // Keep hearing about the drag even where nothing can be dropped yet: the answer may change as it moves.
-    event->accept();
-    if (!m_dragAllowed)
-        event->setDropAction(Qt::IgnoreAction);
+    m_drops.enter(event);
 }
 
 void RingView::dragMoveEvent(QDragMoveEvent *event)
 {
-    answerDrag(event);
+    m_drops.move(event);
 }
 
 void RingView::dragLeaveEvent(QDragLeaveEvent *event)
 {
     event->accept();
-    endDrag();
+    m_drops.leave();
+    emit dragEnded();
 }
 
 void RingView::dropEvent(QDropEvent *event)
 {
-    if (takeDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-    endDrag();
-}
-
-void RingView::endDrag()
-{
-    ++m_dragSerial;
-    m_foreignDrag.reset();
+    m_drops.drop(event);
     emit dragEnded();
 }

@@ -239,11 +239,11 @@ private slots:
         view.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         view.setGeometry(200, 200, 300, 300);
         QList<QList<QUrl>> hovered, dropped;
-        view.dropOperation = [&](const QList<QUrl> &urls) {
+        view.drops().dropOperation = [&](const QList<QUrl> &urls) {
             hovered << urls;
             return urls.isEmpty() ? Qt::IgnoreAction : Qt::CopyAction;
         };
-        view.performDrop = [&](const QList<QUrl> &urls) {
+        view.drops().performDrop = [&](const QList<QUrl> &urls) {
             dropped << urls;
             return true;
         };

@@ -152,7 +152,7 @@ private slots:
         TempHome home;
         auto view = makeView([this] { return m_now; });
         QList<QUrl> dropped;
-        view->performDrop = [&](const QList<QUrl> &urls) {
+        view->drops().performDrop = [&](const QList<QUrl> &urls) {
             dropped = urls;
             return true;
         };
@@ -160,31 +160,31 @@ private slots:
         QMimeData both;
         both.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
         both.setData("application/x-promise", "1");
-        view->acceptPromises = [&](const QList<QUrl> &) -> std::optional<RingView::ReceivedHandler> {
+        view->drops().acceptPromises = [&](const QList<QUrl> &) -> std::optional<RingView::ReceivedHandler> {
             ++asked;
             return std::nullopt;
         };
-        QVERIFY(view->takeDrop(&both));
+        QVERIFY(view->drops().takeDrop(&both));
         QCOMPARE(dropped, QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")});
         QCOMPARE(asked, 0); // URLs win; promises beside them are ignored
 
         QMimeData promise;
         promise.setData("application/x-promise", "1");
-        QVERIFY(!view->takeDrop(&promise)); // refused by the owner
+        QVERIFY(!view->drops().takeDrop(&promise)); // refused by the owner
         QCOMPARE(asked, 1);
         QList<QUrl> got;
-        view->acceptPromises = [&](const QList<QUrl> &placeholders) -> std::optional<RingView::ReceivedHandler> {
+        view->drops().acceptPromises = [&](const QList<QUrl> &placeholders) -> std::optional<RingView::ReceivedHandler> {
             if (placeholders.size() != 1)
                 return std::nullopt;
             return [&](const QList<QUrl> &files) { got = files; };
         };
-        QVERIFY(view->takeDrop(&promise));
+        QVERIFY(view->drops().takeDrop(&promise));
         QTRY_COMPARE(got.size(), 1);
-        view->acceptPromises = nullptr;
-        QVERIFY(!view->takeDrop(&promise));
+        view->drops().acceptPromises = nullptr;
+        QVERIFY(!view->drops().takeDrop(&promise));
         QMimeData nothing;
         nothing.setText("plain");
-        QVERIFY(!view->takeDrop(&nothing));
+        QVERIFY(!view->drops().takeDrop(&nothing));
     }
 
     void offscreenAreaAtScaleTwo()
