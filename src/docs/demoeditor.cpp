@@ -73,7 +73,7 @@ int edit(const QString &take, const QString &output, bool portrait, bool launch,
     const int W = portrait ? 1080 : 1920, H = portrait ? 1350 : 1080;
     std::unique_ptr<Film> encoder = media.encoder();
     if (const std::optional<QString> error = encoder->start(QSize(W, H), output)) {
-        media.out(QStringLiteral("ffmpeg didn't start: ") + *error + u'\n');
+        media.out(QStringLiteral("the film's encoder didn't start: ") + *error + u'\n');
         return 1;
     }
     QImage canvas(W, H, QImage::Format_RGBA8888_Premultiplied);
@@ -160,7 +160,7 @@ int edit(const QString &take, const QString &output, bool portrait, bool launch,
     const bool finished = encoder->finish();
     if (!ok || !finished) {
         qCWarning(lcDocs) << "the film could not be encoded";
-        media.out(QStringLiteral("\nffmpeg failed; ") + output + QStringLiteral(" was not written\n"));
+        media.out(QStringLiteral("\nthe film's encoder failed; ") + output + QStringLiteral(" was not written\n"));
         return 1;
     }
     media.out(QStringLiteral("\nwrote ") + output + u'\n');

@@ -12,7 +12,7 @@
 // through a virtual camera that shows the whole screen, follows the pointer or frames the Settings window,
 // as the take's camera cues say, and glides between those framings; almost black frames are replaced by
 // the last good one; the launch cut keeps only a few moments with dissolves between them; the end card
-// fades in at the end. Frames are drawn at 60 a second into an RGBA canvas and encoded by ffmpeg.
+// fades in at the end. Frames are drawn at 60 a second into an RGBA canvas and encoded as H.264.
 namespace DemoEditor {
 
 struct Media {

@@ -34,7 +34,7 @@ private:
     VideoReader m_reader;
 };
 
-class PipedFilm final : public Film {
+class EncodedFilm final : public Film {
 public:
     std::optional<QString> start(QSize size, const QString &output) override
     {
@@ -73,7 +73,7 @@ std::unique_ptr<Recording> openRecording(const QString &movie)
 
 std::unique_ptr<Film> frameEncoderFilm()
 {
-    return std::make_unique<PipedFilm>();
+    return std::make_unique<EncodedFilm>();
 }
 
 } // namespace DemoEditor

@@ -39,7 +39,7 @@ public:
 
 // The movie decoded in this process by the media back end; null when it has no readable video track.
 std::unique_ptr<Recording> openRecording(const QString &movie);
-// The films' frame encoder: raw frames piped to the ffmpeg program, H.264 out.
+// The films' frame encoder: H.264 in an MP4 file, encoded in this process by the media back end.
 std::unique_ptr<Film> frameEncoderFilm();
 
 } // namespace DemoEditor

@@ -114,7 +114,7 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         if (!film->isValid())
             return false;
         if (const std::optional<QString> failed = encoder.start(size, film->path())) {
-            std::printf("ffmpeg didn't start: %s\n", qPrintable(*failed));
+            std::printf("the film's encoder didn't start: %s\n", qPrintable(*failed));
             std::fflush(stdout);
             return false;
         }
@@ -154,7 +154,7 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         if (!encoder.write(frame)) {
             encoderFailed = true;
             ok = false;
-            std::printf("\nffmpeg stopped taking frames: %s\n", qPrintable(encoder.error()));
+            std::printf("\nthe film's encoder stopped taking frames: %s\n", qPrintable(encoder.error()));
             std::fflush(stdout);
             return;
         }

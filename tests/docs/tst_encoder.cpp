@@ -1,27 +1,79 @@
-// The raw-frame encoder pipe: ffmpeg's argument list, frames of the wrong size, and a child that stops
-// reading, which is reported rather than ending this process.
+// The films' encoder in this process: what a film holds (frames, times, colours, the index at the front),
+// the sizes it refuses, and a film of no frames. Also the piped child the platform keeps for programs fed
+// through their standard input: a child that stops reading is reported rather than ending this process.
 #include "testrunner.h"
 
 #include "backends/media/frameencoder.h"
+#include "backends/media/videoreader.h"
 #include "platform/pipedchild.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class EncoderTest final : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+
 private slots:
-    void argumentList()
+    // Frames of either 32-bit order go in as they are; the film plays them at 60 a second, one frame each,
+    // and a player finds the index before the pictures.
+    void filmOfFrames()
     {
-        const QString expected = QStringLiteral(
-            "-v error -y -f rawvideo -pix_fmt rgba -s 1080x1350 -r 60 -i - -c:v libx264 -preset slow -crf 17 -pix_fmt yuv420p "
-            "-movflags +faststart");
-        const QStringList args = FrameEncoder::arguments(QSize(1080, 1350), QStringLiteral("out/film.mp4"));
-        QCOMPARE(args.mid(0, args.size() - 1).join(' '), expected);
-        // The output is absolute and marked as a file, so that no name reads as an option or a protocol.
-        QCOMPARE(args.last(), QStringLiteral("file:") + QDir::current().absoluteFilePath(QStringLiteral("out/film.mp4")));
-        QCOMPARE(FrameEncoder::arguments(QSize(1920, 1080), QStringLiteral("/a/-b:c")).last(), QStringLiteral("file:/a/-b:c"));
+        const QString path = m_dir.filePath(QStringLiteral("film.mp4"));
+        FrameEncoder encoder;
+        QVERIFY(!encoder.start(QSize(64, 48), path));
+        const QList<QColor> colours{Qt::red, Qt::red, Qt::green, Qt::blue, Qt::white};
+        for (int i = 0; i < colours.size(); ++i) {
+            QImage frame(64, 48, i % 2 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_ARGB32_Premultiplied);
+            frame.fill(colours[i]);
+            QVERIFY2(encoder.write(frame), qPrintable(encoder.error()));
+        }
+        QCOMPARE(encoder.finish(), std::nullopt);
+
+        VideoReader reader(path);
+        QVERIFY(reader.isValid());
+        QCOMPARE(reader.displaySize(), QSize(64, 48));
+        QVERIFY(qAbs(reader.frameRate() - 60) < 0.01);
+        QVERIFY2(qAbs(reader.duration() - 5 / 60.0) < 1e-3, qPrintable(QString::number(reader.duration())));
+        for (int i = 0; i < colours.size(); ++i) {
+            const std::optional<VideoReader::Frame> frame = reader.next();
+            QVERIFY(frame);
+            QVERIFY(qAbs(frame->time - i / 60.0) < 1e-3);
+            const QColor got = frame->image.pixelColor(32, 24);
+            QVERIFY2(qAbs(got.red() - colours[i].red()) < 12 && qAbs(got.green() - colours[i].green()) < 12
+                         && qAbs(got.blue() - colours[i].blue()) < 12,
+                     qPrintable(QStringLiteral("frame %1: %2").arg(i).arg(got.name())));
+        }
+        QVERIFY(!reader.next());
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.indexOf("moov") >= 0 && bytes.indexOf("moov") < bytes.indexOf("mdat"));
+    }
+
+    void refusals()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("refused.mp4"));
+        // 4:2:0 halves both sides: odd ones are refused before anything is written.
+        FrameEncoder odd;
+        QVERIFY(odd.start(QSize(65, 48), path));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!odd.write(QImage(65, 48, QImage::Format_ARGB32)));
+
+        // No folder to write in.
+        FrameEncoder nowhere;
+        QVERIFY(nowhere.start(QSize(64, 48), m_dir.filePath(QStringLiteral("missing/film.mp4"))));
+
+        // A frame of another size is refused and the film goes on; a film that never got a frame fails.
+        FrameEncoder encoder;
+        QVERIFY(!encoder.start(QSize(64, 48), path));
+        QVERIFY(!encoder.write(QImage(10, 10, QImage::Format_RGBA8888)));
+        QVERIFY(encoder.error().contains(QStringLiteral("10×10")));
+        QVERIFY(encoder.finish());
     }
 
     void childThatStopsReading()
@@ -51,13 +103,6 @@ private slots:
         const QByteArray data(5'000'000, 'x');
         QVERIFY(child.write(data.constData(), data.size()));
         QCOMPARE(child.finish(), std::optional<int>(0));
-    }
-
-    void framesOfTheWrongSizeAreRefused()
-    {
-        FrameEncoder encoder;
-        QVERIFY(!encoder.write(QImage(10, 10, QImage::Format_RGBA8888)));
-        QVERIFY(encoder.error().contains(QStringLiteral("10×10")));
     }
 };
 ONDREL_TEST(EncoderTest)

@@ -13,10 +13,12 @@
 // Dependencies point one way. Each folder of src/ has a rank; a file includes headers of its own folder and
 // of folders of a lower rank only, never of a folder of the same rank or above:
 //
-//     geo < platform < backends/<family> < ring < system, triggers, convert, drop < ringview, dropchild
-//         < controller < settingsui, editors, docs, demo < app
+//     geo < platform < backends/gif < backends/<family> < ring < system, triggers, convert, drop
+//         < ringview, dropchild < controller < settingsui, editors, docs, demo < app
 //
-// The back ends' families (backends/media, backends/pictures …) share a rank: none includes another. The
+// The back ends' families (backends/media, backends/pictures …) share a rank: none includes another. What two
+// families share sits below them (backends/gif: the GIF writer of the pictures' stills and the media's
+// animations). The
 // ring's side of the drops (drop/) reads tables of ring/ and links no back end; the drop-action child
 // (dropchild/) is above both the conversions and the drops.
 //
@@ -30,14 +32,15 @@ const std::map<QString, int> &ranks()
     static const std::map<QString, int> order{
         {"geo", 0},
         {"platform", 1},
-        {"backends/media", 2}, {"backends/documents", 2}, {"backends/pictures", 2}, {"backends/vision", 2},
-        {"backends/archive", 2}, {"backends/pack", 2},
-        {"ring", 3},
-        {"system", 4}, {"triggers", 4}, {"convert", 4}, {"drop", 4},
-        {"ringview", 5}, {"dropchild", 5},
-        {"controller", 6},
-        {"settingsui", 7}, {"editors", 7}, {"docs", 7}, {"demo", 7},
-        {"app", 8},
+        {"backends/gif", 2},
+        {"backends/media", 3}, {"backends/documents", 3}, {"backends/pictures", 3}, {"backends/vision", 3},
+        {"backends/archive", 3}, {"backends/pack", 3},
+        {"ring", 4},
+        {"system", 5}, {"triggers", 5}, {"convert", 5}, {"drop", 5},
+        {"ringview", 6}, {"dropchild", 6},
+        {"controller", 7},
+        {"settingsui", 8}, {"editors", 8}, {"docs", 8}, {"demo", 8},
+        {"app", 9},
     };
     return order;
 }
@@ -139,6 +142,8 @@ private slots:
         QTest::newRow("unknown folder") << "ring" << "gadgets" << false;
         QTest::newRow("conversions over a back end") << "convert" << "backends/media" << true;
         QTest::newRow("one family into another") << "backends/media" << "backends/pictures" << false;
+        QTest::newRow("a family into what families share") << "backends/media" << "backends/gif" << true;
+        QTest::newRow("what families share into a family") << "backends/gif" << "backends/pictures" << false;
         QTest::newRow("a back end up into the model") << "backends/media" << "ring" << false;
         QTest::newRow("the ring's drops into the child") << "drop" << "dropchild" << false;
     }

@@ -151,35 +151,19 @@ private:
     // Decodes the next frame into the buffer; false on a decoding failure.
     bool decodeMore()
     {
-        for (;;) {
-            const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
-            if (received == 0) {
-                const bool kept = keep(m_frame.get());
-                av_frame_unref(m_frame.get());
-                return kept;
-            }
-            if (received == AVERROR_EOF) {
-                m_ended = true;
-                return true;
-            }
-            if (received != AVERROR(EAGAIN)) {
-                qCWarning(lcMedia) << "cannot decode the sound of" << m_path << av::errorText(received);
-                return false;
-            }
-            if (m_flushed) {
-                m_ended = true;
-                return true;
-            }
-            const int status = av_read_frame(m_input.get(), m_packet.get());
-            if (status < 0) {
-                avcodec_send_packet(m_decoder.get(), nullptr);
-                m_flushed = true;
-                continue;
-            }
-            if (m_packet->stream_index == m_stream->index)
-                avcodec_send_packet(m_decoder.get(), m_packet.get());
-            av_packet_unref(m_packet.get());
+        const int received = av::receiveFrame(m_input.get(), m_decoder.get(), m_stream->index, m_packet.get(),
+                                              m_frame.get(), m_flushed);
+        if (received == 0) {
+            const bool kept = keep(m_frame.get());
+            av_frame_unref(m_frame.get());
+            return kept;
         }
+        if (received == AVERROR_EOF) {
+            m_ended = true;
+            return true;
+        }
+        qCWarning(lcMedia) << "cannot decode the sound of" << m_path << av::errorText(received);
+        return false;
     }
 
     bool keep(const AVFrame *frame)

@@ -259,4 +259,27 @@ Codec openDecoder(const AVStream *stream, bool threads)
     return context;
 }
 
+int receiveFrame(AVFormatContext *input, AVCodecContext *decoder, int streamIndex, AVPacket *packet, AVFrame *frame,
+                 bool &flushed)
+{
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder, frame);
+        if (received != AVERROR(EAGAIN))
+            return received;
+        if (flushed)
+            return AVERROR_EOF;
+        if (av_read_frame(input, packet) < 0) {
+            avcodec_send_packet(decoder, nullptr);
+            flushed = true;
+            continue;
+        }
+        if (packet->stream_index == streamIndex) {
+            const int sent = avcodec_send_packet(decoder, packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                qCDebug(lcMedia) << "skipped a damaged packet" << errorText(sent);
+        }
+        av_packet_unref(packet);
+    }
+}
+
 } // namespace av

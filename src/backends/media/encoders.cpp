@@ -87,11 +87,28 @@ bool VideoEncoder::send(const AVFrame *frame, int64_t pts, Muxer &muxer)
 
 bool VideoEncoder::send(const QImage &image, int64_t pts, Muxer &muxer)
 {
-    const QImage picture = image.convertToFormat(QImage::Format_ARGB32);
+    // The 32-bit formats are handed over as they are (a film's frame is not copied); 4:2:0 keeps no alpha, so
+    // a premultiplied picture shows as if on black. Any other format is converted first.
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        format = AV_PIX_FMT_RGB32; // 0xAARRGGBB words in the machine's byte order, as QImage keeps them
+        break;
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        format = AV_PIX_FMT_RGBA; // bytes R, G, B, A
+        break;
+    default:
+        break;
+    }
+    const QImage picture = format == AV_PIX_FMT_NONE ? image.convertToFormat(QImage::Format_ARGB32) : image;
     if (picture.isNull())
         return false;
     AVFrame wrapped{};
-    wrapped.format = AV_PIX_FMT_BGRA; // QImage's ARGB32 is 0xAARRGGBB in memory order B, G, R, A
+    wrapped.format = format == AV_PIX_FMT_NONE ? AV_PIX_FMT_RGB32 : format;
     wrapped.width = picture.width();
     wrapped.height = picture.height();
     wrapped.data[0] = const_cast<uint8_t *>(picture.constBits());

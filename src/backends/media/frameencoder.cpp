@@ -1,36 +1,47 @@
 #include "backends/media/frameencoder.h"
 
 #include "backends/media/logging.h"
-#include "platform/ffmpegprogram.h"
 
-#include <QFileInfo>
+FrameEncoder::FrameEncoder() = default;
+FrameEncoder::~FrameEncoder() = default;
 
-QStringList FrameEncoder::arguments(QSize frame, const QString &output)
+std::optional<QString> FrameEncoder::fail(const QString &why)
 {
-    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-            QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgba"), QStringLiteral("-s"),
-            QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()), QStringLiteral("-r"), QStringLiteral("60"),
-            QStringLiteral("-i"), QStringLiteral("-"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-            QStringLiteral("-preset"), QStringLiteral("slow"), QStringLiteral("-crf"), QStringLiteral("17"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"), QStringLiteral("+faststart"),
-            QStringLiteral("file:") + QFileInfo(output).absoluteFilePath()};
+    m_error = why;
+    m_muxer.reset();
+    qCWarning(lcMedia) << "film encoding failed:" << why;
+    return why;
+}
+
+std::optional<QString> FrameEncoder::start(QSize frame, const QString &output, const Settings &settings)
+{
+    m_size = frame;
+    m_next = 0;
+    m_error.clear();
+    if (frame.width() < 2 || frame.height() < 2 || frame.width() % 2 || frame.height() % 2)
+        return fail(QStringLiteral("frames of %1×%2 pixels cannot be encoded (4:2:0 needs even sides)")
+                        .arg(frame.width()).arg(frame.height()));
+    if (settings.rate.num <= 0 || settings.rate.den <= 0)
+        return fail(QStringLiteral("no frame rate"));
+    m_muxer = std::make_unique<Muxer>(output, "mp4");
+    if (!m_muxer->isValid())
+        return fail(QStringLiteral("%1 cannot be written").arg(output));
+    VideoEncoder::Settings video;
+    video.size = frame;
+    // Frame i starts at i ticks: one tick is one frame's time.
+    video.timeBase = av_inv_q(settings.rate);
+    video.frameRate = settings.rate;
+    video.quality = settings.quality;
+    video.preset = settings.preset;
+    video.keyInterval = settings.keyInterval;
+    if (!m_encoder.open(*m_muxer, video) || !m_muxer->start(true, true))
+        return fail(QStringLiteral("the H.264 encoder cannot start for %1").arg(output));
+    return std::nullopt;
 }
 
 std::optional<QString> FrameEncoder::start(QSize frame, const QString &output)
 {
-    m_size = frame;
-    const QString program = platform::ffmpegProgram();
-    if (program.isEmpty()) {
-        m_error = QStringLiteral("no ffmpeg program on PATH");
-        qCWarning(lcMedia) << "ffmpeg did not start:" << m_error;
-        return m_error;
-    }
-    if (const std::optional<QString> failed = m_child.start(program, arguments(frame, output))) {
-        m_error = *failed;
-        qCWarning(lcMedia) << "ffmpeg did not start:" << *failed;
-        return failed;
-    }
-    return std::nullopt;
+    return start(frame, output, Settings{});
 }
 
 bool FrameEncoder::write(const QImage &frame)
@@ -38,34 +49,31 @@ bool FrameEncoder::write(const QImage &frame)
     if (frame.size() != m_size) {
         m_error = QStringLiteral("a frame of %1×%2 pixels where %3×%4 were expected")
                       .arg(frame.width()).arg(frame.height()).arg(m_size.width()).arg(m_size.height());
+        qCWarning(lcMedia) << "film encoding:" << m_error;
         return false;
     }
-    const QImage rgba = frame.format() == QImage::Format_RGBA8888_Premultiplied || frame.format() == QImage::Format_RGBA8888
-        ? frame
-        : frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const qsizetype row = qsizetype(m_size.width()) * 4;
-    // Rows go out exactly `row` bytes long, whatever padding the picture keeps.
-    if (rgba.bytesPerLine() == row) {
-        if (m_child.write(reinterpret_cast<const char *>(rgba.constBits()), row * m_size.height()))
-            return true;
-    } else {
-        bool ok = true;
-        for (int y = 0; y < m_size.height() && ok; ++y)
-            ok = m_child.write(reinterpret_cast<const char *>(rgba.constScanLine(y)), row);
-        if (ok)
-            return true;
+    if (!m_muxer) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the encoder is not running");
+        return false;
     }
-    m_error = m_child.error();
-    return false;
+    if (!m_encoder.send(frame, m_next, *m_muxer)) {
+        fail(QStringLiteral("frame %1 could not be encoded or written").arg(m_next));
+        return false;
+    }
+    ++m_next;
+    return true;
 }
 
 std::optional<QString> FrameEncoder::finish()
 {
-    const std::optional<int> status = m_child.finish();
-    if (status && *status == 0)
-        return std::nullopt;
-    m_error = status ? QStringLiteral("ffmpeg ended with status %1").arg(*status)
-                     : (m_child.error().isEmpty() ? QStringLiteral("ffmpeg did not finish") : m_child.error());
-    qCWarning(lcMedia) << "encoding failed:" << m_error;
-    return m_error;
+    if (!m_muxer)
+        return m_error.isEmpty() ? QStringLiteral("the encoder is not running") : m_error;
+    if (m_next == 0)
+        return fail(QStringLiteral("no frame was written"));
+    // The container gives the last frame the nominal frame time, so every frame keeps its whole time.
+    if (!m_encoder.finish(*m_muxer) || !m_muxer->finish())
+        return fail(QStringLiteral("the film could not be completed"));
+    m_muxer.reset();
+    return std::nullopt;
 }

@@ -1,37 +1,53 @@
 #pragma once
 
-#include "platform/pipedchild.h"
+#include "backends/media/encoders.h"
+#include "backends/media/muxer.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
+#include <memory>
 #include <optional>
 
-// The outside encoder of the films the program draws frame by frame (the launch film, the demo films):
-// ffmpeg reading raw RGBA frames at 60 frames per second on its standard input and writing H.264 into a
-// file. Frames go over the pipe unframed, one after another, each exactly width × height × 4 bytes.
+// Films made of pictures handed over one after another, each shown for the same time: H.264 (libx264, 4:2:0)
+// in an MP4 file with its index at the front, encoded in this process. The renderers' films (60 frames a
+// second, the slow preset, quality 17: the defaults) and the slide shows (one picture per interval) are
+// made here. Written at the path given: callers that need the whole-or-nothing rule write through a pending
+// file.
 class FrameEncoder final {
 public:
-    // ffmpeg's arguments for frames of `frame` pixels into `output`: errors only, replace the output, raw
-    // RGBA in, libx264 (slow preset, quality 17, 4:2:0) out with the index at the front. The output is named
-    // "file:" and its absolute path, so that no name is read as an option or another protocol.
-    static QStringList arguments(QSize frame, const QString &output);
+    struct Settings {
+        AVRational rate{60, 1};       // frames per second
+        int quality = 17;             // the constant rate factor
+        const char *preset = "slow";  // libx264's speed preset; none: its default
+        int keyInterval = 0;          // frames; 0 leaves it to the encoder
+    };
 
-    // Starts ffmpeg (from the search path); the system's description of the error when it did not start.
+    FrameEncoder();
+    ~FrameEncoder();
+    FrameEncoder(const FrameEncoder &) = delete;
+    FrameEncoder &operator=(const FrameEncoder &) = delete;
+
+    // Opens `output` for frames of `frame` pixels (even sides); the reason (logged) when it cannot. Without
+    // settings: the renderers' films.
+    std::optional<QString> start(QSize frame, const QString &output, const Settings &settings);
     std::optional<QString> start(QSize frame, const QString &output);
-    // Hands one frame over, blocking until the pipe took it: an RGBA8888 picture of the frame size (any other
-    // 32-bit format is converted). False when the encoder has ended or the frame has another size; error()
-    // says why.
+    // Encodes the next frame: a picture of the frame size in any format. False when the encoder has failed
+    // or the frame has another size; error() says why.
     bool write(const QImage &frame);
-    // Ends the input and waits for ffmpeg: none when it exited with status 0, else what went wrong.
+    // Drains the encoder and completes the file: none when the film was written, else what went wrong. A
+    // film of no frames is a failure.
     std::optional<QString> finish();
     QString error() const { return m_error; }
     QSize frameSize() const { return m_size; }
 
 private:
-    platform::PipedChild m_child;
+    std::optional<QString> fail(const QString &why);
+
+    std::unique_ptr<Muxer> m_muxer;
+    VideoEncoder m_encoder;
     QSize m_size;
+    int64_t m_next = 0;
     QString m_error;
 };

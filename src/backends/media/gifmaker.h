@@ -5,7 +5,8 @@
 #include <QList>
 #include <QString>
 
-// An animated GIF of a short movie: 12 frames per second, at most 600 × 600, upright, looping for ever.
+// An animated GIF of a short movie: 12 frames per second, at most 600 × 600, upright, looping for ever; its
+// frames share one palette (backends/gif).
 namespace GifMaker {
 
 inline constexpr double framesPerSecond = 12;

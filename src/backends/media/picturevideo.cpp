@@ -4,25 +4,17 @@
 
 #include <cmath>
 
-namespace {
-// Times are counted in thousandths of a second.
-constexpr AVRational timeBase{1, 1000};
-} // namespace
-
 PictureVideo::PictureVideo(const QString &path, QSize size, double secondsEach)
-    : m_muxer(std::make_unique<Muxer>(path, "mp4")),
-      m_size(std::max(2, size.width() / 2 * 2), std::max(2, size.height() / 2 * 2)),
-      m_ticksEach(std::max<int64_t>(1, std::llround(secondsEach * 1000)))
+    : m_size(std::max(2, size.width() / 2 * 2), std::max(2, size.height() / 2 * 2))
 {
-    if (!m_muxer->isValid())
-        return;
-    VideoEncoder::Settings settings;
-    settings.size = m_size;
-    settings.timeBase = timeBase;
-    // The nominal rate of a slide show: one picture per interval.
-    settings.frameRate = AVRational{1000, int(m_ticksEach)};
+    // The nominal rate of a slide show: one picture per interval, counted in thousandths of a second.
+    const int ticksEach = int(std::clamp<long long>(std::llround(secondsEach * 1000), 1, 1'000'000'000));
+    FrameEncoder::Settings settings;
+    settings.rate = AVRational{1000, ticksEach};
+    settings.quality = 18;
+    settings.preset = nullptr;
     settings.keyInterval = 1;
-    m_valid = m_encoder.open(*m_muxer, settings) && m_muxer->start(true, true);
+    m_valid = !m_encoder.start(m_size, path, settings);
 }
 
 bool PictureVideo::add(const QImage &picture)
@@ -39,16 +31,10 @@ bool PictureVideo::add(const QImage &picture)
                            fitted);
         painter.drawImage(target, picture);
     }
-    const bool sent = m_encoder.send(frame, m_next, *m_muxer);
-    m_next += m_ticksEach;
-    return sent;
+    return m_encoder.write(frame);
 }
 
 bool PictureVideo::finish()
 {
-    if (!m_valid || m_next == 0)
-        return false;
-    // The last picture keeps its whole time: the container gives the last frame the nominal frame time,
-    // which is the time of one picture.
-    return m_encoder.finish(*m_muxer) && m_muxer->finish();
+    return m_valid && !m_encoder.finish();
 }

@@ -69,7 +69,8 @@ bool SoundReader::seek(double seconds)
 bool SoundReader::decodeMore()
 {
     for (;;) {
-        const int received = avcodec_receive_frame(m_codec.get(), m_frame.get());
+        const int received = av::receiveFrame(m_input.get(), m_codec.get(), m_stream->index, m_packet.get(),
+                                              m_frame.get(), m_flushed);
         if (received == 0) {
             double time = -1;
             const int64_t pts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
@@ -99,21 +100,11 @@ bool SoundReader::decodeMore()
                             converted.begin() + std::ptrdiff_t(size_t(made) * size_t(m_channels)));
             return true;
         }
-        if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && m_flushed)) {
+        if (received == AVERROR_EOF)
             m_ended = true;
-            return false;
-        }
-        if (received != AVERROR(EAGAIN))
-            return false;
-        const int read = av_read_frame(m_input.get(), m_packet.get());
-        if (read < 0) {
-            avcodec_send_packet(m_codec.get(), nullptr);
-            m_flushed = true;
-            continue;
-        }
-        if (m_packet->stream_index == m_stream->index)
-            avcodec_send_packet(m_codec.get(), m_packet.get());
-        av_packet_unref(m_packet.get());
+        else
+            qCWarning(lcMedia) << "cannot decode the sound" << av::errorText(received);
+        return false;
     }
 }
 

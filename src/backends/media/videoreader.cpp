@@ -84,38 +84,17 @@ bool VideoReader::decode()
 {
     if (m_hasPending)
         return true;
-    for (;;) {
-        const int received = avcodec_receive_frame(m_codec.get(), m_pending.get());
-        if (received == 0) {
-            m_hasPending = true;
-            return true;
-        }
-        if (received == AVERROR_EOF) {
-            m_ended = true;
-            return false;
-        }
-        if (received != AVERROR(EAGAIN)) {
-            qCWarning(lcMedia) << "cannot decode a frame" << av::errorText(received);
-            return false;
-        }
-        if (m_flushed) {
-            m_ended = true;
-            return false;
-        }
-        const int read = av_read_frame(m_input.get(), m_packet.get());
-        if (read < 0) {
-            // The end of the file, or a cut-off one: what the decoder holds still comes out.
-            avcodec_send_packet(m_codec.get(), nullptr);
-            m_flushed = true;
-            continue;
-        }
-        if (m_packet->stream_index == m_stream->index) {
-            const int sent = avcodec_send_packet(m_codec.get(), m_packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN))
-                qCDebug(lcMedia) << "skipped a damaged packet" << av::errorText(sent);
-        }
-        av_packet_unref(m_packet.get());
+    const int received = av::receiveFrame(m_input.get(), m_codec.get(), m_stream->index, m_packet.get(), m_pending.get(),
+                                          m_flushed);
+    if (received == 0) {
+        m_hasPending = true;
+        return true;
     }
+    if (received == AVERROR_EOF)
+        m_ended = true;
+    else
+        qCWarning(lcMedia) << "cannot decode a frame" << av::errorText(received);
+    return false;
 }
 
 const AVFrame *VideoReader::nextDecoded(double *seconds)

@@ -1,7 +1,7 @@
 #include "backends/pictures/imagefiles.h"
 
+#include "backends/gif/gifwriter.h"
 #include "backends/pictures/logging.h"
-#include "backends/pictures/gifencoder.h"
 #include "backends/pictures/heifcodec.h"
 
 #include <QBuffer>
@@ -286,7 +286,7 @@ std::optional<QByteArray> encode(QImage image, Format format, double quality, co
     case Format::tiff: bytes = qtEncode(image, "tiff", -1); break;
     case Format::bmp: bytes = qtEncode(onWhite(std::move(image)), "bmp", -1); break;
     case Format::webp: bytes = qtEncode(image, "webp", percent); break;
-    case Format::gif: return backends::gifencoder::encode(image);
+    case Format::gif: return GifWriter::still(image);
     case Format::heic:
     case Format::avif:
         return backends::heif::write(image, format == Format::heic ? backends::heif::Codec::hevc : backends::heif::Codec::av1,

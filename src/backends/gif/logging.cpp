@@ -1,0 +1,3 @@
+#include "backends/gif/logging.h"
+
+Q_LOGGING_CATEGORY(lcGif, "ondrel.gif")
