@@ -2,8 +2,10 @@
 // and one 1080p frame of a film with three blurred boxes, as the export does for every frame (budget 8 ms).
 // The photo with no box is the floor: the copy of its 48 MB that every burn-in makes.
 
+#include "backends/media/ffmpegfilms.h"
 #include "editors/videoedits.h"
 #include "editors/redaction.h"
+#include "platform/registry.h"
 
 #include <QImage>
 #include <QProcess>
@@ -57,6 +59,7 @@ void filmFrameWithThreeBlurs(benchmark::State &state)
     const QList<VideoEdits::Redaction> redactions{{QRectF(100, 100, 300, 360), 0, 10},
                                                   {QRectF(800, 500, 240, 300), 0, 10},
                                                   {QRectF(1400, 200, 400, 120), 0, 10}};
+    const platform::ScopedService<Films::Engine> films(std::make_unique<FFmpegFilms>());
     const std::optional<Transcode::Composition> composition =
         VideoEdits::redacting(film, redactions, VideoEdits::Style::blur, Qt::black);
     if (!composition) {

@@ -1,9 +1,11 @@
 // The editors' player on a film, in this process: the time of one frame step (on, back within the kept run,
 // back out of it), the pictures a scrub shows per second, and playback (frames shown and dropped).
 // Usage: ondrel_editorplayer_bench <film> [width height]: pictures are made to fit that size (the stage's).
+#include "backends/media/ffmpegfilms.h"
+#include "backends/media/framesource.h"
 #include "backends/media/keyframes.h"
-#include "editors/framesource.h"
 #include "editors/videoplayer.h"
+#include "platform/registry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,6 +39,8 @@ void waitFor(const std::function<bool()> &done, int ms)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The editor child's film engine, as it installs it at start.
+    platform::install<Films::Engine>(std::make_unique<FFmpegFilms>());
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s film [width height]\n", argv[0]);
         return 2;

@@ -1,6 +1,7 @@
 #include "app/editmenu.h"
 #include "app/executablerole.h"
 #include "backends/media/ffmpegengine.h"
+#include "backends/media/ffmpegfilms.h"
 #include "editors/editorchild.h"
 #include "platform/logging.h"
 #include "platform/processrole.h"
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     platform::install<Media::Engine>(std::make_unique<FFmpegEngine>());
+    platform::install<Films::Engine>(std::make_unique<FFmpegFilms>());
     return EditorChild::run(args, [] { EditMenu::install(); });
 }

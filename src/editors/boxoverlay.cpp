@@ -49,8 +49,7 @@ void BoxOverlay::setSelected(std::optional<int> index)
 {
     m_selected = index;
     update();
-    if (onSelect)
-        onSelect();
+    emit selectionChanged();
 }
 
 QSizeF BoxOverlay::displaySize() const
@@ -116,8 +115,17 @@ geo::Rect BoxOverlay::moved(const geo::Rect &b, geo::Point by, QSizeF picture)
     return b.offsetBy(dx, dy);
 }
 
-geo::Rect BoxOverlay::resized(const geo::Rect &b, Handle handle, geo::Point to, QSizeF picture,
-                              std::optional<double> aspect)
+std::optional<BoxOverlay::Handle> BoxOverlay::handleAt(const geo::Rect &rect, geo::Point p)
+{
+    for (const Handle handle : handles) {
+        const geo::Point at = point(handle, rect);
+        if (std::hypot(p.x - at.x, p.y - at.y) <= handleReach)
+            return handle;
+    }
+    return std::nullopt;
+}
+
+geo::Rect BoxOverlay::handleMoved(const geo::Rect &b, Handle handle, geo::Point to, double shortest)
 {
     double x1 = b.minX(), x2 = b.maxX(), y1 = b.minY(), y2 = b.maxY();
     switch (handle) {
@@ -130,8 +138,14 @@ geo::Rect BoxOverlay::resized(const geo::Rect &b, Handle handle, geo::Point to, 
     case Handle::topLeft: x1 = to.x; y2 = to.y; break;
     case Handle::left: x1 = to.x; break;
     }
-    const geo::Rect r(std::min(x1, x2), std::min(y1, y2), std::max(shortestSide, std::abs(x2 - x1)),
-                      std::max(shortestSide, std::abs(y2 - y1)));
+    return geo::Rect(std::min(x1, x2), std::min(y1, y2), std::max(shortest, std::abs(x2 - x1)),
+                     std::max(shortest, std::abs(y2 - y1)));
+}
+
+geo::Rect BoxOverlay::resized(const geo::Rect &b, Handle handle, geo::Point to, QSizeF picture,
+                              std::optional<double> aspect)
+{
+    const geo::Rect r = handleMoved(b, handle, to, shortestSide);
     if (!aspect || !(*aspect > 0))
         return clipped(r, picture);
     double width = r.width(), height = r.height();
@@ -163,14 +177,10 @@ void BoxOverlay::press(geo::Point p)
         return;
     const geo::Point v = toVideo(p);
     if (const std::optional<int> target = editedIndex()) {
-        const geo::Rect view = toView(m_boxes[*target]);
-        for (const Handle handle : handles) {
-            const geo::Point at = point(handle, view);
-            if (std::hypot(p.x - at.x, p.y - at.y) <= handleReach) {
-                m_drag = Resizing{handle, m_boxes[*target]};
-                update();
-                return;
-            }
+        if (const std::optional<Handle> handle = handleAt(toView(m_boxes[*target]), p)) {
+            m_drag = Resizing{*handle, m_boxes[*target]};
+            update();
+            return;
         }
     }
     for (int i = int(m_boxes.size()) - 1; i >= 0; --i) {
@@ -203,8 +213,7 @@ void BoxOverlay::drag(geo::Point p)
             return;
         m_boxes[*index] = moved(moving->box, {v.x - moving->start.x, v.y - moving->start.y}, picture);
         update();
-        if (onChange)
-            onChange();
+        emit boxesChanged();
         update();
     } else if (const auto *resizing = std::get_if<Resizing>(&m_drag)) {
         const std::optional<int> index = editedIndex();
@@ -212,8 +221,7 @@ void BoxOverlay::drag(geo::Point p)
             return;
         m_boxes[*index] = resized(resizing->box, resizing->handle, v, picture, aspect);
         update();
-        if (onChange)
-            onChange();
+        emit boxesChanged();
         update();
     }
 }
@@ -222,8 +230,8 @@ void BoxOverlay::release()
 {
     if (const auto *drawing = std::get_if<Drawing>(&m_drag)) {
         const geo::Rect r = box(drawing->start, drawing->current);
-        if (r.width() > smallestDrawn && r.height() > smallestDrawn && onDraw)
-            onDraw(r);
+        if (r.width() > smallestDrawn && r.height() > smallestDrawn)
+            emit boxDrawn(r);
     }
     m_drag = std::monostate{};
     update();
@@ -236,8 +244,7 @@ bool BoxOverlay::deleteSelected()
     m_boxes.removeAt(*m_selected);
     update();
     setSelected(std::nullopt);
-    if (onChange)
-        onChange();
+    emit boxesChanged();
     return true;
 }
 

@@ -18,6 +18,7 @@ class VideoStage;
 // pixels of the picture as shown, origin at its bottom-left corner, y up, and mapped to the view through the
 // stage's videoRect and displaySize; every change is reported through the callbacks.
 class BoxOverlay final : public YUpView {
+    Q_OBJECT
 public:
     enum class Kind { crop, redact };
     enum class Handle { bottomLeft, bottom, bottomRight, right, topRight, top, topLeft, left };
@@ -31,7 +32,7 @@ public:
 
     const QList<geo::Rect> &boxes() const { return m_boxes; }
     void setBoxes(const QList<geo::Rect> &boxes);
-    // Must index an existing box when set; a change redraws and then calls onSelect.
+    // Must index an existing box when set; a change redraws and then says selectionChanged.
     std::optional<int> selected() const { return m_selected; }
     void setSelected(std::optional<int> index);
 
@@ -40,10 +41,6 @@ public:
     QColor fill = Qt::black;
     bool blur = false;
 
-    std::function<void()> onChange = [] {};
-    std::function<void()> onSelect = [] {};
-    std::function<void(const geo::Rect &)> onDraw = [](const geo::Rect &) {};
-
     // A box in video pixels as a rectangle in the view, and a point of the view in video pixels (clamped to
     // the picture).
     geo::Rect toView(const geo::Rect &box) const;
@@ -51,6 +48,10 @@ public:
     // The rectangle spanned by two points.
     static geo::Rect box(geo::Point a, geo::Point b);
     static geo::Point point(Handle handle, const geo::Rect &rect);
+    // The handle of `rect` (view coordinates) within reach of `p`, the first in handles' order.
+    static std::optional<Handle> handleAt(const geo::Rect &rect, geo::Point p);
+    // `box` with the corner or side of `handle` taken to `to`, normalised, no side under `shortest`.
+    static geo::Rect handleMoved(const geo::Rect &box, Handle handle, geo::Point to, double shortest);
 
     // The gestures, in view coordinates (the mouse handlers call them).
     void press(geo::Point p);
@@ -65,6 +66,13 @@ public:
                              std::optional<double> aspect);
     // `box` moved by `by`, stopped at the picture's edges.
     static geo::Rect moved(const geo::Rect &box, geo::Point by, QSizeF picture);
+
+signals:
+    // A box moved, resized or deleted.
+    void boxesChanged();
+    void selectionChanged();
+    // A new box drawn by a drag (a redaction's), in video pixels.
+    void boxDrawn(const geo::Rect &box);
 
 protected:
     void draw(Canvas &canvas) override;

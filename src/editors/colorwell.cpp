@@ -23,8 +23,7 @@ void ColorWell::setColor(const QColor &color)
     painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 3, 3);
     painter.end();
     setIcon(QIcon(swatch));
-    if (onChange)
-        onChange();
+    emit colorChanged();
 }
 
 void ColorWell::pick()

@@ -63,7 +63,7 @@ CropEditor::CropEditor(const QString &source, const std::optional<QString> &into
     // Nothing to save until the film is open.
     m_save->setEnabled(false);
     connect(this, &VideoEditor::filmReady, m_save, [this] { m_save->setEnabled(true); });
-    m_overlay->onChange = [this] { showSize(); };
+    connect(m_overlay, &BoxOverlay::boxesChanged, this, [this] { showSize(); });
 
     auto *sizeRow = new QWidget;
     auto *sizeLayout = new QHBoxLayout(sizeRow);
@@ -76,14 +76,12 @@ CropEditor::CropEditor(const QString &source, const std::optional<QString> &into
 
     layout(m_overlay, {EditorControls::bar({m_aspects, sizeRow, m_reset}, {m_save})});
     // The first layout that knows the picture's size puts the box over all of it.
-    stage()->onLayout = [this, self = QPointer<CropEditor>(this)] {
-        if (!self)
-            return;
+    connect(stage(), &VideoStage::laidOut, this, [this] {
         m_overlay->setGeometry(stage()->rect());
         if (m_overlay->boxes().isEmpty() && stage()->displaySize().width() > 0)
             reset();
         m_overlay->update();
-    };
+    });
     show();
 }
 

@@ -1,5 +1,6 @@
 #include "editors/editorwindow.h"
 
+#include "drop/naming.h"
 #include "editors/editorplacement.h"
 #include "editors/savingbar.h"
 #include "platform/qtscreens.h"
@@ -11,10 +12,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -73,6 +77,7 @@ EditorWindow::EditorWindow(const QString &source, const std::optional<QString> &
 
 EditorWindow::~EditorWindow()
 {
+    m_work.waitForFinished();
     m_export.stop();
     delete m_window;
 }
@@ -197,6 +202,45 @@ void EditorWindow::exportAsset(const QString &asset, std::optional<TimeRange> ra
     m_export.start({asset, to, type, range}, PresetExport::presets(type, preset), configure, progress, done);
 }
 
+void EditorWindow::exportCopy(std::optional<TimeRange> range, const QString &to, ContainerType type,
+                              std::optional<ExportSession::Preset> preset, const Configure &configure)
+{
+    QPointer<EditorWindow> self(this);
+    exportAsset(
+        source(), range, to, type, preset, configure,
+        [self](double fraction) {
+            if (self)
+                self->saving(fraction);
+        },
+        [self, to](bool ok) {
+            if (self)
+                self->done(ok, {to});
+        });
+}
+
+void EditorWindow::saveOffThread(std::function<QStringList()> work, const QStringList &claimed)
+{
+    m_work = QtConcurrent::run(std::move(work));
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, claimed] {
+        watcher->deleteLater();
+        const QStringList saved = m_work.result();
+        for (const QString &path : claimed)
+            if (!saved.contains(path))
+                DropNaming::abandon(path);
+        done(!saved.isEmpty(), saved);
+    });
+    watcher->setFuture(m_work);
+}
+
+void EditorWindow::tellSaving(const QPointer<EditorWindow> &window, double fraction)
+{
+    QMetaObject::invokeMethod(qApp, [window, fraction] {
+        if (window)
+            window->saving(fraction);
+    });
+}
+
 bool EditorWindow::abandonSave()
 {
     if (!m_saving)
@@ -205,8 +249,7 @@ bool EditorWindow::abandonSave()
     m_cancelled = true;
     m_stopFlag->on = true;
     m_export.stop();
-    if (waitForWork)
-        waitForWork();
+    m_work.waitForFinished();
     EditorOutputs::remove(m_outputs.named());
     return true;
 }

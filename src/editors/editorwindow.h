@@ -7,8 +7,10 @@
 #include "geo/point.h"
 #include "platform/screens.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -98,6 +100,9 @@ public:
     void exportAsset(const QString &asset, std::optional<TimeRange> range, const QString &to, ContainerType type,
                      std::optional<ExportSession::Preset> preset, const Configure &configure, const Progress &progress,
                      const Done &done);
+    // exportAsset of the source into `to` alone: the saving bar follows it and the window ends with that copy.
+    void exportCopy(std::optional<TimeRange> range, const QString &to, ContainerType type,
+                    std::optional<ExportSession::Preset> preset, const Configure &configure = {});
 
     // The name of an output made from the source: "<name> (<suffix>).<ext>" in the results folder or beside
     // the source, numbered while taken, claimed at once and reported as being written.
@@ -105,9 +110,12 @@ public:
     // The same for another of the dropped files.
     QString destination(const QString &file, const QString &suffix, const std::optional<QString> &extension);
 
-    // Work of a save that runs outside exportAsset: called when the window closes during a save, after the
-    // stop flag is set, to wait until that work has stopped.
-    std::function<void()> waitForWork;
+    // A save that runs off the main thread: `work` writes some of the `claimed` names and answers those it
+    // wrote; the names it did not write are given back and the window ends with those written (none: failed).
+    // A close during the save sets the stop flag and waits for the work.
+    void saveOffThread(std::function<QStringList()> work, const QStringList &claimed);
+    // Moves the saving bar of `window`, if it is still there, to `fraction`; from any thread.
+    static void tellSaving(const QPointer<EditorWindow> &window, double fraction);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -122,6 +130,7 @@ private:
     std::optional<QString> m_into;
     EditorOutputs m_outputs; // named since the last save ended
     PresetExport m_export;
+    QFuture<QStringList> m_work; // a save off the main thread
     QWidget *m_window = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_bar = nullptr;

@@ -1,10 +1,8 @@
 #include "editors/exportsession.h"
 
-#include "backends/media/job.h"
-#include "platform/pendingoutput.h"
-#include "backends/media/probe.h"
-#include "backends/media/remux.h"
+#include "backends/media/films.h"
 #include "editors/logging.h"
+#include "platform/pendingoutput.h"
 
 #include <QMetaObject>
 
@@ -35,7 +33,7 @@ MediaExportSession::~MediaExportSession()
 
 std::unique_ptr<ExportSession> MediaExportSession::make(const QString &source, Preset preset)
 {
-    const std::optional<MediaProbe::Info> info = MediaProbe::probe(source);
+    const std::optional<MediaProbe::Info> info = Films::engine().probe(source);
     if (!info || (!info->hasVideo() && !info->hasAudio())) {
         qCWarning(lcEditors) << "nothing to export in" << source;
         return nullptr;
@@ -76,7 +74,6 @@ bool MediaExportSession::run(const Request &request)
 {
     const Media::Progress progress = [this](double fraction) { m_progress = std::clamp(fraction, 0.0, 1.0); };
     const Media::Stop stop = [this] { return m_stop.load(); };
-    Job job(progress, stop);
     PendingOutput pending(request.output);
     if (!pending.isValid())
         return false;
@@ -92,7 +89,7 @@ bool MediaExportSession::run(const Request &request)
         Remux::Options options;
         options.format = container(request.type);
         options.video = request.type != ContainerType::m4a;
-        if (Remux::copy(request.source, pending.path(), options, job) != Remux::Result::done)
+        if (Films::engine().remux(request.source, pending.path(), options, progress, stop) != Remux::Result::done)
             return false;
         return pending.commit();
     }
@@ -103,14 +100,14 @@ bool MediaExportSession::run(const Request &request)
     if (m_preset == Preset::appleM4A) {
         plan.video = false;
     } else {
-        const std::optional<MediaProbe::Info> info = MediaProbe::probe(request.source);
+        const std::optional<MediaProbe::Info> info = Films::engine().probe(request.source);
         plan.video = info && info->hasVideo();
         plan.composition = videoComposition;
     }
     if (request.range)
         plan.range = std::pair(request.range->start, request.range->start + request.range->duration);
     plan.speed = speed;
-    if (Transcode::run(request.source, pending.path(), plan, job) != Transcode::Result::done)
+    if (Films::engine().transcode(request.source, pending.path(), plan, progress, stop) != Transcode::Result::done)
         return false;
     return pending.commit();
 }

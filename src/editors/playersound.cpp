@@ -1,6 +1,6 @@
 #include "editors/playersound.h"
 
-#include "backends/media/soundreader.h"
+#include "backends/media/films.h"
 #include "editors/logging.h"
 
 #include <QAudioDevice>
@@ -37,7 +37,7 @@ public:
             const QAudioDevice device = QMediaDevices::defaultAudioOutput();
             if (device.isNull())
                 return;
-            m_reader = std::make_unique<SoundReader>(m_path, sampleRate, channels);
+            m_reader = Films::engine().sound(m_path, sampleRate, channels);
             if (!m_reader->isValid())
                 return;
             QAudioFormat format;
@@ -93,7 +93,7 @@ private:
     std::shared_ptr<std::atomic<double>> m_heard;
     // The timer is the object's child, so it moves to the sound thread with it.
     QTimer m_feed;
-    std::unique_ptr<SoundReader> m_reader;
+    std::unique_ptr<Films::Sound> m_reader;
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice *m_device = nullptr;
     double m_from = 0;

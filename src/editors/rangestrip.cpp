@@ -15,26 +15,8 @@ constexpr double edgeReach = 6;
 constexpr double shortestRange = 0.1;
 } // namespace
 
-RangeStrip::RangeStrip(QWidget *parent) : YUpView(parent)
+RangeStrip::RangeStrip(QWidget *parent) : ThumbnailStrip(parent)
 {
-}
-
-void RangeStrip::setDuration(double seconds)
-{
-    m_duration = seconds;
-    update();
-}
-
-void RangeStrip::setPlayhead(double seconds)
-{
-    m_playhead = seconds;
-    update();
-}
-
-void RangeStrip::setThumbnails(const QList<QImage> &images)
-{
-    m_thumbnails = images;
-    update();
 }
 
 void RangeStrip::setRanges(const QList<Range> &ranges)
@@ -49,17 +31,6 @@ void RangeStrip::setSelected(std::optional<int> index)
     update();
 }
 
-double RangeStrip::x(const geo::Rect &bounds, double duration, double seconds)
-{
-    return bounds.minX() + bounds.width() * (duration > 0 ? seconds / duration : 0);
-}
-
-double RangeStrip::time(const geo::Rect &bounds, double duration, geo::Point p)
-{
-    const double fraction = bounds.width() > 0 ? std::clamp((p.x - bounds.minX()) / bounds.width(), 0.0, 1.0) : 0;
-    return duration * fraction;
-}
-
 std::optional<RangeStrip::Range> RangeStrip::selectedRange() const
 {
     if (m_selected && *m_selected >= 0 && *m_selected < m_ranges.size())
@@ -71,33 +42,31 @@ void RangeStrip::press(geo::Point p)
 {
     const geo::Rect b = bounds();
     if (const std::optional<Range> range = selectedRange()) {
-        if (std::abs(p.x - x(b, m_duration, range->first)) <= edgeReach) {
+        if (std::abs(p.x - x(b, duration(), range->first)) <= edgeReach) {
             m_dragging = true;
             return;
         }
-        if (std::abs(p.x - x(b, m_duration, range->second)) <= edgeReach) {
+        if (std::abs(p.x - x(b, duration(), range->second)) <= edgeReach) {
             m_dragging = false;
             return;
         }
     }
     m_dragging.reset();
-    if (onSeek)
-        onSeek(time(b, m_duration, p));
+    emit seekRequested(time(b, duration(), p));
 }
 
 void RangeStrip::drag(geo::Point p)
 {
-    const double t = time(bounds(), m_duration, p);
+    const double t = time(bounds(), duration(), p);
     const std::optional<Range> range = selectedRange();
-    if (m_dragging && range && onRange) {
+    if (m_dragging && range) {
         const auto [start, end] = *range;
         if (*m_dragging)
-            onRange({std::min(t, end - shortestRange), end});
+            emit rangeRequested({std::min(t, end - shortestRange), end});
         else
-            onRange({start, std::max(t, start + shortestRange)});
+            emit rangeRequested({start, std::max(t, start + shortestRange)});
     }
-    if (onSeek)
-        onSeek(t);
+    emit seekRequested(t);
 }
 
 void RangeStrip::release()
@@ -113,11 +82,11 @@ void RangeStrip::draw(Canvas &canvas)
     canvas.fill(rounded, Qt::black);
     canvas.save();
     canvas.clip(rounded);
-    ThumbnailRow::fill(canvas, m_thumbnails, b, ThumbnailRow::Fit::wide, 0.6);
+    ThumbnailRow::fill(canvas, thumbnails(), b, ThumbnailRow::Fit::wide, 0.6);
     const QColor brand = Brand::accent(Brand::isDark());
     for (int i = 0; i < m_ranges.size(); ++i) {
-        const double x0 = x(b, m_duration, m_ranges[i].first);
-        const double x1 = x(b, m_duration, m_ranges[i].second);
+        const double x0 = x(b, duration(), m_ranges[i].first);
+        const double x1 = x(b, duration(), m_ranges[i].second);
         const double width = std::max(2.0, x1 - x0);
         if (m_selected == i) {
             canvas.fill(Draw::roundedRect(geo::Rect(x0, 0, width, h), 0), Draw::withAlpha(brand, 0.45));
@@ -128,5 +97,5 @@ void RangeStrip::draw(Canvas &canvas)
         }
     }
     canvas.restore();
-    canvas.fill(Draw::roundedRect(geo::Rect(x(b, m_duration, m_playhead) - 1, 0, 2, h), 0), Qt::white);
+    canvas.fill(Draw::roundedRect(geo::Rect(x(b, duration(), playhead()) - 1, 0, 2, h), 0), Qt::white);
 }

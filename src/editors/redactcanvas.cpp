@@ -18,8 +18,7 @@ namespace {
 
 // The margin around the picture, in points.
 constexpr double inset = 16;
-// How near a handle the pointer must be to take it, and how far outside a box a click still hits it, in points.
-constexpr double handleReach = 7;
+// How far outside a box a click still hits it, in points (a handle's reach is BoxOverlay's).
 constexpr double hitSlop = 3;
 // A drawn box must be larger than this both ways; a resize makes no side shorter than that, in picture pixels.
 constexpr double smallestDrawn = 3;
@@ -77,8 +76,7 @@ void RedactCanvas::set(const QList<geo::Rect> &boxes, const std::set<int> &selec
 void RedactCanvas::changed()
 {
     update();
-    if (onChange)
-        onChange();
+    emit boxesChanged();
 }
 
 void RedactCanvas::change(const QList<geo::Rect> &boxes, const std::set<int> &selection,
@@ -155,15 +153,10 @@ void RedactCanvas::press(geo::Point v, bool shift)
         if (m_selection.size() != 1 || *m_selection.begin() >= m_boxes.size())
             return false;
         const int k = *m_selection.begin();
-        const geo::Rect view = toView(m_boxes[k]);
-        for (const Handle handle : BoxOverlay::handles) {
-            const geo::Point h = BoxOverlay::point(handle, view);
-            if (std::hypot(v.x - h.x, v.y - h.y) <= handleReach) {
-                m_drag = Resizing{k, handle, m_boxes};
-                return true;
-            }
-        }
-        return false;
+        const std::optional<Handle> handle = BoxOverlay::handleAt(toView(m_boxes[k]), v);
+        if (handle)
+            m_drag = Resizing{k, *handle, m_boxes};
+        return handle.has_value();
     };
     if (!handleHit()) {
         std::optional<int> hit;
@@ -209,21 +202,8 @@ void RedactCanvas::drag(geo::Point v)
     } else if (const auto *resizing = std::get_if<Resizing>(&m_drag)) {
         if (resizing->index >= resizing->from.size())
             return;
-        const geo::Rect &b = resizing->from[resizing->index];
-        double x1 = b.minX(), x2 = b.maxX(), y1 = b.minY(), y2 = b.maxY();
-        switch (resizing->handle) {
-        case Handle::bottomLeft: x1 = at.x; y1 = at.y; break;
-        case Handle::bottom: y1 = at.y; break;
-        case Handle::bottomRight: x2 = at.x; y1 = at.y; break;
-        case Handle::right: x2 = at.x; break;
-        case Handle::topRight: x2 = at.x; y2 = at.y; break;
-        case Handle::top: y2 = at.y; break;
-        case Handle::topLeft: x1 = at.x; y2 = at.y; break;
-        case Handle::left: x1 = at.x; break;
-        }
         QList<geo::Rect> boxes = resizing->from;
-        boxes[resizing->index] = geo::Rect(std::min(x1, x2), std::min(y1, y2), std::max(shortestSide, std::abs(x2 - x1)),
-                                           std::max(shortestSide, std::abs(y2 - y1)));
+        boxes[resizing->index] = BoxOverlay::handleMoved(resizing->from[resizing->index], resizing->handle, at, shortestSide);
         m_boxes = boxes;
     } else {
         return;

@@ -19,6 +19,7 @@
 // delete boxes, every edit undoable. Boxes are kept in pixels of the full-size picture (origin bottom-left,
 // y up), so the editor burns them into it unchanged. Main thread.
 class RedactCanvas final : public YUpView {
+    Q_OBJECT
 public:
     using Style = Redaction::Style;
     enum class Tool { select, draw };
@@ -35,8 +36,6 @@ public:
     void setTool(Tool tool);
     Style style = Style::solid;
     QColor fill = Qt::black;
-    // Called after every change of the boxes, the selection or a gesture.
-    std::function<void()> onChange = [] {};
     // The alert sound of a key that changes nothing.
     std::function<void()> beep = [] {};
 
@@ -69,6 +68,10 @@ public:
     Gesture gesture() const;
     // The boxes burned into the picture while a box is being drawn, the new one last.
     QList<geo::Rect> burned() const;
+
+signals:
+    // After every change of the boxes, the selection or a gesture.
+    void boxesChanged();
 
 protected:
     void draw(Canvas &canvas) override;

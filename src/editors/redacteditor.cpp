@@ -106,7 +106,7 @@ RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &
                       [this](int) { styleChanged(); });
     m_color = new ColorWell(L(QStringLiteral("Box Colour")));
     m_color->setToolTip(L(QStringLiteral("The colour of solid boxes")));
-    m_color->onChange = [this] { styleChanged(); };
+    connect(m_color, &ColorWell::colorChanged, this, &RedactEditor::styleChanged);
     auto *faces = new QPushButton(L(QStringLiteral("Find Faces")));
     connect(faces, &QPushButton::clicked, this, [this] { findFaces(); });
     auto *text = new QPushButton(L(QStringLiteral("Find Text")));
@@ -122,7 +122,7 @@ RedactEditor::RedactEditor(const QString &source, const std::optional<QString> &
     m_save = EditorControls::primary(L(QStringLiteral("Save Redacted Copy")), [this] { saveCopy(); });
 
     layout(m_canvas, EditorControls::bar({m_tools, m_style, m_color, faces, text, m_remove, clearButton}, {m_save}));
-    m_canvas->onChange = [this] { update(); };
+    connect(m_canvas, &RedactCanvas::boxesChanged, this, [this] { update(); });
     update();
     show();
     m_canvas->setFocus(Qt::OtherFocusReason);
@@ -168,8 +168,7 @@ void RedactEditor::styleChanged()
     m_canvas->fill = m_color->color();
     m_color->setEnabled(m_canvas->style == RedactCanvas::Style::solid);
     m_canvas->update();
-    if (m_canvas->onChange)
-        m_canvas->onChange();
+    update();
 }
 
 void RedactEditor::deleteBoxes()

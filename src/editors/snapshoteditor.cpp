@@ -2,8 +2,7 @@
 
 #include "editors/editorcontrols.h"
 #include "editors/videoedits.h"
-#include "backends/media/videoreader.h"
-#include "drop/naming.h"
+#include "backends/media/films.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
 #include "editors/transport.h"
@@ -14,7 +13,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
@@ -137,15 +135,9 @@ SnapshotEditor::SnapshotEditor(const QString &source, const std::optional<QStrin
     m_tray->setAutoFillBackground(false);
 
     layout(nullptr, {scroll, EditorControls::bar({m_add, m_count}, {m_save})});
-    waitForWork = [this] { m_work.waitForFinished(); };
     connect(this, &VideoEditor::filmReady, this, [this] { update(); });
     update();
     show();
-}
-
-SnapshotEditor::~SnapshotEditor()
-{
-    m_work.waitForFinished();
 }
 
 std::optional<QList<double>> SnapshotEditor::added(const QList<double> &times, double at)
@@ -239,10 +231,10 @@ void SnapshotEditor::rebuildTray()
     }
     // The thumbnails come from a reader of their own, off the main thread; a newer tray drops them.
     (void)QtConcurrent::run([self, generation, path = source(), times = m_times] {
-        VideoReader reader(path);
-        reader.setMaximumSize({240, 240});
+        const std::unique_ptr<Films::Frames> reader = Films::engine().frames(path);
+        reader->setBound({240, 240});
         for (qsizetype i = 0; i < times.size(); ++i) {
-            std::optional<VideoReader::Frame> frame = reader.isValid() ? reader.frameAt(times[i]) : std::nullopt;
+            std::optional<Films::Frames::Frame> frame = reader->isValid() ? reader->seek(times[i]) : std::nullopt;
             if (!frame)
                 continue;
             QMetaObject::invokeMethod(qApp, [self, generation, i, image = frame->image] {
@@ -272,28 +264,14 @@ void SnapshotEditor::saveFrames()
         (*names)[suffix] << path;
         claimed << path;
     }
-    QPointer<SnapshotEditor> self(this);
-    m_work = QtConcurrent::run([self, names, path = source(), times = m_times] {
-        return VideoEdits::frames(
+    QPointer<EditorWindow> self(this);
+    saveOffThread([self, names, path = source(), times = m_times] {
+        const QStringList written = VideoEdits::frames(
             path, times,
             [names](const QString &suffix) { return (*names)[suffix].isEmpty() ? QString() : (*names)[suffix].takeFirst(); },
-            [self](double fraction) {
-                QMetaObject::invokeMethod(qApp, [self, fraction] {
-                    if (self)
-                        self->saving(fraction);
-                });
-            });
-    });
-    auto *watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, claimed] {
-        watcher->deleteLater();
-        const QStringList written = m_work.result();
-        for (const QString &path : claimed)
-            if (!written.contains(path))
-                DropNaming::abandon(path);
+            [self](double fraction) { tellSaving(self, fraction); });
         if (written.isEmpty())
-            qCWarning(lcEditors) << "no still of" << source() << "could be saved";
-        done(!written.isEmpty(), written);
-    });
-    watcher->setFuture(m_work);
+            qCWarning(lcEditors) << "no still of" << path << "could be saved";
+        return written;
+    }, claimed);
 }

@@ -2,7 +2,6 @@
 
 #include "editors/videoeditor.h"
 
-#include <QFuture>
 #include <QList>
 
 class QHBoxLayout;
@@ -16,7 +15,6 @@ class SnapshotEditor final : public VideoEditor {
     Q_OBJECT
 public:
     SnapshotEditor(const QString &source, const std::optional<QString> &into, Services services);
-    ~SnapshotEditor() override;
 
     const QList<double> &times() const { return m_times; }
     // Collects the moment shown; beeps and changes nothing within 0.02 s of one collected.
@@ -46,5 +44,4 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_save = nullptr;
     quint64 m_generation = 0; // of the tray, so thumbnails of an older one are dropped
-    QFuture<QStringList> m_work;
 };

@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -93,18 +92,8 @@ void SpeedEditor::saveCopy()
     const double factor = speed();
     const QString destination = EditorWindow::destination(suffix(speed()), type.extension);
     beginSaving();
-    QPointer<SpeedEditor> self(this);
     // Encoded again, never copied: every frame and sample moves.
-    exportAsset(
-        asset(), std::nullopt, destination, type.type,
-        type.type == ContainerType::m4a ? ExportSession::Preset::appleM4A : ExportSession::Preset::highestQuality,
-        [factor](ExportSession &session) { session.speed = factor; },
-        [self](double fraction) {
-            if (self)
-                self->saving(fraction);
-        },
-        [self, destination](bool ok) {
-            if (self)
-                self->done(ok, {destination});
-        });
+    exportCopy(std::nullopt, destination, type.type,
+               type.type == ContainerType::m4a ? ExportSession::Preset::appleM4A : ExportSession::Preset::highestQuality,
+               [factor](ExportSession &session) { session.speed = factor; });
 }

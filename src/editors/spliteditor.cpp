@@ -1,6 +1,6 @@
 #include "editors/spliteditor.h"
 
-#include "backends/media/videoreader.h"
+#include "backends/media/films.h"
 #include "editors/editorchild.h"
 #include "editors/editorcontrols.h"
 #include "editors/logging.h"
@@ -39,12 +39,12 @@ SplitEditor::SplitEditor(const QString &source, const std::optional<QString> &in
 {
     m_timeline = new SplitTimeline;
     m_timeline->setFixedHeight(64);
-    m_timeline->onSeek = [this](double seconds) {
+    connect(m_timeline, &ThumbnailStrip::seekRequested, this, [this](double seconds) {
         transport()->seek(seconds);
         m_timeline->setPlayhead(seconds);
-    };
-    m_timeline->onRemove = [this](int index) { removeSplit(index); };
-    transport()->onTime = [this](double seconds) { m_timeline->setPlayhead(seconds); };
+    });
+    connect(m_timeline, &SplitTimeline::removeRequested, this, [this](int index) { removeSplit(index); });
+    connect(transport(), &Transport::timeChanged, m_timeline, &ThumbnailStrip::setPlayhead);
 
     auto *row = new QWidget;
     auto *rowLayout = new QHBoxLayout(row);
@@ -131,12 +131,12 @@ QList<QImage> SplitEditor::frames(const QString &path, double duration, int coun
     const QList<double> times = thumbnailTimes(duration, count);
     if (times.isEmpty())
         return images;
-    VideoReader reader(path);
-    if (!reader.isValid())
+    const std::unique_ptr<Films::Frames> reader = Films::engine().frames(path);
+    if (!reader->isValid())
         return images; // a sound: no pictures
-    reader.setMaximumSize({240, 240});
+    reader->setBound({240, 240});
     for (double time : times)
-        if (std::optional<VideoReader::Frame> frame = reader.frameAt(time); frame && !frame->image.isNull())
+        if (std::optional<Films::Frames::Frame> frame = reader->seek(time); frame && !frame->image.isNull())
             images << frame->image;
     return images;
 }

@@ -16,32 +16,14 @@ constexpr double handleBand = 18;
 constexpr double handleRadius = 9;
 } // namespace
 
-SplitTimeline::SplitTimeline(QWidget *parent) : YUpView(parent)
+SplitTimeline::SplitTimeline(QWidget *parent) : ThumbnailStrip(parent)
 {
     setFixedHeight(64);
-}
-
-void SplitTimeline::setDuration(double seconds)
-{
-    m_duration = seconds;
-    update();
-}
-
-void SplitTimeline::setPlayhead(double seconds)
-{
-    m_playhead = seconds;
-    update();
 }
 
 void SplitTimeline::setSplits(const QList<double> &splits)
 {
     m_splits = splits;
-    update();
-}
-
-void SplitTimeline::setThumbnails(const QList<QImage> &images)
-{
-    m_thumbnails = images;
     update();
 }
 
@@ -53,17 +35,14 @@ geo::Rect SplitTimeline::strip(const geo::Rect &bounds)
 
 double SplitTimeline::x(const geo::Rect &bounds, double duration, double seconds)
 {
-    const geo::Rect s = strip(bounds);
-    return s.minX() + s.width() * (duration > 0 ? seconds / duration : 0);
+    return ThumbnailStrip::x(strip(bounds), duration, seconds);
 }
 
 std::optional<double> SplitTimeline::seekTime(const geo::Rect &bounds, double duration, geo::Point p)
 {
     if (!(duration > 0))
         return std::nullopt;
-    const geo::Rect s = strip(bounds);
-    const double fraction = s.width() > 0 ? std::clamp((p.x - s.minX()) / s.width(), 0.0, 1.0) : 0;
-    return fraction * duration;
+    return time(strip(bounds), duration, p);
 }
 
 SplitTimeline::Click SplitTimeline::click(const geo::Rect &bounds, double duration, const QList<double> &splits,
@@ -79,17 +58,17 @@ SplitTimeline::Click SplitTimeline::click(const geo::Rect &bounds, double durati
 
 void SplitTimeline::mouseDown(geo::Point p)
 {
-    const Click c = click(bounds(), m_duration, m_splits, p);
-    if (c.remove && onRemove)
-        onRemove(*c.remove);
-    else if (c.seek && onSeek)
-        onSeek(*c.seek);
+    const Click c = click(bounds(), duration(), m_splits, p);
+    if (c.remove)
+        emit removeRequested(*c.remove);
+    else if (c.seek)
+        emit seekRequested(*c.seek);
 }
 
 void SplitTimeline::mouseDragged(geo::Point p)
 {
-    if (const std::optional<double> t = seekTime(bounds(), m_duration, p); t && onSeek)
-        onSeek(*t);
+    if (const std::optional<double> t = seekTime(bounds(), duration(), p))
+        emit seekRequested(*t);
 }
 
 void SplitTimeline::draw(Canvas &canvas)
@@ -100,12 +79,12 @@ void SplitTimeline::draw(Canvas &canvas)
     canvas.fill(rounded, Qt::black);
     canvas.save();
     canvas.clip(rounded);
-    ThumbnailRow::fill(canvas, m_thumbnails, s, ThumbnailRow::Fit::fill, 1);
+    ThumbnailRow::fill(canvas, thumbnails(), s, ThumbnailRow::Fit::fill, 1);
     canvas.restore();
     const QColor brand = Brand::accent(Brand::isDark());
-    canvas.fill(Draw::roundedRect(geo::Rect(x(b, m_duration, m_playhead) - 1, s.minY(), 2, s.height()), 0), Qt::white);
+    canvas.fill(Draw::roundedRect(geo::Rect(x(b, duration(), playhead()) - 1, s.minY(), 2, s.height()), 0), Qt::white);
     for (const double split : m_splits) {
-        const double at = x(b, m_duration, split);
+        const double at = x(b, duration(), split);
         canvas.fill(Draw::roundedRect(geo::Rect(at - 1.5, s.minY(), 3, s.height() + 9), 0), brand);
         const geo::Rect handle(at - handleRadius, b.maxY() - handleBand, handleBand, handleBand);
         canvas.fill(Draw::circle(handle.center(), handleRadius), brand);

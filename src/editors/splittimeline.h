@@ -1,31 +1,21 @@
 #pragma once
 
-#include "editors/yupview.h"
+#include "editors/thumbnailstrip.h"
 
-#include <QImage>
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 // The strip under the split editor's player: thumbnails side by side, the playhead, and the split points
 // with a round handle each above the strip. A click or drag on the strip asks to seek there; a click on a
-// handle asks to remove that split. It holds plain seconds and reports through its two callbacks.
-class SplitTimeline final : public YUpView {
+// handle asks to remove that split. It holds plain seconds and reports through its two signals.
+class SplitTimeline final : public ThumbnailStrip {
+    Q_OBJECT
 public:
     explicit SplitTimeline(QWidget *parent = nullptr);
 
-    double duration() const { return m_duration; }
-    void setDuration(double seconds);
-    double playhead() const { return m_playhead; }
-    void setPlayhead(double seconds);
     const QList<double> &splits() const { return m_splits; }
     void setSplits(const QList<double> &splits);
-    const QList<QImage> &thumbnails() const { return m_thumbnails; }
-    void setThumbnails(const QList<QImage> &images);
-
-    std::function<void(double seconds)> onSeek = [](double) {};
-    std::function<void(int index)> onRemove = [](int) {};
 
     // The geometry of a view of `bounds`: the strip (below the 18-point handle band, 9 points in from either
     // side), a time's x, and what a click at a point does.
@@ -39,14 +29,15 @@ public:
     static Click click(const geo::Rect &bounds, double duration, const QList<double> &splits, geo::Point p);
     static std::optional<double> seekTime(const geo::Rect &bounds, double duration, geo::Point p);
 
+signals:
+    // The split whose handle was clicked.
+    void removeRequested(int index);
+
 protected:
     void draw(Canvas &canvas) override;
     void mouseDown(geo::Point p) override;
     void mouseDragged(geo::Point p) override;
 
 private:
-    double m_duration = 0;
-    double m_playhead = 0;
     QList<double> m_splits;
-    QList<QImage> m_thumbnails;
 };

@@ -118,8 +118,7 @@ void Transport::ticked(double seconds)
     m_time->setText(clock(seconds) + QStringLiteral(" / ") + clock(m_duration));
     const bool paused = m_player.rate() == 0;
     m_play->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
-    if (onTime)
-        onTime(seconds);
+    emit timeChanged(seconds);
 }
 
 void Transport::seek(double seconds)

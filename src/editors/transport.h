@@ -15,6 +15,7 @@ class VideoPlayer;
 // label, all bound to the stage's player. The label and slider follow the player 30 times a second while it
 // plays and after every step or seek.
 class Transport final : public QWidget {
+    Q_OBJECT
 public:
     explicit Transport(VideoPlayer &player, QWidget *parent = nullptr);
 
@@ -23,8 +24,6 @@ public:
     void setDuration(double seconds);
     // The player's time.
     double now() const;
-    // Called on every tick and after every seek with the time in seconds.
-    std::function<void(double)> onTime = [](double) {};
 
     // Shows the frame at `seconds` exactly (0 for times not after 0, the end for later ones) and refreshes
     // at once with the time asked for.
@@ -41,6 +40,10 @@ public:
     QSlider *slider() const { return m_slider; }
     QLabel *timeLabel() const { return m_time; }
     QToolButton *playButton() const { return m_play; }
+
+signals:
+    // On every tick and after every seek, with the time in seconds.
+    void timeChanged(double seconds);
 
 private:
     void ticked(double seconds);

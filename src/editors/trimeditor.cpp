@@ -10,7 +10,6 @@
 #include "ring/localization.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -32,9 +31,9 @@ TrimEditor::TrimEditor(const QString &source, const std::optional<QString> &into
 {
     m_strip = new RangeStrip;
     m_strip->setFixedHeight(44);
-    m_strip->onSeek = [this](double seconds) { transport()->seek(seconds); };
-    m_strip->onRange = [this](RangeStrip::Range range) { setKept(range); };
-    transport()->onTime = [this](double seconds) { m_strip->setPlayhead(seconds); };
+    connect(m_strip, &ThumbnailStrip::seekRequested, this, [this](double seconds) { transport()->seek(seconds); });
+    connect(m_strip, &RangeStrip::rangeRequested, this, [this](RangeStrip::Range range) { setKept(range); });
+    connect(transport(), &Transport::timeChanged, m_strip, &ThumbnailStrip::setPlayhead);
 
     auto *row = new QWidget;
     auto *rowLayout = new QHBoxLayout(row);
@@ -96,16 +95,6 @@ void TrimEditor::save()
     const EditorOutputs::OutputType type = EditorOutputs::fileType(source());
     const QString destination = EditorWindow::destination(QStringLiteral("trimmed"), type.extension);
     beginSaving();
-    QPointer<TrimEditor> self(this);
     // No stream copy: it would cut at key frames, so passthrough refuses a part and the export encodes it.
-    exportAsset(
-        asset(), TimeRange{m_kept.first, m_kept.second - m_kept.first}, destination, type.type, std::nullopt, {},
-        [self](double fraction) {
-            if (self)
-                self->saving(fraction);
-        },
-        [self, destination](bool ok) {
-            if (self)
-                self->done(ok, {destination});
-        });
+    exportCopy(TimeRange{m_kept.first, m_kept.second - m_kept.first}, destination, type.type, std::nullopt);
 }

@@ -1,6 +1,6 @@
 #include "editors/videoeditor.h"
 
-#include "backends/media/probe.h"
+#include "backends/media/films.h"
 #include "editors/boxoverlay.h"
 #include "editors/logging.h"
 #include "editors/transport.h"
@@ -32,7 +32,7 @@ void VideoEditor::filmLoaded()
     double duration = player.hasItem() ? player.duration() : 0;
     if (!player.hasItem() && m_sound == Sound::accepted) {
         // A sound has no picture for the stage, but it can still be cut or sped up.
-        if (const std::optional<MediaProbe::Info> info = MediaProbe::probe(source()); info && info->hasAudio())
+        if (const std::optional<MediaProbe::Info> info = Films::engine().probe(source()); info && info->hasAudio())
             duration = info->duration;
     }
     if (!player.hasItem() && !(duration > 0)) {
@@ -54,10 +54,10 @@ void VideoEditor::layout(BoxOverlay *overlay, const QList<QWidget *> &controls)
         overlay->setGeometry(m_stage->rect());
         overlay->stage = m_stage;
         overlay->show();
-        m_stage->onLayout = [stage = m_stage, overlay] {
+        connect(m_stage, &VideoStage::laidOut, overlay, [stage = m_stage, overlay] {
             overlay->setGeometry(stage->rect());
             overlay->update();
-        };
+        });
     }
     auto *rows = new QWidget;
     auto *stack = new QVBoxLayout(rows);
@@ -83,16 +83,6 @@ void VideoEditor::save(const Transcode::Composition &composition, const QString 
     const EditorOutputs::OutputType type = savedType(source());
     const QString destination = EditorWindow::destination(suffix, type.extension);
     beginSaving();
-    QPointer<VideoEditor> self(this);
-    exportAsset(
-        asset(), std::nullopt, destination, type.type, ExportSession::Preset::highestQuality,
-        [composition](ExportSession &session) { session.videoComposition = composition; },
-        [self](double fraction) {
-            if (self)
-                self->saving(fraction);
-        },
-        [self, destination](bool ok) {
-            if (self)
-                self->done(ok, {destination});
-        });
+    exportCopy(std::nullopt, destination, type.type, ExportSession::Preset::highestQuality,
+               [composition](ExportSession &session) { session.videoComposition = composition; });
 }

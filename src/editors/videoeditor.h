@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/media/transcode.h"
+#include "backends/media/transcodeplan.h"
 #include "editors/editorwindow.h"
 
 class BoxOverlay;

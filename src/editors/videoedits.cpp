@@ -1,10 +1,8 @@
 #include "editors/videoedits.h"
 
-#include "backends/media/job.h"
+#include "backends/media/films.h"
 #include "editors/logging.h"
 #include "platform/pendingoutput.h"
-#include "backends/media/probe.h"
-#include "backends/media/videoreader.h"
 #include "ring/imageblur.h"
 #include "ring/localization.h"
 
@@ -57,7 +55,7 @@ std::optional<Style> style(int raw)
 
 std::optional<QSize> displaySize(const QString &path)
 {
-    const std::optional<MediaProbe::Info> info = MediaProbe::probe(path);
+    const std::optional<MediaProbe::Info> info = Films::engine().probe(path);
     if (!info || !info->hasVideo())
         return std::nullopt;
     return info->videos.first().displaySize();
@@ -226,10 +224,10 @@ QStringList frames(const QString &path, QList<double> times,
     QStringList written;
     if (times.isEmpty())
         return written;
-    VideoReader reader(path);
+    const std::unique_ptr<Films::Frames> reader = Films::engine().frames(path);
     for (int i = 0; i < times.size(); ++i) {
         const double time = times[i];
-        const std::optional<VideoReader::Frame> frame = reader.isValid() ? reader.frameAt(time) : std::nullopt;
+        const std::optional<Films::Frames::Frame> frame = reader->isValid() ? reader->seek(time) : std::nullopt;
         if (!frame)
             continue;
         const QString file = destination(L(QStringLiteral("at %@"), stamp(time)));
@@ -279,7 +277,6 @@ Plan plan(const Compression &choice, double bytes, double seconds, double shortS
 bool exportComposition(const QString &source, const QString &destination, const Transcode::Composition &composition,
                        const Media::Progress &progress, const Media::Stop &stop)
 {
-    Job job(progress, stop);
     Transcode::Plan plan;
     plan.composition = composition;
     plan.metadata = false;
@@ -287,7 +284,7 @@ bool exportComposition(const QString &source, const QString &destination, const 
     PendingOutput pending(destination);
     if (!pending.isValid())
         return false;
-    if (Transcode::run(source, pending.path(), plan, job) != Transcode::Result::done)
+    if (Films::engine().transcode(source, pending.path(), plan, progress, stop) != Transcode::Result::done)
         return false;
     return pending.commit();
 }

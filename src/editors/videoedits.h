@@ -1,7 +1,7 @@
 #pragma once
 
 #include "convert/media.h"
-#include "backends/media/transcode.h"
+#include "backends/media/transcodeplan.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,6 @@
 #include "editors/videoplayer.h"
 
-#include "backends/media/keyframes.h"
-#include "editors/framesource.h"
+#include "backends/media/films.h"
 #include "editors/logging.h"
 #include "editors/playersound.h"
 
@@ -238,8 +237,9 @@ void VideoPlayer::run()
 
 void VideoPlayer::decode()
 {
-    FrameSource source(m_path, KeyFrames::times(m_path));
-    std::optional<FrameSource::Frame> first;
+    const std::unique_ptr<Films::Frames> frames = Films::engine().frames(m_path);
+    Films::Frames &source = *frames;
+    std::optional<Films::Frames::Frame> first;
     if (source.isValid()) {
         std::unique_lock guard(m_shared->lock);
         if (m_shared->bound) {
@@ -282,8 +282,8 @@ void VideoPlayer::decode()
                 const std::lock_guard inner(m_shared->lock);
                 return m_shared->quit || m_shared->seekTo.has_value() || m_shared->steps != 0;
             };
-            const std::optional<FrameSource::Frame> shown = source.seek(
-                target, [&](const FrameSource::Frame &preview) { deliver(preview.image, preview.time, generation, true); },
+            const std::optional<Films::Frames::Frame> shown = source.seek(
+                target, [&](const Films::Frames::Frame &preview) { deliver(preview.image, preview.time, generation, true); },
                 newer);
             if (shown)
                 deliver(shown->image, shown->time, generation);
@@ -298,9 +298,9 @@ void VideoPlayer::decode()
             // Steps go from the picture on screen, which playback may have decoded past.
             if (const std::optional<double> at = source.time(); !at || std::abs(*at - from) > 1e-6)
                 source.seek(from);
-            std::optional<FrameSource::Frame> shown;
+            std::optional<Films::Frames::Frame> shown;
             for (int i = 0; i < std::abs(steps); ++i) {
-                std::optional<FrameSource::Frame> moved = steps > 0 ? source.next(false) : source.previous();
+                std::optional<Films::Frames::Frame> moved = steps > 0 ? source.next(false) : source.previous();
                 if (!moved)
                     break;
                 shown = moved;
@@ -315,14 +315,14 @@ void VideoPlayer::decode()
         if (m_shared->redraw) {
             m_shared->redraw = false;
             guard.unlock();
-            if (const std::optional<FrameSource::Frame> shown = source.current())
+            if (const std::optional<Films::Frames::Frame> shown = source.current())
                 deliver(shown->image, shown->time, generation);
             guard.lock();
             continue;
         }
         // Playing: the next frame, shown when its time comes, or passed over when it is already late.
         guard.unlock();
-        const std::optional<FrameSource::Frame> next = source.next(false);
+        const std::optional<Films::Frames::Frame> next = source.next(false);
         guard.lock();
         if (!next) {
             m_shared->rate = 0;
@@ -347,7 +347,7 @@ void VideoPlayer::decode()
             continue;
         }
         guard.unlock();
-        const std::optional<FrameSource::Frame> picture = source.current();
+        const std::optional<Films::Frames::Frame> picture = source.current();
         guard.lock();
         // Until its time, unless something else is asked for meanwhile.
         for (;;) {

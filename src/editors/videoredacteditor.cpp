@@ -1,6 +1,6 @@
 #include "editors/videoredacteditor.h"
 
-#include "backends/media/probe.h"
+#include "backends/media/films.h"
 #include "editors/boxoverlay.h"
 #include "editors/colorwell.h"
 #include "editors/editorchild.h"
@@ -85,32 +85,22 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
     m_overlay->shown = [self](int i) {
         return self && i >= 0 && i < self->m_ranges.size() && active(self->m_ranges[i], self->now());
     };
-    m_overlay->onDraw = [self](const geo::Rect &box) {
-        if (self)
-            self->drawn(box);
-    };
-    m_overlay->onChange = [self] {
-        if (self)
-            self->boxesChanged();
-    };
-    m_overlay->onSelect = [self] {
-        if (!self)
-            return;
-        if (const std::optional<int> picked = self->m_overlay->selected())
-            self->m_picked = picked;
-        self->refresh();
-    };
-    transport()->onTime = [self](double seconds) {
-        if (!self)
-            return;
-        self->m_strip->setPlayhead(seconds);
-        self->m_overlay->update();
-    };
-    m_strip->onSeek = [self](double seconds) {
+    connect(m_overlay, &BoxOverlay::boxDrawn, this, [this](const geo::Rect &box) { drawn(box); });
+    connect(m_overlay, &BoxOverlay::boxesChanged, this, [this] { boxesChanged(); });
+    connect(m_overlay, &BoxOverlay::selectionChanged, this, [this] {
+        if (const std::optional<int> picked = m_overlay->selected())
+            m_picked = picked;
+        refresh();
+    });
+    connect(transport(), &Transport::timeChanged, this, [this](double seconds) {
+        m_strip->setPlayhead(seconds);
+        m_overlay->update();
+    });
+    connect(m_strip, &ThumbnailStrip::seekRequested, this, [self](double seconds) {
         if (self)
             self->transport()->seek(seconds);
-    };
-    m_strip->onRange = [self](RangeStrip::Range range) {
+    });
+    connect(m_strip, &RangeStrip::rangeRequested, this, [self](RangeStrip::Range range) {
         if (!self)
             return;
         const std::optional<int> i = self->m_overlay->selected();
@@ -118,18 +108,18 @@ VideoRedactEditor::VideoRedactEditor(const QString &source, const std::optional<
             self->m_ranges[*i] = range;
             self->refresh();
         }
-    };
+    });
 
     auto *stripRow = new QWidget;
     auto *stripLayout = new QHBoxLayout(stripRow);
     stripLayout->setContentsMargins(14, 6, 14, 0);
     stripLayout->addWidget(m_strip);
     layout(m_overlay, {stripRow, EditorControls::bar({m_style, m_color, start, end, remove}, {m_save})});
-    m_color->onChange = [this] { styleChanged(); };
+    connect(m_color, &ColorWell::colorChanged, this, &VideoRedactEditor::styleChanged);
     styleChanged();
 
     // The strip's duration at once, its thumbnails from a reader of the file's own, off the main thread.
-    const std::optional<MediaProbe::Info> info = MediaProbe::probe(source);
+    const std::optional<MediaProbe::Info> info = Films::engine().probe(source);
     const double duration = info && info->duration > 0 && std::isfinite(info->duration) ? info->duration : 0;
     m_strip->setDuration(duration);
     connect(&m_thumbnails, &QFutureWatcher<QList<QImage>>::finished, this,

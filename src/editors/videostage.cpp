@@ -62,8 +62,7 @@ void VideoStage::relayout()
     if (rect.width() > 0 && rect.height() > 0)
         m_player->setFrameBound(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))));
     update();
-    if (onLayout)
-        onLayout();
+    emit laidOut();
 }
 
 void VideoStage::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,7 @@ class VideoPlayer;
 // through the editors' player and knows the size the picture is shown at, so overlays can map their points
 // to video pixels through videoRect().
 class VideoStage final : public YUpView {
+    Q_OBJECT
 public:
     explicit VideoStage(const QString &path, QWidget *parent = nullptr);
     ~VideoStage() override;
@@ -20,12 +21,10 @@ public:
     VideoPlayer &player() const { return *m_player; }
 
     // The picture's size as shown, in pixels; (0, 0) until known (or without a video track). Setting it lays
-    // the view out again and then calls onLayout.
+    // the view out again and then says laidOut.
     QSizeF displaySize() const { return m_displaySize; }
     void setDisplaySize(QSizeF size);
 
-    // Called after every layout and every change of the display size.
-    std::function<void()> onLayout = [] {};
 
     // Where the picture lies in the view (y up).
     geo::Rect videoRect() const;
@@ -37,6 +36,10 @@ public:
 protected:
     void draw(Canvas &canvas) override;
     void resizeEvent(QResizeEvent *event) override;
+
+signals:
+    // After every layout and every change of the display size.
+    void laidOut();
 
 private:
     void relayout();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "backends/media/ffmpegfilms.h"
 #include "drop/resultnote.h"
 #include "editors/editorwindow.h"
 #include "editors/exportsession.h"
+#include "platform/registry.h"
 
 #include <QImage>
 #include <QList>
@@ -19,6 +21,11 @@ namespace editorfixtures {
 // `gop` frames, B-frames, and a tone when `sound`. False when ffmpeg failed.
 bool film(const QString &path, int fps = 10, double seconds = 4, int gop = 10, bool sound = true,
           const QString &size = QStringLiteral("320x240"));
+
+// The editor child's film engine, installed for the life of a test class as the child installs it at start.
+struct RealFilms {
+    platform::ScopedService<Films::Engine> guard{std::make_unique<FFmpegFilms>()};
+};
 
 // A picture whose every pixel differs from its neighbours, so that any change to it shows.
 QImage noise(int width, int height);

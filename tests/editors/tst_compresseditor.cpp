@@ -26,6 +26,7 @@ Q_DECLARE_METATYPE(VideoEdits::Compression)
 
 class CompressEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
     // The editor compresses through the engine its child installs.
     platform::ScopedService<Media::Engine> m_engine{std::make_unique<FFmpegEngine>()};
 

@@ -23,6 +23,7 @@ Q_DECLARE_METATYPE(geo::Rect)
 
 class CropEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 

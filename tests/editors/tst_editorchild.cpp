@@ -3,6 +3,7 @@
 #include "editors/editorchild.h"
 #include "drop/reportfile.h"
 #include "drop/windowed.h"
+#include "editorfixtures.h"
 #include "testrunner.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ int runChild(const QStringList &arguments, const QProcessEnvironment &environmen
 
 class EditorChildTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
 private slots:
     void arguments_data()

@@ -62,6 +62,7 @@ struct Opened {
 
 class EditorsUnderLoadTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
     QString m_film;

@@ -43,6 +43,7 @@ QPushButton *button(EditorWindow &editor, const QString &title)
 
 class EditorWindowTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 

@@ -2,7 +2,7 @@
 // playback; the transport's time format, seek clamping and label; the stage's picture rectangle.
 #include "backends/media/keyframes.h"
 #include "editorfixtures.h"
-#include "editors/framesource.h"
+#include "backends/media/framesource.h"
 #include "editors/transport.h"
 #include "editors/videoplayer.h"
 #include "editors/videostage.h"
@@ -26,6 +26,7 @@ double tenths(double seconds)
 
 class PlayerTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
     QString m_film;
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(loaded.wait(20000));
         QVERIFY(std::abs(transport.duration() - 4) < 0.15);
         QList<double> heard;
-        transport.onTime = [&](double t) { heard << t; };
+        QObject::connect(&transport, &Transport::timeChanged, [&](double t) { heard << t; });
         transport.seek(-3);
         QCOMPARE(heard.first(), -3.0);
         QCOMPARE(transport.slider()->value(), 0);
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(VideoStage::fit(geo::Rect(12, 12, 800, 600), QSizeF(0, 0)), geo::Rect(12, 12, 800, 600));
         VideoStage stage(m_dir.filePath(QStringLiteral("missing.mp4")));
         int layouts = 0;
-        stage.onLayout = [&] { ++layouts; };
+        QObject::connect(&stage, &VideoStage::laidOut, [&] { ++layouts; });
         stage.resize(824, 624);
         stage.show();
         QTRY_VERIFY(layouts > 0);

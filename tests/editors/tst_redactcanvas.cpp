@@ -30,7 +30,7 @@ struct CanvasFixture {
         canvas = std::make_unique<RedactCanvas>(image);
         canvas->resize(432, 232);
         canvas->beep = [this] { ++beeps; };
-        canvas->onChange = [this] { ++changes; };
+        QObject::connect(canvas.get(), &RedactCanvas::boxesChanged, [this] { ++changes; });
     }
     // Picture pixels to view points.
     static Point at(double x, double y) { return {16 + x, 16 + y}; }

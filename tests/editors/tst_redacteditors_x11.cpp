@@ -100,6 +100,7 @@ double difference(const QImage &a, const QImage &b, const QRect &r)
 
 class RedactEditorsX11Test final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 

@@ -22,6 +22,7 @@ using namespace editorfixtures;
 
 class SnapshotEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 

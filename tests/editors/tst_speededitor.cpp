@@ -23,6 +23,7 @@ using namespace editorfixtures;
 
 class SpeedEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 

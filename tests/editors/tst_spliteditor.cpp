@@ -26,6 +26,7 @@ using namespace editorfixtures;
 
 class SplitEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 
@@ -52,7 +53,7 @@ class SplitEditorTest final : public QObject {
     {
         if (!QTest::qWaitFor([&] { return editor.isReady(); }, 20000))
             return false;
-        editor.timeline()->onSeek(seconds);
+        emit editor.timeline()->seekRequested(seconds);
         return QTest::qWaitFor([&] { return std::abs(editor.stage()->player().currentTime() - seconds) < 0.06; }, 10000);
     }
 
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(editor.timeline()->splits(), editor.splits());
         QCOMPARE(editor.countLabel()->text(), QStringLiteral("3 clips"));
         QCOMPARE(editor.saveButton()->text(), QStringLiteral("Save 3 Clips"));
-        editor.timeline()->onRemove(0);
+        emit editor.timeline()->removeRequested(0);
         QCOMPARE(editor.splits(), QList<double>{2.5});
         editor.clearButton()->click();
         QVERIFY(editor.splits().isEmpty());
@@ -159,7 +160,7 @@ private slots:
         SplitEditor editor(film, std::nullopt, c.services());
         QTRY_VERIFY_WITH_TIMEOUT(editor.isReady(), 20000);
         QSignalSpy frames(&editor.stage()->player(), &VideoPlayer::frameChanged);
-        editor.timeline()->onSeek(6.7);
+        emit editor.timeline()->seekRequested(6.7);
         QVERIFY(frames.wait(20000)); // the key frame at 0 or the frame itself
         editor.addButton()->click();
         QCOMPARE(editor.splits().size(), 1);
@@ -174,7 +175,7 @@ private slots:
         Child c = child(QStringLiteral("sound"));
         SplitEditor editor(sound, std::nullopt, real(c));
         QTRY_VERIFY_WITH_TIMEOUT(editor.isReady(), 20000);
-        editor.timeline()->onSeek(1);
+        emit editor.timeline()->seekRequested(1);
         editor.addButton()->click();
         QCOMPARE(editor.splits(), QList<double>{1});
         editor.saveButton()->click();

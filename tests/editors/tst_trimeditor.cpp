@@ -18,6 +18,7 @@
 
 class TrimEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
 

@@ -1,8 +1,10 @@
 #include "backends/media/job.h"
 #include "backends/media/picturevideo.h"
+#include "backends/media/transcode.h"
 #include "editors/videoedits.h"
 #include "backends/media/videoreader.h"
 #include "../convert/mediafixtures.h"
+#include "editorfixtures.h"
 #include "testrunner.h"
 
 #include <QTest>
@@ -12,6 +14,7 @@ Q_DECLARE_METATYPE(VideoEdits::Compression)
 // The editors' shared pieces: sizes, crop rectangles, time stamps, compression plans, compositions, stills.
 class VideoEditsTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     fixtures::Files m_files;
     QTemporaryDir m_out;

@@ -24,6 +24,7 @@ using Range = VideoRedactEditor::Range;
 
 class VideoRedactEditorTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
     QTemporaryDir m_dir;
     QString m_film;
@@ -129,14 +130,14 @@ private slots:
         editor.endHere();
         QCOMPARE(editor.ranges()[1], Range(1.5, 2));
         QCOMPARE(beeps, 3);
-        editor.strip()->onRange({0.5, 1.0});
+        emit editor.strip()->rangeRequested({0.5, 1.0});
         QCOMPARE(editor.ranges(), (QList<Range>{{1, d}, {0.5, 1.0}, {0, d}}));
 
         QTest::keyClick(overlay, Qt::Key_Delete);
         QCOMPARE(overlay->boxes(), (QList<Rect>{Rect(10, 10, 40, 40), Rect(110, 10, 40, 40)}));
         QCOMPARE(editor.ranges(), (QList<Range>{{1, d}, {0, d}}));
         QCOMPARE(editor.strip()->ranges(), editor.ranges());
-        editor.strip()->onRange({0.2, 0.4});
+        emit editor.strip()->rangeRequested({0.2, 0.4});
         QCOMPARE(editor.ranges(), (QList<Range>{{1, d}, {0, d}}));
         editor.deleteBox();
         QCOMPARE(beeps, 4);

@@ -9,6 +9,7 @@
 #include "editors/yupview.h"
 #include "ringview/canvas/canvas.h"
 #include "ringview/canvas/draw.h"
+#include "editorfixtures.h"
 #include "testrunner.h"
 
 #include <QTest>
@@ -52,6 +53,7 @@ struct StageFixture {
 
 class ViewsTest final : public QObject {
     Q_OBJECT
+    editorfixtures::RealFilms m_films;
 
 private slots:
     // Drawing at y = 0 lands at the bottom of the widget; a click near the bottom is near y = 0.
@@ -129,7 +131,7 @@ private slots:
     {
         StageFixture f(BoxOverlay::Kind::crop);
         int changes = 0;
-        f.overlay->onChange = [&] { ++changes; };
+        QObject::connect(f.overlay.get(), &BoxOverlay::boxesChanged, [&] { ++changes; });
         f.overlay->setBoxes({geo::Rect(100, 100, 400, 200)});
         f.overlay->aspect = 2.0;
         f.overlay->press(StageFixture::at(504, 200)); // 4 points from the right handle
@@ -142,7 +144,7 @@ private slots:
         QCOMPARE(f.overlay->boxes().first(), geo::Rect(500, 100, 500, 250));
         QCOMPARE(changes, 2);
         bool drawn = false;
-        f.overlay->onDraw = [&](const geo::Rect &) { drawn = true; };
+        QObject::connect(f.overlay.get(), &BoxOverlay::boxDrawn, [&](const geo::Rect &) { drawn = true; });
         f.overlay->press(StageFixture::at(50, 450));
         f.overlay->drag(StageFixture::at(90, 480));
         f.overlay->release();
@@ -157,8 +159,8 @@ private slots:
         StageFixture f(BoxOverlay::Kind::redact);
         QList<geo::Rect> drawn;
         int selections = 0;
-        f.overlay->onDraw = [&](const geo::Rect &r) { drawn << r; };
-        f.overlay->onSelect = [&] { ++selections; };
+        QObject::connect(f.overlay.get(), &BoxOverlay::boxDrawn, [&](const geo::Rect &r) { drawn << r; });
+        QObject::connect(f.overlay.get(), &BoxOverlay::selectionChanged, [&] { ++selections; });
         f.overlay->press(StageFixture::at(10, 10));
         f.overlay->drag(StageFixture::at(60, 40));
         f.overlay->release();
@@ -194,7 +196,7 @@ private slots:
         overlay.resize(300, 200);
         overlay.stage = stage.get();
         bool drawn = false;
-        overlay.onDraw = [&](const geo::Rect &) { drawn = true; };
+        QObject::connect(&overlay, &BoxOverlay::boxDrawn, [&](const geo::Rect &) { drawn = true; });
         overlay.press({10, 10});
         overlay.drag({100, 100});
         overlay.release();
@@ -282,8 +284,8 @@ private slots:
         strip.setSelected(selected);
         QList<double> heard;
         std::optional<RangeStrip::Range> reported;
-        strip.onSeek = [&](double t) { heard << t; };
-        strip.onRange = [&](RangeStrip::Range r) { reported = r; };
+        QObject::connect(&strip, &ThumbnailStrip::seekRequested, [&](double t) { heard << t; });
+        QObject::connect(&strip, &RangeStrip::rangeRequested, [&](RangeStrip::Range r) { reported = r; });
         strip.press({pressX, 20});
         strip.drag({dragX, 20});
         strip.release();
@@ -303,7 +305,7 @@ private slots:
         RangeStrip strip;
         strip.resize(100, 40);
         QList<double> heard;
-        strip.onSeek = [&](double t) { heard << t; };
+        QObject::connect(&strip, &ThumbnailStrip::seekRequested, [&](double t) { heard << t; });
         strip.press({70, 20});
         strip.drag({90, 20});
         QCOMPARE(heard, (QList<double>{0, 0}));

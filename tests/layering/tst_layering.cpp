@@ -202,6 +202,32 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
     }
 
+    // The editors reach the media family through its interface (Films::engine() and the words it speaks), so
+    // that a scripted engine stands in for all of it; its decoders, encoders and FFmpeg's own headers stay
+    // inside the family.
+    void editorsSeeOnlyTheMediaInterface()
+    {
+        static const QRegularExpression quoted(QStringLiteral("^\\s*#\\s*include\\s*\"(backends/media/[^\"]*)\""));
+        static const QStringList allowed{
+            QStringLiteral("backends/media/films.h"), QStringLiteral("backends/media/mediaengine.h"),
+            QStringLiteral("backends/media/mediainfo.h"), QStringLiteral("backends/media/remuxoptions.h"),
+            QStringLiteral("backends/media/transcodeplan.h")};
+        const QString root = sourceRoot() + QStringLiteral("/editors");
+        QStringList problems;
+        QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            while (!file.atEnd()) {
+                const auto m = quoted.match(QString::fromUtf8(file.readLine()));
+                if (m.hasMatch() && !allowed.contains(m.captured(1)))
+                    problems << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), m.captured(1));
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
+    }
+
     // Each folder's library (ondrel_<folder>, made in the folder's CMakeLists.txt, or per family in the back
     // ends' one) links libraries of lower folders only; third-party libraries other than Qt are linked by the
     // platform layer (X11) and the back ends alone.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/media/av.h"
+#include "backends/media/films.h"
 
 #include <QString>
 
@@ -9,23 +10,23 @@
 // A movie's or a sound file's first sound track, decoded on the calling thread into interleaved 32-bit float
 // samples at a chosen rate and channel count, from any time on. For a player that plays the sound alongside
 // its pictures; one reader serves one thread at a time.
-class SoundReader final {
+class SoundReader final : public Films::Sound {
 public:
     SoundReader(const QString &path, int sampleRate, int channels);
-    ~SoundReader();
+    ~SoundReader() override;
     SoundReader(const SoundReader &) = delete;
     SoundReader &operator=(const SoundReader &) = delete;
 
     // False when the file has no sound track that can be decoded.
-    bool isValid() const { return m_codec != nullptr && m_resample != nullptr; }
+    bool isValid() const override { return m_codec != nullptr && m_resample != nullptr; }
     int sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
 
     // The next samples are those from `seconds` on (the sound's start for earlier times). False when the
     // file cannot seek there.
-    bool seek(double seconds);
+    bool seek(double seconds) override;
     // Reads up to `frames` frames (one sample per channel each); the count read, 0 at the end.
-    qint64 read(float *samples, qint64 frames);
+    qint64 read(float *samples, qint64 frames) override;
 
 private:
     bool decodeMore();

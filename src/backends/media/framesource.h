@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/media/av.h"
+#include "backends/media/films.h"
 #include "backends/media/videoreader.h"
 
 #include <QImage>
@@ -16,40 +17,25 @@
 // shown, with a cursor on it. Stepping within the run costs no decoding; stepping back out of it decodes the
 // run before it again from a key frame; an exact seek shows the key frame before the time first (when the
 // rest would take a while) and can be interrupted by a newer request between frames. Pictures are made
-// (scaled, turned upright) only for the frames shown.
-class FrameSource final {
+// (scaled, turned upright) only for the frames shown. The FFmpeg engine's Films::Frames.
+class FrameSource final : public Films::Frames {
 public:
-    struct Frame {
-        QImage image;
-        double time = 0;
-    };
-    // Polled between decoded frames: true gives the seek up.
-    using Interrupt = std::function<bool()>;
-
     // `keyFrames`: the key frame times of the first video track (none: every seek starts from the reader's
     // own key frame search, at once exact).
     FrameSource(const QString &path, QList<double> keyFrames);
 
-    bool isValid() const { return m_reader.isValid(); }
-    double duration() const { return m_reader.duration(); }
-    double frameRate() const { return m_reader.frameRate(); }
-    QSize displaySize() const { return m_reader.displaySize(); }
-    // Pictures fit inside `bound` pixels (aspect kept, never enlarged); empty: full size.
-    void setBound(const QSize &bound) { m_reader.setMaximumSize(bound); }
+    bool isValid() const override { return m_reader.isValid(); }
+    double duration() const override { return m_reader.duration(); }
+    double frameRate() const override { return m_reader.frameRate(); }
+    QSize displaySize() const override { return m_reader.displaySize(); }
+    void setBound(const QSize &bound) override { m_reader.setMaximumSize(bound); }
 
-    // The frame shown at `seconds` (the last one at or before it; the first for earlier times); `preview`
-    // may first get the key frame before it. None when interrupted or nothing can be decoded.
     std::optional<Frame> seek(double seconds, const std::function<void(const Frame &)> &preview = {},
-                              const Interrupt &interrupt = {});
-    // The frame after the one shown; none at the end. With `picture` false the frame becomes the shown one
-    // without a picture being made (a frame dropped in playback).
-    std::optional<Frame> next(bool picture = true);
-    // The frame before the one shown; none at the first frame.
-    std::optional<Frame> previous();
-    // The shown frame again, as a picture at the current bound.
-    std::optional<Frame> current();
-    // The time of the shown frame; none before the first seek.
-    std::optional<double> time() const;
+                              const Interrupt &interrupt = {}) override;
+    std::optional<Frame> next(bool picture = true) override;
+    std::optional<Frame> previous() override;
+    std::optional<Frame> current() override;
+    std::optional<double> time() const override;
 
     // Frames kept around the shown one.
     static constexpr size_t runLength = 10;

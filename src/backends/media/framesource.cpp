@@ -1,4 +1,4 @@
-#include "editors/framesource.h"
+#include "backends/media/framesource.h"
 
 #include <algorithm>
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "backends/media/films.h"
+
+// The editors' film work over the FFmpeg libraries in this process: the player's frames entered at the
+// container's key frames, the sound resampled for the speaker, stream copies and transcodes.
+class FFmpegFilms final : public Films::Engine {
+public:
+    std::optional<MediaProbe::Info> probe(const QString &path) override;
+    std::unique_ptr<Films::Frames> frames(const QString &path) override;
+    std::unique_ptr<Films::Sound> sound(const QString &path, int sampleRate, int channels) override;
+    Remux::Result remux(const QString &source, const QString &output, const Remux::Options &options,
+                        const Media::Progress &progress, const Media::Stop &stop) override;
+    Transcode::Result transcode(const QString &source, const QString &output, const Transcode::Plan &plan,
+                                const Media::Progress &progress, const Media::Stop &stop) override;
+};
