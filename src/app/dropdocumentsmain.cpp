@@ -10,6 +10,6 @@ int main(int argc, char **argv)
     return dropStart(ExecutableRole::Executable::dropDocuments, argc, argv, [] {
         // The office suite converts documents, presentations and spreadsheets.
         platform::install<platform::OfficeSuite>(std::make_unique<platform::LibreOfficeSuite>());
-        DropWork::serve({DropWorkers::documents, DropWorkers::reading});
+        DropWork::serve({&DropWorkers::documents(), &DropWorkers::reading()});
     });
 }

@@ -9,6 +9,6 @@ int main(int argc, char **argv)
 {
     return dropStart(ExecutableRole::Executable::dropMedia, argc, argv, [] {
         platform::install<Media::Engine>(std::make_unique<FFmpegEngine>());
-        DropWork::serve({DropWorkers::media});
+        DropWork::serve({&DropWorkers::media()});
     });
 }

@@ -1,5 +1,6 @@
 #include "drop/availability.h"
 
+#include "drop/actiontable.h"
 #include "platform/mailcompose.h"
 #include "ring/filekinds.h"
 
@@ -19,6 +20,12 @@ const QMimeDatabase &database()
 {
     static const QMimeDatabase db;
     return db;
+}
+
+// The name a target type has in this system's MIME database: FLAC's depends on the database's age.
+QString typeName(const QString &target)
+{
+    return target == QLatin1String("audio/flac") ? Media::flac().name() : target;
 }
 
 struct File {
@@ -64,135 +71,107 @@ public:
         return set;
     }
 
-    // An action is offered unless every file already is of its target type.
-    void formatRule(QList<A> &out, std::initializer_list<std::pair<A, QString>> pairs) const
+    // What the files are together: the first kind of drop that describes every one; none for any other mix.
+    std::optional<ActionTable::Dropped> dropped() const
     {
-        for (const auto &[action, target] : pairs)
-            if (!all([&, &wanted = target](const File &f) { return f.type && m_o.conforms(*f.type, wanted); }))
-                out.append(action);
-    }
-    // An action is offered unless every file already has its target extension.
-    void extensionRule(QList<A> &out, std::initializer_list<std::pair<A, QString>> pairs) const
-    {
-        for (const auto &[action, target] : pairs)
-            if (!all([&wanted = target](const File &f) { return f.ext == wanted; }))
-                out.append(action);
-    }
-
-    std::optional<QList<A>> office() const
-    {
+        using D = ActionTable::Dropped;
+        const qsizetype n = count();
+        const qsizetype images = kind(QStringLiteral("image/*"));
+        const qsizetype pdfs = kind(QStringLiteral("application/pdf"));
+        if (images == n)
+            return D::pictures;
+        if (allExtIn(Media::foreignVideo()))
+            return D::foreignFilms;
+        if (allExtIn(Media::foreignAudio()))
+            return D::foreignSound;
+        if (kind(QStringLiteral("video/*")) == n)
+            return D::films;
+        if (kind(QStringLiteral("audio/*")) == n)
+            return D::sound;
+        if (pdfs == n)
+            return D::pdfs;
         const QSet<QString> e = extensions();
         const auto within = [&](const QSet<QString> &set) { return std::all_of(e.begin(), e.end(), [&](const QString &x) { return set.contains(x); }); };
-        QList<A> out;
-        if (within(Office::pages())) {
-            if (m_o.installed(Office::App::pages))
-                out << A::toDOCX << A::toPDF << A::toEPUB << A::toRTF << A::toText;
-            return out;
+        if (within(Office::pages()))
+            return D::wordProcessing;
+        if (within(Office::slides()))
+            return D::slides;
+        if (within(Office::sheets()))
+            return D::sheets;
+        if (within(Office::tables()))
+            return D::tables;
+        if (all([](const File &f) { return Documents::isDocument(f.path); }) || all([](const File &f) { return Documents::isEPUB(f.path); })) {
+            // Word, RTF and OpenDocument files are read by the office suite; without it a drop with one of
+            // them is offered nothing of its own.
+            static const QSet<QString> readBySuite{QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("rtf"),
+                                                   QStringLiteral("rtfd"), QStringLiteral("odt")};
+            if (m_o.installed(Office::App::pages) || all([](const File &f) { return !readBySuite.contains(f.ext); }))
+                return D::documents;
+            return std::nullopt;
         }
-        if (within(Office::slides())) {
-            if (m_o.installed(Office::App::keynote)) {
-                out << A::toPDF;
-                if (e == QSet<QString>{QStringLiteral("key")})
-                    out << A::toPPTX;
-                else if (!e.contains(QStringLiteral("key")))
-                    out << A::toKeynote;
-                out << A::slidesToImages << A::slidesToVideo;
-            }
-            return out;
-        }
-        if (within(Office::sheets())) {
-            if (m_o.installed(Office::App::numbers)) {
-                out << A::toPDF;
-                if (e == QSet<QString>{QStringLiteral("numbers")})
-                    out << A::toXLSX;
-                else if (!e.contains(QStringLiteral("numbers")))
-                    out << A::toNumbers;
-                out << A::toCSV << A::toTSV;
-            }
-            return out;
-        }
-        if (within(Office::tables())) {
-            if (e == QSet<QString>{QStringLiteral("csv")})
-                out << A::toTSV;
-            else if (e == QSet<QString>{QStringLiteral("tsv")})
-                out << A::toCSV;
-            if (m_o.installed(Office::App::numbers))
-                out << A::toXLSX << A::toNumbers << A::toPDF;
-            return out;
-        }
+        if (all([](const File &f) { return Documents::isSubtitles(f.path); }))
+            return D::subtitles;
+        if (pdfs > 0 && images + pdfs == n)
+            return D::picturesAndPdfs;
         return std::nullopt;
+    }
+
+    bool holds(const ActionTable::Offer &offer) const
+    {
+        using W = ActionTable::When;
+        const QString target = QString::fromLatin1(offer.target);
+        const QStringList names = target.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto named = [&](const File &f) { return names.contains(f.ext); };
+        if (!has(offer.needs, target))
+            return false;
+        switch (offer.when) {
+        case W::always: return true;
+        case W::oneFile: return count() == 1;
+        case W::severalFiles: return count() > 1;
+        case W::unlessAllOfType: {
+            const QString type = typeName(target);
+            return !all([&](const File &f) { return f.type && m_o.conforms(*f.type, type); });
+        }
+        case W::unlessAllNamed: return !all(named);
+        case W::onlyAllNamed: return all(named);
+        case W::unlessAnyNamed: return std::none_of(m_files.begin(), m_files.end(), named);
+        }
+        return false;
+    }
+
+    bool has(ActionTable::Needs needs, const QString &target) const
+    {
+        using N = ActionTable::Needs;
+        switch (needs) {
+        case N::nothing: return true;
+        case N::wordProcessor: return m_o.installed(Office::App::pages);
+        case N::presentations: return m_o.installed(Office::App::keynote);
+        case N::spreadsheets: return m_o.installed(Office::App::numbers);
+        case N::knownType: return m_o.known(target);
+        case N::mailHandler: return m_o.mail && m_o.mail();
+        }
+        return false;
+    }
+
+    // The offers of the rows for one kind of drop, by their places.
+    void offer(ActionTable::Dropped dropped, QList<A> &out) const
+    {
+        QList<std::pair<int, A>> placed;
+        for (const ActionTable::Row &row : ActionTable::rows())
+            for (const ActionTable::Offer &offer : row.offers)
+                if (offer.dropped == dropped && row.here && holds(offer))
+                    placed.append({offer.place, A(row.id)});
+        std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[place, action] : placed)
+            out.append(action);
     }
 
     QList<A> offered() const
     {
         QList<A> out;
-        const qsizetype n = count();
-        const qsizetype images = kind(QStringLiteral("image/*"));
-        const qsizetype pdfs = kind(QStringLiteral("application/pdf"));
-        if (images == n) {
-            const QString avif = m_o.known(QStringLiteral("image/avif")) ? QStringLiteral("image/avif") : QStringLiteral("image/*");
-            formatRule(out, {{A::toJPEG, QStringLiteral("image/jpeg")}, {A::toPNG, QStringLiteral("image/png")},
-                             {A::toHEIC, QStringLiteral("image/heif")}, {A::toTIFF, QStringLiteral("image/tiff")},
-                             {A::toBMP, QStringLiteral("image/bmp")}, {A::imageToGIF, QStringLiteral("image/gif")},
-                             {A::toWebP, QStringLiteral("image/webp")}, {A::toAVIF, avif}});
-            out << A::imageCompress << A::withoutLocation << A::cutOut << A::imagesToPDF << A::copyText;
-            if (n == 1)
-                out << A::markup << A::redact;
-        } else if (allExtIn(Media::foreignVideo())) {
-            extensionRule(out, {{A::toMP4, QStringLiteral("mp4")}, {A::toMOV, QStringLiteral("mov")}, {A::toWebM, QStringLiteral("webm")},
-                                {A::toMKV, QStringLiteral("mkv")}, {A::toAVI, QStringLiteral("avi")}, {A::toWMV, QStringLiteral("wmv")},
-                                {A::toM4A, QStringLiteral("m4a")}, {A::toMP3, QStringLiteral("mp3")}});
-        } else if (allExtIn(Media::foreignAudio())) {
-            extensionRule(out, {{A::toM4A, QStringLiteral("m4a")}, {A::toMP3, QStringLiteral("mp3")}, {A::toWAV, QStringLiteral("wav")},
-                                {A::toAIFF, QStringLiteral("aiff")}, {A::toFLAC, QStringLiteral("flac")}, {A::toOGG, QStringLiteral("ogg")},
-                                {A::toOpus, QStringLiteral("opus")}, {A::toWMA, QStringLiteral("wma")}});
-        } else if (kind(QStringLiteral("video/*")) == n) {
-            formatRule(out, {{A::toMP4, QStringLiteral("video/mp4")}, {A::toMOV, QStringLiteral("video/quicktime")}});
-            out << A::videoToGIF << A::toM4A << A::toWebM << A::toMKV << A::toAVI << A::toWMV << A::toMP3;
-            out << A::videoSmaller << A::removeAudio << A::videoNoMetadata;
-            if (n == 1)
-                out << A::trim << A::split << A::speed << A::crop << A::snapshot << A::videoRedact;
-        } else if (kind(QStringLiteral("audio/*")) == n) {
-            formatRule(out, {{A::toM4A, QStringLiteral("audio/mp4")}, {A::toWAV, QStringLiteral("audio/x-wav")},
-                             {A::toAIFF, QStringLiteral("audio/x-aiff")}, {A::toFLAC, Media::flac().name()}});
-            extensionRule(out, {{A::toMP3, QStringLiteral("mp3")}, {A::toOGG, QStringLiteral("ogg")},
-                                {A::toOpus, QStringLiteral("opus")}, {A::toWMA, QStringLiteral("wma")}});
-            out << A::audioSmaller << A::normalize << A::toMono;
-            if (n == 1)
-                out << A::trim;
-        } else if (pdfs == n) {
-            out << A::pagesToImages << A::pagesToJPEG << A::toText << A::toMarkdown << A::pdfSmaller;
-            if (n == 1)
-                out << A::pdfSplit << A::pdfNoMetadata << A::copyText << A::markup;
-            else
-                out << A::combinePDF << A::pdfSplit << A::pdfNoMetadata << A::copyText;
-        } else if (const std::optional<QList<A>> office = this->office()) {
-            out = *office;
-        } else if (all([](const File &f) { return Documents::isDocument(f.path); })
-                   || all([](const File &f) { return Documents::isEPUB(f.path); })) {
-            const std::initializer_list<std::pair<A, QSet<QString>>> table{
-                {A::toDOCX, {QStringLiteral("docx")}}, {A::toRTF, {QStringLiteral("rtf")}}, {A::toODT, {QStringLiteral("odt")}},
-                {A::toHTML, {QStringLiteral("html"), QStringLiteral("htm")}}, {A::toText, {QStringLiteral("txt")}},
-                {A::toMarkdown, {QStringLiteral("md"), QStringLiteral("markdown")}}, {A::toPDF, {}}};
-            // Word, RTF and OpenDocument files are read, and Word and RTF files written, by the office suite;
-            // without it only what is done in process is offered.
-            const bool suite = m_o.installed(Office::App::pages);
-            static const QSet<QString> readBySuite{QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("rtf"),
-                                                   QStringLiteral("rtfd"), QStringLiteral("odt")};
-            const bool readable = suite || all([](const File &f) { return !readBySuite.contains(f.ext); });
-            for (const auto &[action, already] : table)
-                if (readable && !allExtIn(already) && (suite || (action != A::toDOCX && action != A::toRTF)))
-                    out << action;
-            if (allExtIn(Office::word()) && m_o.installed(Office::App::pages))
-                out << A::toPages << A::toEPUB;
-        } else if (all([](const File &f) { return Documents::isSubtitles(f.path); })) {
-            extensionRule(out, {{A::toSRT, QStringLiteral("srt")}, {A::toVTT, QStringLiteral("vtt")}});
-            out << A::toText;
-        } else if (pdfs > 0 && images + pdfs == n) {
-            out << A::combinePDF;
-        }
-        out << A::zip << A::airDrop << A::mail << A::messages;
-        out.removeIf([&](DropAction a) { return !offeredHere(a) || (a == A::mail && !(m_o.mail && m_o.mail())); });
+        if (const std::optional<ActionTable::Dropped> kind = dropped())
+            offer(*kind, out);
+        offer(ActionTable::Dropped::anything, out);
         return out;
     }
 
@@ -254,16 +233,7 @@ const Oracle &standard()
 
 bool offeredHere(DropAction action)
 {
-    switch (action.value()) {
-    case A::airDrop:
-    case A::messages:
-    case A::toPages:
-    case A::toKeynote:
-    case A::toNumbers:
-        return false;
-    default:
-        return true;
-    }
+    return ActionTable::row(action).here;
 }
 
 QList<DropAction> available(const QList<QUrl> &urls, const Oracle &oracle)

@@ -18,7 +18,7 @@ enum class Kind {
                // cut-outs and text recognition (poppler, the office suite, OpenCV, tesseract)
 };
 
-// The executable that runs the action.
+// The executable that runs the action: its row's child (drop/actiontable.h).
 Kind forAction(DropAction action);
 // Its file name.
 QString fileName(Kind kind);

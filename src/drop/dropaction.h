@@ -16,7 +16,7 @@
 
 // One drop action: a conversion or a tool that the ring offers while files are dragged. A closed set of 71
 // cases in catalogue order; the raw value is the case name, which the settings store and the children's
-// command lines carry. The catalogue is pure data: titles, badge labels, symbols, families and groups.
+// command lines carry. What the ring knows of each is its row in drop/actiontable.h.
 class DropAction final {
 public:
     using Group = DropActionGroup;
@@ -36,6 +36,10 @@ public:
 
     enum class Family { image, pdf, video, audio, document, subtitles, slides, sheet, edit, text, archive,
                         airDrop, mail, messages };
+
+    // Who does the work: a drop-action child (conversions and the other tools that make files), an editor
+    // window in the editor child, or a sharing service the editor child hands the files to.
+    enum class Kind { conversion, editor, share };
 
     static constexpr const char *resultsKey = Settings::dropResultsKey;
     static constexpr const char *folderOnRingKey = Settings::dropFolderOnRingKey;
@@ -59,13 +63,14 @@ public:
     QString symbol() const;
     Family family() const;
     Group group() const;
+    Kind kind() const;
     // Localised: the sentence shown while the action runs.
     QString progress() const;
 
-    // The three actions that hand the files to a sharing service.
-    bool isShare() const;
+    // The actions that hand the files to a sharing service.
+    bool isShare() const { return kind() == Kind::share; }
     // The actions the drop-action child does not run: the editors, Markup and the sharing actions.
-    bool isWindowed() const;
+    bool isWindowed() const { return kind() != Kind::conversion; }
 
     // The family's colour; the system's adaptive colours become a fixed light and a fixed dark shade.
     static QColor tint(Family family, bool dark);

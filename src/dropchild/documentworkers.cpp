@@ -176,53 +176,47 @@ Route subtitles(const std::optional<QString> &into, const char *extension)
     }));
 }
 
-std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
-{
-    using A = DropAction;
-    using App = Office::App;
-    switch (action.value()) {
-    case A::toDOCX: return document(into, "docx");
-    case A::toRTF: return document(into, "rtf");
-    case A::toODT: return document(into, "odt");
-    case A::toHTML: return document(into, "html");
-    case A::toText: return document(into, "txt");
-    case A::toMarkdown: return document(into, "md");
-    case A::toPDF: return document(into, "pdf");
-    // Saving in the application's own format: the suite cannot, so these fail (they are never offered).
-    case A::toPages: return exported(into, App::pages, "pages", std::nullopt);
-    case A::toKeynote: return exported(into, App::keynote, "key", std::nullopt);
-    case A::toNumbers: return exported(into, App::numbers, "numbers", std::nullopt);
-    case A::toEPUB: return exported(into, App::pages, "epub", QString::fromLatin1(Office::Format::epub));
-    case A::toPPTX: return exported(into, App::keynote, "pptx", QString::fromLatin1(Office::Format::powerPoint));
-    // The suite's slides, five seconds each, H.264 in the MPEG-4 layout under the ".mov" name.
-    case A::slidesToVideo: return exported(into, App::keynote, "mov", QString::fromLatin1(Office::Format::movie));
-    case A::toXLSX: return exported(into, App::numbers, "xlsx", QString::fromLatin1(Office::Format::excel));
-    case A::slidesToImages:
-        return plain(into, {}, QStringLiteral("slides"), QString(), true, [](const QString &file, const QString &output, const QString &) {
-            if (!Office::exportFile(file, App::keynote, output, QString::fromLatin1(Office::Format::slideImages),
-                                    QStringLiteral("{image format:PNG}")))
-                return QStringList{};
-            return Office::made(output);
-        });
-    case A::toCSV: return table(into, "csv");
-    case A::toTSV: return table(into, "tsv");
-    case A::toSRT: return subtitles(into, "srt");
-    case A::toVTT: return subtitles(into, "vtt");
-    default:
-        return std::nullopt;
-    }
-}
+using Into = const std::optional<QString> &;
 
 } // namespace
 
-std::optional<Route> documents(DropAction action, const std::optional<QString> &into)
+const DropWork::Family &documents()
 {
-    std::optional<Route> found = routeOf(action, into);
+    using A = DropAction;
+    using App = Office::App;
     // Short: a document reads in seconds; more means a file made to stall the reader (the office suite's
     // exports keep their own limit).
-    if (found)
-        found->budget = std::chrono::minutes(3);
-    return found;
+    static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::documents).add(std::chrono::minutes(3), {
+        {A::toDOCX, [](Into into) { return document(into, "docx"); }},
+        {A::toRTF, [](Into into) { return document(into, "rtf"); }},
+        {A::toODT, [](Into into) { return document(into, "odt"); }},
+        {A::toHTML, [](Into into) { return document(into, "html"); }},
+        {A::toText, [](Into into) { return document(into, "txt"); }},
+        {A::toMarkdown, [](Into into) { return document(into, "md"); }},
+        {A::toPDF, [](Into into) { return document(into, "pdf"); }},
+        // Saving in the application's own format: the suite cannot, so these fail (they are never offered).
+        {A::toPages, [](Into into) { return exported(into, App::pages, "pages", std::nullopt); }},
+        {A::toKeynote, [](Into into) { return exported(into, App::keynote, "key", std::nullopt); }},
+        {A::toNumbers, [](Into into) { return exported(into, App::numbers, "numbers", std::nullopt); }},
+        {A::toEPUB, [](Into into) { return exported(into, App::pages, "epub", QString::fromLatin1(Office::Format::epub)); }},
+        {A::toPPTX, [](Into into) { return exported(into, App::keynote, "pptx", QString::fromLatin1(Office::Format::powerPoint)); }},
+        // The suite's slides, five seconds each, H.264 in the MPEG-4 layout under the ".mov" name.
+        {A::slidesToVideo, [](Into into) { return exported(into, App::keynote, "mov", QString::fromLatin1(Office::Format::movie)); }},
+        {A::toXLSX, [](Into into) { return exported(into, App::numbers, "xlsx", QString::fromLatin1(Office::Format::excel)); }},
+        {A::slidesToImages, [](Into into) {
+            return plain(into, {}, QStringLiteral("slides"), QString(), true, [](const QString &file, const QString &output, const QString &) {
+                if (!Office::exportFile(file, App::keynote, output, QString::fromLatin1(Office::Format::slideImages),
+                                        QStringLiteral("{image format:PNG}")))
+                    return QStringList{};
+                return Office::made(output);
+            });
+        }},
+        {A::toCSV, [](Into into) { return table(into, "csv"); }},
+        {A::toTSV, [](Into into) { return table(into, "tsv"); }},
+        {A::toSRT, [](Into into) { return subtitles(into, "srt"); }},
+        {A::toVTT, [](Into into) { return subtitles(into, "vtt"); }},
+    });
+    return family;
 }
 
 } // namespace DropWorkers

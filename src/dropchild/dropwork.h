@@ -1,14 +1,17 @@
 #pragma once
 
+#include "drop/childexecutable.h"
 #include "drop/dropaction.h"
-
 #include "drop/outcome.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 
@@ -52,11 +55,35 @@ struct Route {
     std::chrono::milliseconds budget = std::chrono::minutes(20);
 };
 
-// The routes of one family of actions; none for an action of another family.
-using Family = std::optional<Route> (*)(DropAction action, const std::optional<QString> &into);
-// The families this process runs besides zipping and the pictures, which every child runs: set once at the
-// start, before any work (each child links the back ends of its own families only).
-void serve(const QList<Family> &families);
+// One family of workers: every action it runs, registered by the action's id beside its worker, with the
+// maker of its route and the budget of its work on one file. Each drop-action child links the families of its
+// own back ends (dropchild/workers.h); the ring's table says which child runs an action (drop/actiontable.h).
+class Family final {
+public:
+    // The route of the action given where outputs go (`into`, else beside each file).
+    using Maker = std::function<Route(const std::optional<QString> &into)>;
+
+    explicit Family(ChildExecutable::Kind child) : m_child(child) {}
+    // Registers workers whose work on one file may take `budget` each.
+    Family &add(std::chrono::milliseconds budget, std::initializer_list<std::pair<DropAction, Maker>> workers);
+
+    // The child that links this family.
+    ChildExecutable::Kind child() const { return m_child; }
+    // The action's route with its budget; none for an action this family does not run.
+    std::optional<Route> route(DropAction action, const std::optional<QString> &into) const;
+    bool runs(DropAction action) const { return m_workers.contains(action); }
+
+private:
+    struct Worker {
+        Maker maker;
+        std::chrono::milliseconds budget;
+    };
+    ChildExecutable::Kind m_child;
+    QHash<DropAction, Worker> m_workers;
+};
+// The families this process runs besides the pictures' (DropWorkers::pictures()), which every child runs: set
+// once at the start, before any work.
+void serve(const QList<const Family *> &families);
 
 // The route of an action, with `into` for the outputs; an action of a family this process does not run has
 // none (logged).

@@ -106,87 +106,93 @@ Route edit(const std::optional<QString> &into, const char *suffix, bool keepForm
                 });
 }
 
-std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
+// An MPEG-4 or QuickTime movie: the streams rewrapped where they fit, else converted by the pack.
+Route movie(const std::optional<QString> &into, bool mp4)
 {
-    using A = DropAction;
-    switch (action.value()) {
-    case A::toMP4:
-    case A::toMOV: {
-        const bool mp4 = action == A::toMP4;
-        const QString ext = mp4 ? QStringLiteral("mp4") : QStringLiteral("mov");
-        return each(into, byType(mp4 ? QStringLiteral("video/mp4") : QStringLiteral("video/quicktime")), std::nullopt,
-                    fixed(mp4 ? "mp4" : "mov"),
-                    orPack([mp4](const QString &file, const QString &output, const Progress &progress) {
-                        return Media::rewrap(file, output, mp4 ? Media::FileType::mp4 : Media::FileType::mov, progress);
-                    }, ext));
-    }
-    case A::videoToGIF:
-        return each(into, {}, std::nullopt, fixed("gif"), [](const QString &file, const QString &output, const Progress &progress) {
-            return Media::gif(file, output, progress);
-        });
-    case A::toWebM: return each(into, byExtension("webm"), std::nullopt, fixed("webm"), pack(QStringLiteral("webm")));
-    case A::toAVI: return each(into, byExtension("avi"), std::nullopt, fixed("avi"), pack(QStringLiteral("avi")));
-    case A::toWMV: return each(into, byExtension("wmv"), std::nullopt, fixed("wmv"), pack(QStringLiteral("wmv")));
-    case A::toMKV:
-        // Most streams fit a Matroska file as they are: a copy first, a conversion when that fails.
-        return each(into, byExtension("mkv"), std::nullopt, fixed("mkv"), [](const QString &file, const QString &output, const Progress &progress) {
-            return FormatPack::convert(file, output, {QStringLiteral("-c"), QStringLiteral("copy")}, progress)
-                   || pack(QStringLiteral("mkv"))(file, output, progress);
-        });
-    case A::videoSmaller:
-        return each(into, {}, QStringLiteral("smaller"), fixed("mp4"), [](const QString &file, const QString &output, const Progress &progress) {
-            return Media::smallerVideo(file, output, Media::defaultShortSide, std::nullopt, progress, {});
-        });
-    case A::removeAudio:
-        return each(into, {}, L(QStringLiteral("no audio")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
-            return Media::withoutAudio(file, output, movieType(output), progress);
-        });
-    case A::videoNoMetadata:
-        return each(into, {}, L(QStringLiteral("no metadata")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
-            return Media::withoutMetadata(file, output, movieType(output), progress);
-        });
-    case A::toM4A:
-        return each(into, byType(QStringLiteral("audio/mp4")), std::nullopt, fixed("m4a"),
-                    orPack([](const QString &file, const QString &output, const Progress &progress) {
-                        return Media::m4a(file, output, progress);
-                    }, QStringLiteral("m4a")));
-    case A::toWAV: return lossless(into, QStringLiteral("audio/x-wav"), "wav");
-    case A::toAIFF: return lossless(into, QStringLiteral("audio/x-aiff"), "aiff");
-    case A::toFLAC: return lossless(into, Media::flac().name(), "flac");
-    case A::toMP3: return each(into, byExtension("mp3"), std::nullopt, fixed("mp3"), pack(QStringLiteral("mp3")));
-    case A::toOGG: return each(into, byExtension("ogg"), std::nullopt, fixed("ogg"), pack(QStringLiteral("ogg")));
-    case A::toOpus: return each(into, byExtension("opus"), std::nullopt, fixed("opus"), pack(QStringLiteral("opus")));
-    case A::toWMA: return each(into, byExtension("wma"), std::nullopt, fixed("wma"), pack(QStringLiteral("wma")));
-    case A::audioSmaller: {
-        // A copy that comes out no smaller than the sound it was made of is not kept.
-        Route r = edit(into, "smaller", false, Media::AudioOut::smaller());
-        r.worker = [worker = std::move(r.worker)](const QString &file, const Progress &progress) -> QStringList {
-            QStringList made = worker(file, progress);
-            if (!made.isEmpty() && Media::size(made.first()) >= Media::size(file)) {
-                qCWarning(lcDropChild) << "the smaller copy of" << file << "is not smaller; not kept";
-                DropNaming::removeWithLeftovers(made.first());
-                return {};
-            }
-            return made;
-        };
-        return r;
-    }
-    case A::normalize: return edit(into, "normalized", true, Media::AudioOut::normalized());
-    case A::toMono: return edit(into, "mono", true, Media::AudioOut::mono());
-    default:
-        return std::nullopt;
-    }
+    const QString ext = mp4 ? QStringLiteral("mp4") : QStringLiteral("mov");
+    return each(into, byType(mp4 ? QStringLiteral("video/mp4") : QStringLiteral("video/quicktime")), std::nullopt,
+                fixed(mp4 ? "mp4" : "mov"),
+                orPack([mp4](const QString &file, const QString &output, const Progress &progress) {
+                    return Media::rewrap(file, output, mp4 ? Media::FileType::mp4 : Media::FileType::mov, progress);
+                }, ext));
 }
+
+// Through the converter pack alone, unless the file already has the extension.
+Route packed(const std::optional<QString> &into, const char *extension)
+{
+    return each(into, byExtension(extension), std::nullopt, fixed(extension), pack(QString::fromLatin1(extension)));
+}
+
+// A copy that comes out no smaller than the sound it was made of is not kept.
+Route smallerAudio(const std::optional<QString> &into)
+{
+    Route r = edit(into, "smaller", false, Media::AudioOut::smaller());
+    r.worker = [worker = std::move(r.worker)](const QString &file, const Progress &progress) -> QStringList {
+        QStringList made = worker(file, progress);
+        if (!made.isEmpty() && Media::size(made.first()) >= Media::size(file)) {
+            qCWarning(lcDropChild) << "the smaller copy of" << file << "is not smaller; not kept";
+            DropNaming::removeWithLeftovers(made.first());
+            return {};
+        }
+        return made;
+    };
+    return r;
+}
+
+using Into = const std::optional<QString> &;
 
 } // namespace
 
-std::optional<Route> media(DropAction action, const std::optional<QString> &into)
+const DropWork::Family &media()
 {
-    std::optional<Route> found = routeOf(action, into);
+    using A = DropAction;
     // Generous: hours of footage decode and encode here.
-    if (found)
-        found->budget = std::chrono::hours(6);
-    return found;
+    static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::media).add(std::chrono::hours(6), {
+        {A::toMP4, [](Into into) { return movie(into, true); }},
+        {A::toMOV, [](Into into) { return movie(into, false); }},
+        {A::videoToGIF, [](Into into) {
+            return each(into, {}, std::nullopt, fixed("gif"), [](const QString &file, const QString &output, const Progress &progress) {
+                return Media::gif(file, output, progress);
+            });
+        }},
+        {A::toWebM, [](Into into) { return packed(into, "webm"); }},
+        {A::toAVI, [](Into into) { return packed(into, "avi"); }},
+        {A::toWMV, [](Into into) { return packed(into, "wmv"); }},
+        // Most streams fit a Matroska file as they are: a copy first, a conversion when that fails.
+        {A::toMKV, [](Into into) {
+            return each(into, byExtension("mkv"), std::nullopt, fixed("mkv"), [](const QString &file, const QString &output, const Progress &progress) {
+                return FormatPack::convert(file, output, {QStringLiteral("-c"), QStringLiteral("copy")}, progress)
+                       || pack(QStringLiteral("mkv"))(file, output, progress);
+            });
+        }},
+        {A::removeAudio, [](Into into) {
+            return each(into, {}, L(QStringLiteral("no audio")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
+                return Media::withoutAudio(file, output, movieType(output), progress);
+            });
+        }},
+        {A::videoNoMetadata, [](Into into) {
+            return each(into, {}, L(QStringLiteral("no metadata")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
+                return Media::withoutMetadata(file, output, movieType(output), progress);
+            });
+        }},
+        {A::toM4A, [](Into into) {
+            return each(into, byType(QStringLiteral("audio/mp4")), std::nullopt, fixed("m4a"),
+                        orPack([](const QString &file, const QString &output, const Progress &progress) {
+                            return Media::m4a(file, output, progress);
+                        }, QStringLiteral("m4a")));
+        }},
+        {A::toWAV, [](Into into) { return lossless(into, QStringLiteral("audio/x-wav"), "wav"); }},
+        {A::toAIFF, [](Into into) { return lossless(into, QStringLiteral("audio/x-aiff"), "aiff"); }},
+        {A::toFLAC, [](Into into) { return lossless(into, Media::flac().name(), "flac"); }},
+        {A::toMP3, [](Into into) { return packed(into, "mp3"); }},
+        {A::toOGG, [](Into into) { return packed(into, "ogg"); }},
+        {A::toOpus, [](Into into) { return packed(into, "opus"); }},
+        {A::toWMA, [](Into into) { return packed(into, "wma"); }},
+        {A::audioSmaller, [](Into into) { return smallerAudio(into); }},
+        {A::normalize, [](Into into) { return edit(into, "normalized", true, Media::AudioOut::normalized()); }},
+        {A::toMono, [](Into into) { return edit(into, "mono", true, Media::AudioOut::mono()); }},
+    });
+    return family;
 }
 
 } // namespace DropWorkers

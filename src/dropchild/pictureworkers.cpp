@@ -1,5 +1,6 @@
 #include "dropchild/workers.h"
 
+#include "backends/archive/archive.h"
 #include "convert/formatpack.h"
 #include "dropchild/images.h"
 #include "dropchild/logging.h"
@@ -110,56 +111,70 @@ Route together(DropAction action, const std::optional<QString> &into)
     return r;
 }
 
-std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
+// Every dropped file into one archive: the single file's whole name + ".zip", else "Archive.zip", in `into` or
+// the first file's folder.
+Route zip(const std::optional<QString> &into)
 {
-    using A = DropAction;
-    switch (action.value()) {
-    case A::toJPEG: return conversion(into, "image/jpeg", "jpg", Format::jpeg);
-    case A::toPNG: return conversion(into, "image/png", "png", Format::png);
-    case A::toHEIC: return conversion(into, "image/heif", "heic", Format::heic);
-    case A::toTIFF: return conversion(into, "image/tiff", "tiff", Format::tiff);
-    case A::toBMP: return conversion(into, "image/bmp", "bmp", Format::bmp);
-    case A::imageToGIF: return conversion(into, "image/gif", "gif", Format::gif);
-    case A::toWebP:
-        // No file is left alone: a WebP dropped with others is written again like them.
-        return route(Mode::plain, {}, into, single(std::nullopt, fixed(QStringLiteral("webp")),
-                                                   [](const QString &file, const QString &output, const Progress &progress) {
-                                                       return Images::convert(file, output, Format::webp, progress);
-                                                   }));
-    case A::toAVIF: return throughPack(into, "avif", Format::avif);
-    case A::imagesToPDF:
-    case A::combinePDF:
-        return together(action, into);
-    case A::withoutLocation:
-        return route(Mode::plain, {}, into,
-                     single(QStringLiteral("no location"), [](const QString &file) { return QFileInfo(file).suffix(); },
-                            [](const QString &file, const QString &output, const Progress &) { return withoutLocation(file, output); }));
-    case A::pdfSplit:
-        return PictureRoutes::perPage(into, [](const QString &file, const QString &folder) {
-            return PDFs::split(file, DropNaming::baseName(file), folder);
-        });
-    case A::pdfSmaller:
-        return route(Mode::plain, {}, into,
-                     single(QStringLiteral("smaller"), fixed(QStringLiteral("pdf")),
-                            [](const QString &file, const QString &output, const Progress &) { return PDFs::smaller(file, output); }));
-    case A::pdfNoMetadata:
-        return route(Mode::plain, {}, into,
-                     single(L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")),
-                            [](const QString &file, const QString &output, const Progress &) { return PDFs::withoutMetadata(file, output); }));
-    default:
-        return std::nullopt;
-    }
+    Route r;
+    r.mode = Mode::together;
+    r.together = [into](const QStringList &files) -> std::optional<QString> {
+        if (files.isEmpty())
+            return std::nullopt;
+        const QString name = files.size() == 1 ? QFileInfo(files.first()).fileName() : L(QStringLiteral("Archive"));
+        DropNaming::Output output(name, std::nullopt, QStringLiteral("zip"), DropNaming::outputFolder(files.first(), into));
+        return output.keep(Archive::zip(files, output.path()));
+    };
+    return r;
 }
+
+// Each file to one output with `suffix`, written by `write`.
+Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
+              std::function<bool(const QString &file, const QString &output)> write)
+{
+    return route(Mode::plain, {}, into,
+                 single(suffix, std::move(extension), [write = std::move(write)](const QString &file, const QString &output, const Progress &) {
+                     return write(file, output);
+                 }));
+}
+
+using Into = const std::optional<QString> &;
 
 } // namespace
 
-std::optional<Route> pictures(DropAction action, const std::optional<QString> &into)
+const DropWork::Family &pictures()
 {
-    std::optional<Route> found = routeOf(action, into);
+    using A = DropAction;
     // Ample time for a picture: a large HEIC encodes for minutes on a busy machine.
-    if (found)
-        found->budget = std::chrono::minutes(20);
-    return found;
+    static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::pictures).add(std::chrono::minutes(20), {
+        {A::toJPEG, [](Into into) { return conversion(into, "image/jpeg", "jpg", Format::jpeg); }},
+        {A::toPNG, [](Into into) { return conversion(into, "image/png", "png", Format::png); }},
+        {A::toHEIC, [](Into into) { return conversion(into, "image/heif", "heic", Format::heic); }},
+        {A::toTIFF, [](Into into) { return conversion(into, "image/tiff", "tiff", Format::tiff); }},
+        {A::toBMP, [](Into into) { return conversion(into, "image/bmp", "bmp", Format::bmp); }},
+        {A::imageToGIF, [](Into into) { return conversion(into, "image/gif", "gif", Format::gif); }},
+        // No file is left alone: a WebP dropped with others is written again like them.
+        {A::toWebP, [](Into into) {
+            return route(Mode::plain, {}, into, single(std::nullopt, fixed(QStringLiteral("webp")),
+                                                       [](const QString &file, const QString &output, const Progress &progress) {
+                                                           return Images::convert(file, output, Format::webp, progress);
+                                                       }));
+        }},
+        {A::toAVIF, [](Into into) { return throughPack(into, "avif", Format::avif); }},
+        {A::imagesToPDF, [](Into into) { return together(DropAction::imagesToPDF, into); }},
+        {A::combinePDF, [](Into into) { return together(DropAction::combinePDF, into); }},
+        {A::withoutLocation, [](Into into) {
+            return cleaned(into, QStringLiteral("no location"), [](const QString &file) { return QFileInfo(file).suffix(); }, withoutLocation);
+        }},
+        {A::pdfSplit, [](Into into) {
+            return PictureRoutes::perPage(into, [](const QString &file, const QString &folder) {
+                return PDFs::split(file, DropNaming::baseName(file), folder);
+            });
+        }},
+        {A::pdfSmaller, [](Into into) { return cleaned(into, QStringLiteral("smaller"), fixed(QStringLiteral("pdf")), PDFs::smaller); }},
+        {A::pdfNoMetadata, [](Into into) { return cleaned(into, L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")), PDFs::withoutMetadata); }},
+        {A::zip, [](Into into) { return zip(into); }},
+    });
+    return family;
 }
 
 } // namespace DropWorkers

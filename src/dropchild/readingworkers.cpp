@@ -28,52 +28,53 @@ bool isPdf(const QString &file)
     return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
 }
 
-std::optional<Route> routeOf(DropAction action, const std::optional<QString> &into)
+// The text of pictures (recognised) and PDFs (as they hold it), the texts joined by the drop.
+Route text()
 {
-    using A = DropAction;
-    switch (action.value()) {
-    case A::cutOut:
-        return PictureRoutes::route(Mode::plain, {}, into,
-                                    single(L(QStringLiteral("cut out")), fixed(QStringLiteral("png")),
-                                           [](const QString &file, const QString &output, const Progress &progress) {
-                                               return Images::cutOut(file, output, progress);
-                                           }));
-    case A::pagesToImages:
-        return perPage(into, [](const QString &file, const QString &folder) {
-            return PDFs::pages(file, DropNaming::baseName(file), folder, Format::png);
-        });
-    case A::pagesToJPEG:
-        return perPage(into, [](const QString &file, const QString &folder) {
-            return PDFs::pages(file, DropNaming::baseName(file), folder, Format::jpeg);
-        });
-    case A::copyText: {
-        Route r;
-        r.mode = Mode::plain;
-        r.text = [](const QString &file, const Progress &progress) -> std::optional<QString> {
-            if (isPdf(file))
-                return PDFs::text(file, progress);
-            const std::optional<QImage> image = Images::upright(file, 4096);
-            if (!image)
-                return std::nullopt;
-            return Images::text(*image, progress);
-        };
-        return r;
-    }
-    default:
-        return std::nullopt;
-    }
+    Route r;
+    r.mode = Mode::plain;
+    r.text = [](const QString &file, const Progress &progress) -> std::optional<QString> {
+        if (isPdf(file))
+            return PDFs::text(file, progress);
+        const std::optional<QImage> image = Images::upright(file, 4096);
+        if (!image)
+            return std::nullopt;
+        return Images::text(*image, progress);
+    };
+    return r;
 }
+
+using Into = const std::optional<QString> &;
 
 } // namespace
 
-std::optional<Route> reading(DropAction action, const std::optional<QString> &into)
+const DropWork::Family &reading()
 {
-    std::optional<Route> found = routeOf(action, into);
+    using A = DropAction;
     // Ample time for pictures and pages, short for text (a page reads in seconds; more means a file made to
     // stall the reader).
-    if (found)
-        found->budget = action == DropAction::copyText ? std::chrono::minutes(3) : std::chrono::minutes(20);
-    return found;
+    static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::documents)
+        .add(std::chrono::minutes(20), {
+            {A::cutOut, [](Into into) {
+                return PictureRoutes::route(Mode::plain, {}, into,
+                                            single(L(QStringLiteral("cut out")), fixed(QStringLiteral("png")),
+                                                   [](const QString &file, const QString &output, const Progress &progress) {
+                                                       return Images::cutOut(file, output, progress);
+                                                   }));
+            }},
+            {A::pagesToImages, [](Into into) {
+                return perPage(into, [](const QString &file, const QString &folder) {
+                    return PDFs::pages(file, DropNaming::baseName(file), folder, Format::png);
+                });
+            }},
+            {A::pagesToJPEG, [](Into into) {
+                return perPage(into, [](const QString &file, const QString &folder) {
+                    return PDFs::pages(file, DropNaming::baseName(file), folder, Format::jpeg);
+                });
+            }},
+        })
+        .add(std::chrono::minutes(3), {{A::copyText, [](Into) { return text(); }}});
+    return family;
 }
 
 } // namespace DropWorkers

@@ -1,38 +1,37 @@
 #include "dropchild/workers.h"
 
-#include "backends/archive/archive.h"
-#include "drop/naming.h"
 #include "dropchild/logging.h"
-#include "ring/localization.h"
-
-#include <QFileInfo>
-
-namespace DropWorkers {
-
-std::optional<QString> zip(const QStringList &files, const std::optional<QString> &into)
-{
-    if (files.isEmpty())
-        return std::nullopt;
-    const QString name = files.size() == 1 ? QFileInfo(files.first()).fileName() : L(QStringLiteral("Archive"));
-    DropNaming::Output output(name, std::nullopt, QStringLiteral("zip"), DropNaming::outputFolder(files.first(), into));
-    return output.keep(Archive::zip(files, output.path()));
-}
-
-} // namespace DropWorkers
 
 namespace DropWork {
 
 namespace {
 
-QList<Family> &served()
+QList<const Family *> &served()
 {
-    static QList<Family> families;
+    static QList<const Family *> families;
     return families;
 }
 
 } // namespace
 
-void serve(const QList<Family> &families)
+Family &Family::add(std::chrono::milliseconds budget, std::initializer_list<std::pair<DropAction, Maker>> workers)
+{
+    for (const auto &[action, maker] : workers)
+        m_workers.insert(action, Worker{maker, budget});
+    return *this;
+}
+
+std::optional<Route> Family::route(DropAction action, const std::optional<QString> &into) const
+{
+    const auto found = m_workers.constFind(action);
+    if (found == m_workers.cend())
+        return std::nullopt;
+    Route route = found->maker(into);
+    route.budget = found->budget;
+    return route;
+}
+
+void serve(const QList<const Family *> &families)
 {
     served() = families;
 }
@@ -41,16 +40,10 @@ Route route(DropAction action, const std::optional<QString> &into)
 {
     if (action.isWindowed())
         return {}; // an editor window or a sharing service does these
-    if (action == DropAction::zip) {
-        Route zip;
-        zip.mode = Mode::together;
-        zip.together = [into](const QStringList &files) { return DropWorkers::zip(files, into); };
-        return zip;
-    }
-    if (std::optional<Route> found = DropWorkers::pictures(action, into))
+    if (std::optional<Route> found = DropWorkers::pictures().route(action, into))
         return *found;
-    for (const Family family : std::as_const(served()))
-        if (std::optional<Route> found = family(action, into))
+    for (const Family *family : std::as_const(served()))
+        if (std::optional<Route> found = family->route(action, into))
             return *found;
     qCWarning(lcDropChild) << "this drop-action child does not run" << action.rawValue();
     return {};

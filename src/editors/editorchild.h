@@ -27,9 +27,9 @@ struct Arguments {
 // value is the argument after its first occurrence, and only when that stands before "--".
 std::optional<Arguments> parse(const QStringList &arguments);
 
-// One editor of the child: what it is called, the word of its window title and its content size.
+// One editor of the child, as its row in editors/editortable.h holds it: the word of its window title and its
+// content size.
 struct Editor {
-    QString className;
     QString titleWord; // not localised: the editor passes it through L()
     QSize size;
     bool allFiles = false; // given every file; the others edit the first

@@ -1,6 +1,7 @@
 // Which actions fit which dragged files: every case of the availability rules, over a fake type oracle and a
 // fake office suite, and the real MIME database's answers for ordinary files.
 #include "convert/office.h"
+#include "drop/actiontable.h"
 #include "drop/availability.h"
 #include "platform/preferences.h"
 #include "temphome.h"
@@ -148,6 +149,22 @@ private slots:
         QFETCH(bool, avif);
         const Fake fake{office, avif};
         QTEST(raws(Availability::available(files(names), fake.oracle())), "expected");
+    }
+
+    // Every action this desktop can do is offered for some drop, and every rule that compares the files with a
+    // target names one: a row added without its availability rule shows here, not as a tile that never comes.
+    void everyRowHasARule()
+    {
+        using W = ActionTable::When;
+        for (const ActionTable::Row &row : ActionTable::rows()) {
+            const bool offered = std::any_of(row.offers.begin(), row.offers.end(), [](const ActionTable::Offer &) { return true; });
+            QVERIFY2(offered || !row.here, row.raw);
+            for (const ActionTable::Offer &offer : row.offers) {
+                const bool compares = offer.when == W::unlessAllOfType || offer.when == W::unlessAllNamed
+                                      || offer.when == W::onlyAllNamed || offer.when == W::unlessAnyNamed;
+                QVERIFY2(!compares || *offer.target, row.raw);
+            }
+        }
     }
 
     void mailNeedsAMailHandler()

@@ -4,6 +4,7 @@
 #include "convert/formatpack.h"
 #include "convert/media.h"
 #include "backends/archive/archive.h"
+#include "drop/actiontable.h"
 #include "drop/childexecutable.h"
 #include "dropchild/dropwork.h"
 #include "dropchild/workers.h"
@@ -100,7 +101,7 @@ class DropWorkTest final : public QObject {
 
 private slots:
     // The work of every child at once: this process routes each family.
-    void initTestCase() { DropWork::serve({DropWorkers::media, DropWorkers::documents, DropWorkers::reading}); }
+    void initTestCase() { DropWork::serve({&DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()}); }
 
     void modes_data()
     {
@@ -184,22 +185,23 @@ private slots:
         }
     }
 
-    // The ring starts each action's own child, and that child routes the action: the table of the children
-    // and the families they link agree, and no action belongs to two families.
+    // The ring starts each action's own child, and that child routes the action: every conversion's row names
+    // the child whose families register its worker, exactly one family registers it, and no family registers
+    // what the drop children do not run (a row added without its worker, or a worker without its row's child).
     void eachActionRunsInItsOwnChild()
     {
-        using Kind = ChildExecutable::Kind;
-        for (DropAction action : DropAction::allCases()) {
-            if (action.isWindowed())
-                continue;
-            QList<Kind> routedBy;
-            if (action == DropAction::zip || DropWorkers::pictures(action, std::nullopt))
-                routedBy << Kind::pictures;
-            if (DropWorkers::media(action, std::nullopt))
-                routedBy << Kind::media;
-            if (DropWorkers::documents(action, std::nullopt) || DropWorkers::reading(action, std::nullopt))
-                routedBy << Kind::documents;
-            QVERIFY2(routedBy == QList<Kind>{ChildExecutable::forAction(action)}, qPrintable(action.rawValue()));
+        const QList<const DropWork::Family *> families{&DropWorkers::pictures(), &DropWorkers::media(),
+                                                       &DropWorkers::documents(), &DropWorkers::reading()};
+        for (const ActionTable::Row &row : ActionTable::rows()) {
+            const DropAction action(row.id);
+            QList<ChildExecutable::Kind> runBy;
+            for (const DropWork::Family *family : families)
+                if (family->runs(action))
+                    runBy << family->child();
+            const QList<ChildExecutable::Kind> expected = action.isWindowed() ? QList<ChildExecutable::Kind>{}
+                                                                               : QList<ChildExecutable::Kind>{row.child};
+            QVERIFY2(runBy == expected, qPrintable(action.rawValue()));
+            QCOMPARE(ChildExecutable::forAction(action), row.child);
         }
     }
 

@@ -1,6 +1,7 @@
 // The editor child's command line, its editors, its exit statuses and its report file; the parent's choice of
 // note from a report and from the way the child ended.
 #include "editors/editorchild.h"
+#include "editors/editortable.h"
 #include "drop/reportfile.h"
 #include "drop/windowed.h"
 #include "editorfixtures.h"
@@ -89,33 +90,42 @@ private slots:
     void editors_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("allFiles");
-        QTest::newRow("imageCompress") << "imageCompress" << "ImageCompressEditor" << "Compress" << QSize(540, 360) << true;
-        QTest::newRow("videoSmaller") << "videoSmaller" << "CompressEditor" << "Compress" << QSize(520, 330) << true;
-        QTest::newRow("trim") << "trim" << "TrimEditor" << "Trim" << QSize(760, 500) << false;
-        QTest::newRow("split") << "split" << "SplitEditor" << "Split" << QSize(780, 600) << false;
-        QTest::newRow("speed") << "speed" << "SpeedEditor" << "Speed" << QSize(760, 540) << false;
-        QTest::newRow("redact") << "redact" << "RedactEditor" << "Redact" << QSize(900, 680) << false;
-        QTest::newRow("crop") << "crop" << "CropEditor" << "Crop" << QSize(820, 680) << false;
-        QTest::newRow("snapshot") << "snapshot" << "SnapshotEditor" << "Snapshots" << QSize(780, 660) << false;
-        QTest::newRow("videoRedact") << "videoRedact" << "VideoRedactEditor" << "Redact" << QSize(840, 720) << false;
+        QTest::newRow("imageCompress") << "imageCompress" << "Compress" << QSize(540, 360) << true;
+        QTest::newRow("videoSmaller") << "videoSmaller" << "Compress" << QSize(520, 330) << true;
+        QTest::newRow("trim") << "trim" << "Trim" << QSize(760, 500) << false;
+        QTest::newRow("split") << "split" << "Split" << QSize(780, 600) << false;
+        QTest::newRow("speed") << "speed" << "Speed" << QSize(760, 540) << false;
+        QTest::newRow("redact") << "redact" << "Redact" << QSize(900, 680) << false;
+        QTest::newRow("crop") << "crop" << "Crop" << QSize(820, 680) << false;
+        QTest::newRow("snapshot") << "snapshot" << "Snapshots" << QSize(780, 660) << false;
+        QTest::newRow("videoRedact") << "videoRedact" << "Redact" << QSize(840, 720) << false;
     }
     void editors()
     {
         QFETCH(QString, action);
-        QFETCH(QString, className);
         QFETCH(QString, word);
         QFETCH(QSize, size);
         QFETCH(bool, allFiles);
         const std::optional<EditorChild::Editor> editor = EditorChild::editor(*DropAction::fromRaw(action));
         QVERIFY(editor);
-        QCOMPARE(editor->className, className);
         QCOMPARE(editor->titleWord, word);
         QCOMPARE(editor->size, size);
         QCOMPARE(editor->allFiles, allFiles);
+    }
+
+    // Every editor action the child opens has its row with a maker, and only editor actions have one: Markup
+    // is the one editor action with no editor built (the child ends with 2 for it).
+    void everyEditorActionHasItsMaker()
+    {
+        for (const DropAction action : DropAction::allCases()) {
+            const EditorTable::Row *row = EditorTable::row(action);
+            const bool built = action.kind() == DropAction::Kind::editor && action != DropAction::markup;
+            QVERIFY2(bool(row) == built, qPrintable(action.rawValue()));
+            QVERIFY2(!row || row->make, qPrintable(action.rawValue()));
+        }
     }
 
     // Only the editor actions have an editor; the sharing actions and Markup have none.
