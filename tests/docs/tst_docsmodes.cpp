@@ -1,5 +1,5 @@
 // The renderers as a person runs them: the executable's modes, their files, lines and exit statuses. The
-// film is encoded by the real ffmpeg and read back with ffprobe.
+// film is encoded in process and read back with ffprobe.
 #include "temphome.h"
 #include "testrunner.h"
 

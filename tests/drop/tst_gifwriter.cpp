@@ -156,6 +156,24 @@ private slots:
         QCOMPARE(back[1].first.pixel(15, 5), qRgb(0, 200, 0));
     }
 
+    // The smallest pictures, and one with no opaque pixel at all (a palette of no colours).
+    void edgePictures_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::newRow("one pixel") << filled(QSize(1, 1), qRgb(255, 255, 255));
+        QTest::newRow("one row") << filled(QSize(7, 1), qRgb(0, 0, 0));
+        QTest::newRow("all clear") << filled(QSize(3, 5), qRgba(0, 0, 0, 0));
+    }
+    void edgePictures()
+    {
+        QFETCH(QImage, picture);
+        const std::optional<QByteArray> bytes = GifWriter::still(picture);
+        QVERIFY(bytes);
+        const auto back = readBack(*bytes);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].first, picture);
+    }
+
     void refusals()
     {
         QVERIFY(!GifWriter::still(QImage()));

@@ -158,12 +158,8 @@ private:
             av_frame_unref(m_frame.get());
             return kept;
         }
-        if (received == AVERROR_EOF) {
-            m_ended = true;
-            return true;
-        }
-        qCWarning(lcMedia) << "cannot decode the sound of" << m_path << av::errorText(received);
-        return false;
+        m_ended = received == AVERROR_EOF;
+        return m_ended;
     }
 
     bool keep(const AVFrame *frame)

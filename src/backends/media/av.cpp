@@ -264,6 +264,8 @@ int receiveFrame(AVFormatContext *input, AVCodecContext *decoder, int streamInde
 {
     for (;;) {
         const int received = avcodec_receive_frame(decoder, frame);
+        if (received < 0 && received != AVERROR(EAGAIN) && received != AVERROR_EOF)
+            qCWarning(lcMedia) << "cannot decode" << QString::fromUtf8(input->url) << errorText(received);
         if (received != AVERROR(EAGAIN))
             return received;
         if (flushed)

@@ -102,7 +102,7 @@ Codec openDecoder(const AVStream *stream, bool threads = true);
 
 // The next decoded frame of stream `streamIndex` into `frame`, reading packets from `input` as `decoder`
 // asks for them: 0 with a frame, AVERROR_EOF once the decoder is drained, another negative code when
-// decoding fails. Packets of other streams are passed over, one the decoder refuses is skipped (a debug
+// decoding fails (logged here). Packets of other streams are passed over, one the decoder refuses is skipped (a debug
 // line); the end of the file, or a cut-off one, flushes the decoder so that what it holds still comes out
 // (`flushed` says it did: false again after a seek).
 int receiveFrame(AVFormatContext *input, AVCodecContext *decoder, int streamIndex, AVPacket *packet, AVFrame *frame,

@@ -100,10 +100,7 @@ bool SoundReader::decodeMore()
                             converted.begin() + std::ptrdiff_t(size_t(made) * size_t(m_channels)));
             return true;
         }
-        if (received == AVERROR_EOF)
-            m_ended = true;
-        else
-            qCWarning(lcMedia) << "cannot decode the sound" << av::errorText(received);
+        m_ended = received == AVERROR_EOF;
         return false;
     }
 }

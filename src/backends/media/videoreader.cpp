@@ -90,10 +90,7 @@ bool VideoReader::decode()
         m_hasPending = true;
         return true;
     }
-    if (received == AVERROR_EOF)
-        m_ended = true;
-    else
-        qCWarning(lcMedia) << "cannot decode a frame" << av::errorText(received);
+    m_ended = received == AVERROR_EOF;
     return false;
 }
 
