@@ -32,12 +32,11 @@ constexpr double presetSides[] = {1080, 720, 480};
 CompressEditor::CompressEditor(const QStringList &files, const std::optional<QString> &into, Services services)
     : CompressionWindow(files, into, L(entry().titleWord), entry().size, std::move(services))
 {
-    const qsizetype n = files.size();
-    if (n > 1)
-        window()->setWindowTitle(L(QStringLiteral("Compress %@ videos"), QString::number(n)));
     window()->setMinimumSize(480, 300);
+    const QString n = QString::number(files.size());
     Form form;
-    form.count = L(QStringLiteral("%@ videos"), QString::number(n));
+    form.title = L(QStringLiteral("Compress %@ videos"), n);
+    form.count = L(QStringLiteral("%@ videos"), n);
     form.presets = {L(QStringLiteral("High · 1080p")), L(QStringLiteral("Medium · 720p")), L(QStringLiteral("Small · 480p"))};
     form.target = QStringLiteral("25");
     form.unit = new QLabel(L(QStringLiteral("MB")));

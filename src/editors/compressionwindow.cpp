@@ -26,6 +26,8 @@ CompressionWindow::CompressionWindow(const QStringList &files, const std::option
 void CompressionWindow::build(const Form &form)
 {
     const qsizetype n = m_files.size();
+    if (n > 1)
+        window()->setWindowTitle(form.title);
     m_modes = EditorControls::choices({L(QStringLiteral("Preset")), L(QStringLiteral("File Size")), L(QStringLiteral("Percentage"))},
                                       [this](int index) { setMode(index); });
     m_presetCount = int(form.presets.size());

@@ -36,6 +36,7 @@ public:
 protected:
     // What one editor puts into the form.
     struct Form {
+        QString title;            // the window's title for more than one file: "Compress 3 videos"
         QString count;            // "3 videos", for more than one file
         QStringList presets;      // the preset row's titles
         QString target;           // the size typed at first

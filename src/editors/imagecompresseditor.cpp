@@ -34,17 +34,16 @@ constexpr int sampleCount = 3;
 ImageCompressEditor::ImageCompressEditor(const QStringList &files, const std::optional<QString> &into, Services services)
     : CompressionWindow(files, into, L(entry().titleWord), entry().size, std::move(services))
 {
-    const qsizetype n = files.size();
-    if (n > 1)
-        window()->setWindowTitle(L(QStringLiteral("Compress %@ images"), QString::number(n)));
     m_formats = EditorControls::choices({QStringLiteral("JPEG"), QStringLiteral("HEIC")}, [this](int index) { setFormat(index); });
     m_format = allHeic(files) ? 1 : 0;
     EditorControls::checkChoice(m_formats, m_format);
     m_unit = new QComboBox;
     m_unit->addItems({QStringLiteral("KB"), QStringLiteral("MB")});
     connect(m_unit, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+    const QString n = QString::number(files.size());
     Form form;
-    form.count = L(QStringLiteral("%@ images"), QString::number(n));
+    form.title = L(QStringLiteral("Compress %@ images"), n);
+    form.count = L(QStringLiteral("%@ images"), n);
     for (const ImageCompression::Preset &preset : ImageCompression::presets())
         form.presets << L(preset.title);
     form.target = QStringLiteral("500");

@@ -144,12 +144,7 @@ std::optional<QList<double>> SnapshotEditor::added(const QList<double> &times, d
 {
     if (!std::isfinite(at))
         return std::nullopt;
-    if (std::any_of(times.begin(), times.end(), [at](double t) { return std::abs(t - at) < nearest; }))
-        return std::nullopt;
-    QList<double> result = times;
-    result << at;
-    std::stable_sort(result.begin(), result.end());
-    return result;
+    return withMark(times, at, nearest);
 }
 
 QString SnapshotEditor::countText(qsizetype frames)

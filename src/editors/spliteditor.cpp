@@ -96,12 +96,7 @@ std::optional<QList<double>> SplitEditor::added(const QList<double> &splits, dou
 {
     if (!(at > gap && at < duration - gap))
         return std::nullopt;
-    if (std::any_of(splits.begin(), splits.end(), [at](double s) { return std::abs(s - at) < gap; }))
-        return std::nullopt;
-    QList<double> result = splits;
-    result << at;
-    std::stable_sort(result.begin(), result.end());
-    return result;
+    return withMark(splits, at, gap);
 }
 
 QList<TimeRange> SplitEditor::parts(double duration, QList<double> splits)

@@ -9,6 +9,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 VideoEditor::VideoEditor(const QString &source, const std::optional<QString> &into, const QString &titleWord,
@@ -67,6 +68,16 @@ void VideoEditor::layout(BoxOverlay *overlay, const QList<QWidget *> &controls)
     for (QWidget *control : controls)
         stack->addWidget(control);
     EditorWindow::layout(m_stage, rows);
+}
+
+std::optional<QList<double>> VideoEditor::withMark(const QList<double> &marks, double at, double apart)
+{
+    if (std::any_of(marks.begin(), marks.end(), [at, apart](double mark) { return std::abs(mark - at) < apart; }))
+        return std::nullopt;
+    QList<double> result = marks;
+    result << at;
+    std::stable_sort(result.begin(), result.end());
+    return result;
 }
 
 EditorOutputs::OutputType VideoEditor::savedType(const QString &source)

@@ -44,6 +44,9 @@ public:
 
     // The container and extension of an edited copy of `source`: its own, but a movie container for sound.
     static EditorOutputs::OutputType savedType(const QString &source);
+    // Times marked on the film (stills, split points) with `at` added in order; none when a mark lies closer
+    // to it than `apart` seconds.
+    static std::optional<QList<double>> withMark(const QList<double> &marks, double at, double apart);
 
 signals:
     // Once, when the film is ready.
