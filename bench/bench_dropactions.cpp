@@ -1,6 +1,7 @@
 // Drop actions while a drag goes on: which actions fit 200 dragged files (the ring asks on the main thread at
 // every layout of the groups and every fan-out), and drawing an action's tile.
 
+#include "drop/actiontiles.h"
 #include "drop/availability.h"
 #include "drop/dropaction.h"
 #include "platform/preferences.h"
@@ -58,7 +59,7 @@ void actionTile(benchmark::State &state)
 {
     const DropAction action = state.range(0) ? DropAction::zip : DropAction::toJPEG;
     for (auto _ : state)
-        benchmark::DoNotOptimize(action.icon(true, 128));
+        benchmark::DoNotOptimize(ActionTiles::icon(action, true, 128));
 }
 BENCHMARK(actionTile)->Arg(0)->Arg(1)->ArgName("symbol")->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 
 #include "app/dropservices.h"
 #include "app/logging.h"
+#include "drop/actiontiles.h"
 #include "drop/availability.h"
 #include "drop/promised.h"
 #include "platform/imagedatapromises.h"
@@ -150,14 +151,14 @@ void fillActionGroups(RingControllerServices &s, bool offered)
     s.actionGroups = [](const QList<QUrl> &files, bool dark) {
         QList<RingApp> entries;
         for (const DropAction::Group group : Availability::groups(files))
-            entries << RingApp::actions(group, DropAction::groupIcon(group, dark, files));
+            entries << RingApp::actions(group, ActionTiles::groupIcon(group, dark, files));
         return entries;
     };
     s.actionChips = [](DropActionGroup group, const QList<QUrl> &files) {
         QList<WindowChip> chips;
         for (const DropAction action : Availability::actions(group, files))
             chips << WindowChip(WindowChip::Action{action.rawValue(), action.title(), [action](bool dark) {
-                return QIcon(QPixmap::fromImage(action.icon(dark, 256)));
+                return QIcon(QPixmap::fromImage(ActionTiles::icon(action, dark, 256)));
             }});
         return chips;
     };

@@ -6,6 +6,7 @@
 #include "drop/droprunner.h"
 #include "drop/notepanel.h"
 #include "drop/resultnote.h"
+#include "drop/resultsfolder.h"
 #include "drop/windowed.h"
 #include "platform/executables.h"
 #include "platform/fileviewer.h"
@@ -64,7 +65,7 @@ DropServices::DropServices(const QString &program, QObject *parent)
     runner.beep = platform::beep;
     runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     runner.note = [](const QString &label) { MemoryLog::process().note([label] { return label; }); };
-    runner.makeFolder = [](const QString &folder) { DropAction::makeFolder(folder); };
+    runner.makeFolder = [](const QString &folder) { ResultsFolder::makeFolder(folder); };
     runner.openWindowed = [w = m_windowed](DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at) {
         w->open(action, files, into, at);
     };

@@ -1,5 +1,6 @@
 #include "docs/sampleactions.h"
 
+#include "drop/actiontiles.h"
 #include "drop/availability.h"
 
 #include <QIcon>
@@ -24,13 +25,13 @@ QList<DropAction::Group> groups()
 
 RingApp slot(DropAction::Group group, bool dark)
 {
-    return RingApp::actions(group, DropAction::groupIcon(group, dark, files()));
+    return RingApp::actions(group, ActionTiles::groupIcon(group, dark, files()));
 }
 
 WindowChip chip(DropAction action)
 {
     return WindowChip(WindowChip::Action{action.rawValue(), action.title(), [action](bool dark) {
-                                             return QIcon(QPixmap::fromImage(action.icon(dark, 256)));
+                                             return QIcon(QPixmap::fromImage(ActionTiles::icon(action, dark, 256)));
                                          }});
 }
 

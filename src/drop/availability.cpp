@@ -1,5 +1,6 @@
 #include "drop/availability.h"
 
+#include "drop/actionchoices.h"
 #include "drop/actiontable.h"
 #include "platform/mailcompose.h"
 #include "ring/filekinds.h"
@@ -244,7 +245,7 @@ QList<DropAction> available(const QList<QUrl> &urls, const Oracle &oracle)
 
 QList<DropAction::Group> groups(const QList<QUrl> &urls, const Oracle &oracle)
 {
-    const QList<DropAction> arranged = DropAction::arranged(available(urls, oracle));
+    const QList<DropAction> arranged = ActionChoices::arranged(available(urls, oracle));
     QList<DropAction::Group> result;
     const auto has = [&](DropAction::Group g) {
         return std::any_of(arranged.begin(), arranged.end(), [g](DropAction a) { return a.group() == g; });
@@ -258,7 +259,7 @@ QList<DropAction::Group> groups(const QList<QUrl> &urls, const Oracle &oracle)
 QList<DropAction> actions(DropAction::Group group, const QList<QUrl> &urls, const Oracle &oracle)
 {
     QList<DropAction> mine;
-    for (const DropAction action : DropAction::arranged(available(urls, oracle)))
+    for (const DropAction action : ActionChoices::arranged(available(urls, oracle)))
         if (action.group() == group)
             mine << action;
     return mine;

@@ -13,7 +13,9 @@
 
 
 // Which drop actions fit the dragged files, decided by all of them together: their types from the MIME
-// database and their extensions. Called on the main thread while a drag goes on; keeps nothing.
+// database and their extensions tell what kind of drop it is, and each action's row (drop/actiontable.h)
+// says for which kinds it is offered, in which place and on which condition. Called on the main thread while
+// a drag goes on; keeps nothing.
 namespace Availability {
 
 // What the rules ask of the system; standard() answers from the MIME database and the office suite, tests

@@ -3,6 +3,8 @@
 #include "drop/errortail.h"
 #include "drop/logging.h"
 #include "drop/outcome.h"
+#include "drop/resultsfolder.h"
+#include "drop/resultwords.h"
 
 #include <QProcess>
 
@@ -100,7 +102,7 @@ private:
         if (m_problem) {
             message = *m_problem;
         } else {
-            const DropAction::Report report = m_action.report(outcome, int(m_files.size()), m_into);
+            const ResultWords::Report report = ResultWords::report(m_action, outcome, int(m_files.size()), m_into);
             message = report.message;
             files = report.files;
             // The child's reason under the sentence, when it said one.
@@ -136,10 +138,10 @@ DropRunner::~DropRunner() = default;
 
 std::optional<QString> DropRunner::resultsFolder(const QList<QUrl> &files)
 {
-    const bool received = std::any_of(files.begin(), files.end(), [](const QUrl &file) { return DropAction::isReceived(file); });
-    if (DropAction::results() == DropAction::Results::beside && !received)
+    const bool received = std::any_of(files.begin(), files.end(), [](const QUrl &file) { return ResultsFolder::isReceived(file); });
+    if (ResultsFolder::results() == DropResults::beside && !received)
         return std::nullopt;
-    return DropAction::folder();
+    return ResultsFolder::folder();
 }
 
 QStringList DropRunner::childArguments(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into)

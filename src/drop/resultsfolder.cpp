@@ -1,13 +1,48 @@
-#include "drop/dropaction.h"
+#include "drop/resultsfolder.h"
 
 #include "drop/actiontile.h"
 #include "drop/logging.h"
+#include "drop/promised.h"
 #include "platform/foldericon.h"
+#include "ring/dropactiongroups.h"
+#include "ring/filepaths.h"
+#include "ring/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-void DropAction::makeFolder(const QString &folder)
+namespace ResultsFolder {
+
+DropResults results()
+{
+    return Settings::dropResults();
+}
+
+QString folder()
+{
+    return DropResultsFolder::path();
+}
+
+bool folderOnRing()
+{
+    return DropResultsFolder::onRing();
+}
+
+QString receivedFolder()
+{
+    return Promised::receivedFolder();
+}
+
+bool isReceived(const QUrl &file)
+{
+    const QString path = FilePaths::standardizedPath(file);
+    const QString received = FilePaths::standardizedPath(receivedFolder());
+    if (path.isEmpty() || received.isEmpty())
+        return false;
+    return path == received || path.startsWith(received + QLatin1Char('/'));
+}
+
+void makeFolder(const QString &folder)
 {
     const QFileInfo info(folder);
     if (info.exists() || info.isSymLink()) {
@@ -20,3 +55,5 @@ void DropAction::makeFolder(const QString &folder)
     }
     platform::foldericon::set(folder, ActionTile::folderIcon(512), QStringLiteral("results-folder.png"));
 }
+
+} // namespace ResultsFolder

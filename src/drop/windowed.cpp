@@ -3,6 +3,7 @@
 #include "drop/naming.h"
 #include "drop/resultnote.h"
 #include "drop/logging.h"
+#include "drop/resultwords.h"
 #include "platform/fileclaims.h"
 #include "platform/paths.h"
 #include "ring/localization.h"
@@ -99,7 +100,7 @@ Windowed::Closing Windowed::closing(DropAction action, const QStringList &droppe
     } else if (!report.saved.isEmpty()) {
         DropAction::Outcome outcome;
         outcome.saved = report.saved;
-        const DropAction::Report words = action.report(outcome, int(report.saved.size()), into);
+        const ResultWords::Report words = ResultWords::report(action, outcome, int(report.saved.size()), into);
         result.message = words.message;
         result.files = words.files;
     } else if (ending == Ending::died) {

@@ -17,11 +17,6 @@ namespace DropWorkers {
 
 namespace {
 
-using DropWork::Mode;
-using DropWork::Route;
-using DropWork::Skip;
-
-using Progress = std::function<void(double)>;
 // The outputs made of `file`, given the claimed output and the file's output folder.
 using Make = std::function<QStringList(const QString &file, const QString &output, const QString &folder)>;
 // The same, telling the file's progress (0 to 1) as it goes.
@@ -175,8 +170,6 @@ Route subtitles(const std::optional<QString> &into, const char *extension)
         return writeText(ext == QLatin1String("srt") ? Documents::srt(cues) : Documents::vtt(cues), output);
     }));
 }
-
-using Into = const std::optional<QString> &;
 
 } // namespace
 

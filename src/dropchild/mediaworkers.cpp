@@ -15,11 +15,6 @@ namespace DropWorkers {
 
 namespace {
 
-using DropWork::Mode;
-using DropWork::Route;
-using DropWork::Skip;
-using Progress = std::function<void(double)>;
-
 // One output of `file` made by `make` into a claimed name.
 using Make = std::function<bool(const QString &file, const QString &output, const Progress &progress)>;
 
@@ -138,8 +133,6 @@ Route smallerAudio(const std::optional<QString> &into)
     };
     return r;
 }
-
-using Into = const std::optional<QString> &;
 
 } // namespace
 

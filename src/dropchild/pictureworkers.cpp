@@ -20,12 +20,8 @@ namespace DropWorkers {
 
 namespace {
 
-using DropWork::Mode;
-using DropWork::Route;
-using DropWork::Skip;
 using ImageFiles::Format;
 using PictureRoutes::Make;
-using PictureRoutes::Progress;
 using PictureRoutes::fixed;
 using PictureRoutes::route;
 using PictureRoutes::single;
@@ -136,8 +132,6 @@ Route cleaned(const std::optional<QString> &into, const QString &suffix, std::fu
                      return write(file, output);
                  }));
 }
-
-using Into = const std::optional<QString> &;
 
 } // namespace
 

@@ -14,10 +14,7 @@ namespace DropWorkers {
 
 namespace {
 
-using DropWork::Mode;
-using DropWork::Route;
 using ImageFiles::Format;
-using PictureRoutes::Progress;
 using PictureRoutes::fixed;
 using PictureRoutes::perPage;
 using PictureRoutes::single;
@@ -43,8 +40,6 @@ Route text()
     };
     return r;
 }
-
-using Into = const std::optional<QString> &;
 
 } // namespace
 

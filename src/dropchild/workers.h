@@ -7,6 +7,14 @@
 // child (drop/actiontable.h), and a test holds the two together.
 namespace DropWorkers {
 
+// What every worker file speaks of.
+using DropWork::Mode;
+using DropWork::Route;
+using DropWork::Skip;
+using Progress = std::function<void(double)>;
+// Where an action's outputs go: the results folder, else beside each file.
+using Into = const std::optional<QString> &;
+
 // Pictures converted and cleaned, the PDF work of qpdf and zipping: every child runs these
 // (pictureworkers.cpp).
 const DropWork::Family &pictures();

@@ -1,5 +1,6 @@
 #include "settingsui/actionsmodel.h"
 
+#include "drop/actionchoices.h"
 #include "drop/availability.h"
 #include "ring/localization.h"
 #include "settingsui/listmoves.h"
@@ -57,7 +58,7 @@ QList<DropAction> ActionsModel::movedWithin(const QList<DropAction> &order, cons
     return result;
 }
 
-ActionsModel::ActionsModel() : m_hidden(DropAction::hidden()), m_order(completed(DropAction::order())) {}
+ActionsModel::ActionsModel() : m_hidden(ActionChoices::hidden()), m_order(completed(ActionChoices::order())) {}
 
 QList<DropAction> ActionsModel::rows(const Section &section) const
 {
@@ -88,19 +89,19 @@ void ActionsModel::setOn(DropAction action, bool on)
         m_hidden.remove(action);
     else
         m_hidden.insert(action);
-    DropAction::setHidden(m_hidden);
+    ActionChoices::setHidden(m_hidden);
 }
 
 void ActionsModel::move(const Section &section, const QList<int> &from, int to)
 {
     m_order = movedWithin(m_order, section, from, to);
-    DropAction::setOrder(m_order);
+    ActionChoices::setOrder(m_order);
 }
 
 void ActionsModel::showAllInOrder()
 {
     m_hidden.clear();
     m_order = DropAction::allCases();
-    DropAction::setHidden({});
-    DropAction::setOrder(std::nullopt);
+    ActionChoices::setHidden({});
+    ActionChoices::setOrder(std::nullopt);
 }

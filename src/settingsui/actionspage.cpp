@@ -1,5 +1,7 @@
 #include "settingsui/actionspage.h"
 
+#include "drop/actiontiles.h"
+#include "drop/resultsfolder.h"
 #include "ring/brand.h"
 #include "ring/localization.h"
 #include "settingsui/rowlist.h"
@@ -27,7 +29,7 @@ QPixmap tile(DropAction action, bool dark)
     const auto found = tiles.constFind(int(action.value()));
     if (found != tiles.constEnd())
         return *found;
-    QPixmap pixmap = QPixmap::fromImage(action.icon(dark, 52));
+    QPixmap pixmap = QPixmap::fromImage(ActionTiles::icon(action, dark, 52));
     pixmap.setDevicePixelRatio(2);
     tiles.insert(int(action.value()), pixmap);
     return pixmap;
@@ -56,17 +58,17 @@ ActionsPage::ActionsPage(QWidget *parent) : FormPage(parent)
                                        "the way. Results go in Downloads/Ondrel, which the ring shows with your folders, "
                                        "or next to the original; the original is never changed.")),
                       results));
-    const DropResults stored = SettingsFields::enumValue<DropResults>(QLatin1String(DropAction::resultsKey));
+    const DropResults stored = SettingsFields::enumValue<DropResults>(QLatin1String(ResultsFolder::resultsKey));
     m_results->setCurrentIndex(m_results->findData(toRaw(stored)));
-    m_folder->setChecked(SettingsFields::boolValue(QLatin1String(DropAction::folderOnRingKey)));
+    m_folder->setChecked(SettingsFields::boolValue(QLatin1String(ResultsFolder::folderOnRingKey)));
     m_folder->setEnabled(stored == DropResults::ondrelFolder);
     connect(m_results, &QComboBox::activated, this, [this](int index) {
         const QString raw = m_results->itemData(index).toString();
-        SettingsFields::write(QLatin1String(DropAction::resultsKey), raw);
+        SettingsFields::write(QLatin1String(ResultsFolder::resultsKey), raw);
         m_folder->setEnabled(raw == toRaw(DropResults::ondrelFolder));
     });
     connect(m_folder, &QCheckBox::toggled, this,
-            [](bool on) { SettingsFields::write(QLatin1String(DropAction::folderOnRingKey), on); });
+            [](bool on) { SettingsFields::write(QLatin1String(ResultsFolder::folderOnRingKey), on); });
 
     const QList<ActionsModel::Section> &sections = ActionsModel::sections();
     for (int i = 0; i < sections.size(); ++i) {

@@ -1,6 +1,7 @@
 // Which actions fit which dragged files: every case of the availability rules, over a fake type oracle and a
 // fake office suite, and the real MIME database's answers for ordinary files.
 #include "convert/office.h"
+#include "drop/actionchoices.h"
 #include "drop/actiontable.h"
 #include "drop/availability.h"
 #include "platform/preferences.h"
@@ -182,9 +183,9 @@ private slots:
         QCOMPARE(Availability::groups(files({"a.jpg"}), fake.oracle()), QList<G>({G::convert, G::tools}));
         QCOMPARE(Availability::groups(files({"Photos.folder"}), fake.oracle()), QList<G>({G::tools}));
         QVERIFY(Availability::groups(files({"https://example.com/"}), fake.oracle()).isEmpty());
-        DropAction::setHidden({DropAction::zip, DropAction::airDrop, DropAction::mail, DropAction::messages});
+        ActionChoices::setHidden({DropAction::zip, DropAction::airDrop, DropAction::mail, DropAction::messages});
         QVERIFY(Availability::groups(files({"Photos.folder"}), fake.oracle()).isEmpty());
-        DropAction::setOrder(QList<DropAction>{DropAction::toWebP, DropAction::copyText});
+        ActionChoices::setOrder(QList<DropAction>{DropAction::toWebP, DropAction::copyText});
         QCOMPARE(raws(Availability::actions(G::convert, files({"a.png"}), fake.oracle())).mid(0, 2),
                  QStringList({"toWebP", "toJPEG"}));
         QCOMPARE(raws(Availability::actions(G::tools, files({"a.png"}), fake.oracle())).first(), QStringLiteral("copyText"));

@@ -1,6 +1,9 @@
 // The drop-action catalogue, the user's arrangement of it and the tiles that stand for actions and groups.
 #include "drop/actiontile.h"
+#include "drop/actionchoices.h"
+#include "drop/actiontiles.h"
 #include "drop/dropaction.h"
+#include "drop/resultsfolder.h"
 #include "platform/preferences.h"
 #include "ring/settings.h"
 #include "temphome.h"
@@ -130,14 +133,14 @@ private slots:
     void hiddenSetIsStoredSortedAndReadLeniently()
     {
         TempHome home;
-        DropAction::setHidden({DropAction::zip, DropAction::toPNG, DropAction::airDrop});
-        QCOMPARE(prefs().stringArray(QLatin1String(DropAction::hiddenKey)), QStringList({"airDrop", "toPNG", "zip"}));
-        prefs().set(QLatin1String(DropAction::hiddenKey), QStringList{"toJPEG", "noSuchAction"});
-        QCOMPARE(DropAction::hidden(), QSet<DropAction>{DropAction::toJPEG});
-        prefs().set(QLatin1String(DropAction::hiddenKey), QStringLiteral("toJPEG")); // not a list
-        QVERIFY(DropAction::hidden().isEmpty());
-        DropAction::setHidden({});
-        QCOMPARE(prefs().stringArray(QLatin1String(DropAction::hiddenKey)), QStringList());
+        ActionChoices::setHidden({DropAction::zip, DropAction::toPNG, DropAction::airDrop});
+        QCOMPARE(prefs().stringArray(QLatin1String(ActionChoices::hiddenKey)), QStringList({"airDrop", "toPNG", "zip"}));
+        prefs().set(QLatin1String(ActionChoices::hiddenKey), QStringList{"toJPEG", "noSuchAction"});
+        QCOMPARE(ActionChoices::hidden(), QSet<DropAction>{DropAction::toJPEG});
+        prefs().set(QLatin1String(ActionChoices::hiddenKey), QStringLiteral("toJPEG")); // not a list
+        QVERIFY(ActionChoices::hidden().isEmpty());
+        ActionChoices::setHidden({});
+        QCOMPARE(prefs().stringArray(QLatin1String(ActionChoices::hiddenKey)), QStringList());
     }
 
     void arranged_data()
@@ -168,44 +171,44 @@ private slots:
         QFETCH(std::optional<QStringList>, order);
         QFETCH(QStringList, given);
         TempHome home;
-        prefs().set(QLatin1String(DropAction::hiddenKey), hidden);
+        prefs().set(QLatin1String(ActionChoices::hiddenKey), hidden);
         if (order)
-            prefs().set(QLatin1String(DropAction::orderKey), *order);
-        QTEST(raws(DropAction::arranged(actions(given))), "expected");
-        DropAction::setOrder(std::nullopt);
-        QVERIFY(!prefs().stringArray(QLatin1String(DropAction::orderKey)));
+            prefs().set(QLatin1String(ActionChoices::orderKey), *order);
+        QTEST(raws(ActionChoices::arranged(actions(given))), "expected");
+        ActionChoices::setOrder(std::nullopt);
+        QVERIFY(!prefs().stringArray(QLatin1String(ActionChoices::orderKey)));
     }
 
     void resultsSettings()
     {
         TempHome home;
         Settings::registerDefaults();
-        QCOMPARE(DropAction::results(), DropAction::Results::ondrelFolder);
-        QVERIFY(DropAction::folder().endsWith(QLatin1String("/Ondrel")));
-        QVERIFY(!DropAction::folderOnRing()); // not made yet
-        QVERIFY(QDir().mkpath(DropAction::folder()));
-        QVERIFY(DropAction::folderOnRing());
-        prefs().set(QLatin1String(DropAction::folderOnRingKey), false);
-        QVERIFY(!DropAction::folderOnRing());
-        prefs().set(QLatin1String(DropAction::folderOnRingKey), true);
-        prefs().set(QLatin1String(DropAction::resultsKey), QStringLiteral("Beside"));
-        QCOMPARE(DropAction::results(), DropAction::Results::ondrelFolder);
-        prefs().set(QLatin1String(DropAction::resultsKey), QStringLiteral("beside"));
-        QCOMPARE(DropAction::results(), DropAction::Results::beside);
-        QVERIFY(!DropAction::folderOnRing());
+        QCOMPARE(ResultsFolder::results(), DropResults::ondrelFolder);
+        QVERIFY(ResultsFolder::folder().endsWith(QLatin1String("/Ondrel")));
+        QVERIFY(!ResultsFolder::folderOnRing()); // not made yet
+        QVERIFY(QDir().mkpath(ResultsFolder::folder()));
+        QVERIFY(ResultsFolder::folderOnRing());
+        prefs().set(QLatin1String(ResultsFolder::folderOnRingKey), false);
+        QVERIFY(!ResultsFolder::folderOnRing());
+        prefs().set(QLatin1String(ResultsFolder::folderOnRingKey), true);
+        prefs().set(QLatin1String(ResultsFolder::resultsKey), QStringLiteral("Beside"));
+        QCOMPARE(ResultsFolder::results(), DropResults::ondrelFolder);
+        prefs().set(QLatin1String(ResultsFolder::resultsKey), QStringLiteral("beside"));
+        QCOMPARE(ResultsFolder::results(), DropResults::beside);
+        QVERIFY(!ResultsFolder::folderOnRing());
     }
 
     void receivedIsWholeComponents()
     {
         TempHome home;
-        const QString received = DropAction::receivedFolder();
+        const QString received = ResultsFolder::receivedFolder();
         QVERIFY(received.endsWith(QLatin1String("/Ondrel Dropped")));
-        QVERIFY(DropAction::isReceived(QUrl::fromLocalFile(received + QStringLiteral("/ABC/Promised 1.png"))));
-        QVERIFY(DropAction::isReceived(QUrl::fromLocalFile(received + QStringLiteral("/x/../y/a.png"))));
-        QVERIFY(!DropAction::isReceived(QUrl::fromLocalFile(received + QStringLiteral(" Old/a.png"))));
-        QVERIFY(!DropAction::isReceived(QUrl::fromLocalFile(received + QStringLiteral("/../a.png"))));
-        QVERIFY(!DropAction::isReceived(QUrl::fromLocalFile(home.filePath(QStringLiteral("Downloads/a.png")))));
-        QVERIFY(!DropAction::isReceived(QUrl(QStringLiteral("https://example.com/Ondrel Dropped/a.png"))));
+        QVERIFY(ResultsFolder::isReceived(QUrl::fromLocalFile(received + QStringLiteral("/ABC/Promised 1.png"))));
+        QVERIFY(ResultsFolder::isReceived(QUrl::fromLocalFile(received + QStringLiteral("/x/../y/a.png"))));
+        QVERIFY(!ResultsFolder::isReceived(QUrl::fromLocalFile(received + QStringLiteral(" Old/a.png"))));
+        QVERIFY(!ResultsFolder::isReceived(QUrl::fromLocalFile(received + QStringLiteral("/../a.png"))));
+        QVERIFY(!ResultsFolder::isReceived(QUrl::fromLocalFile(home.filePath(QStringLiteral("Downloads/a.png")))));
+        QVERIFY(!ResultsFolder::isReceived(QUrl(QStringLiteral("https://example.com/Ondrel Dropped/a.png"))));
     }
 
     void labelsShrinkToFitButNotBelowFifteen()
@@ -222,21 +225,21 @@ private slots:
     void tilesShowTheirContent()
     {
         ActionTile::Ingredients empty;
-        empty.tint = DropAction::tint(DropAction::Family::image, true);
+        empty.tint = ActionTiles::tint(DropAction::Family::image, true);
         empty.dark = true;
         const QImage plate = ActionTile::image(empty, 128);
-        QVERIFY(inkIn(DropAction(DropAction::toJPEG).icon(true, 128), plate) > 200);
+        QVERIFY(inkIn(ActionTiles::icon(DropAction::toJPEG, true, 128), plate) > 200);
         QVERIFY(!ActionTile::symbol(QStringLiteral("doc.zipper")).isNull());
         ActionTile::Ingredients archive = empty;
-        archive.tint = DropAction::tint(DropAction::Family::archive, true);
-        QVERIFY(inkIn(DropAction(DropAction::zip).icon(true, 128), ActionTile::image(archive, 128)) > 200);
+        archive.tint = ActionTiles::tint(DropAction::Family::archive, true);
+        QVERIFY(inkIn(ActionTiles::icon(DropAction::zip, true, 128), ActionTile::image(archive, 128)) > 200);
         QVERIFY(ActionTile::symbol(QStringLiteral("no.such.symbol")).isNull());
 
         auto group = [](const QStringList &names) {
             QList<QUrl> files;
             for (const QString &name : names)
                 files << QUrl::fromLocalFile(QStringLiteral("/tmp/") + name);
-            return DropAction::groupImage(DropAction::Group::convert, false, files, 128);
+            return ActionTiles::groupImage(DropAction::Group::convert, false, files, 128);
         };
         const QImage jpg = group({"a.jpg", "b.JPG"});
         QCOMPARE(jpg, group({"c.jpg"}));
@@ -247,7 +250,7 @@ private slots:
         QCOMPARE(group({"a.sixsix"}), arrows);
         QVERIFY(group({"a.fiver"}) != arrows);
         // Dark and light differ.
-        QVERIFY(DropAction(DropAction::zip).icon(true, 64) != DropAction(DropAction::zip).icon(false, 64));
+        QVERIFY(ActionTiles::icon(DropAction::zip, true, 64) != ActionTiles::icon(DropAction::zip, false, 64));
     }
 
     void folderIconHasTheMark()

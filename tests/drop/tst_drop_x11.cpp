@@ -2,6 +2,8 @@
 // show, fanning out "Actions" and letting go on "Zip" runs the drop-action child, the archive lands in the
 // results folder and the note says so; a picture dragged as data alone arrives as a promised file.
 #include "temphome.h"
+#include "drop/actionchoices.h"
+#include "drop/resultsfolder.h"
 #include "testrunner.h"
 #include "x11user.h"
 
@@ -208,9 +210,9 @@ private slots:
         });
         // The Actions page's switches reach the ring on the next drag: with the picture tools off, the group
         // fans out zip and mail alone.
-        DropAction::setHidden({DropAction::imageCompress, DropAction::withoutLocation, DropAction::cutOut,
+        ActionChoices::setHidden({DropAction::imageCompress, DropAction::withoutLocation, DropAction::cutOut,
                                DropAction::copyText, DropAction::markup, DropAction::redact});
-        const auto shown = qScopeGuard([] { DropAction::setHidden({}); });
+        const auto shown = qScopeGuard([] { ActionChoices::setHidden({}); });
         QByteArray said;
         QVERIFY(startDrag(source, {QStringLiteral("--image"), png}, said));
         QSignalSpy finished(&m_drops->runner(), &DropRunner::finished);
@@ -220,12 +222,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
         // The picture was written into a subfolder of the received folder, and zipped into the results folder.
         QString received;
-        QDirIterator it(DropAction::receivedFolder(), {QStringLiteral("Promised 1.png")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(ResultsFolder::receivedFolder(), {QStringLiteral("Promised 1.png")}, QDir::Files, QDirIterator::Subdirectories);
         if (it.hasNext())
             received = it.next();
         QVERIFY(!received.isEmpty());
         QCOMPARE(QImage(received).size(), QSize(40, 30));
-        QVERIFY(QFileInfo::exists(DropAction::folder() + QStringLiteral("/Promised 1.png.zip")));
+        QVERIFY(QFileInfo::exists(ResultsFolder::folder() + QStringLiteral("/Promised 1.png.zip")));
         QTRY_VERIFY(resultNote());
         screenshot(QStringLiteral("drop-picture-note"));
     }
@@ -247,7 +249,7 @@ private slots:
         dropOn(said, source);
         if (QTest::currentTestFailed())
             return;
-        const QString zip = DropAction::folder() + QStringLiteral("/name.txt.zip");
+        const QString zip = ResultsFolder::folder() + QStringLiteral("/name.txt.zip");
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
         QVERIFY(QFileInfo::exists(zip));
         QVERIFY(QFileInfo::exists(file));
@@ -275,8 +277,8 @@ private slots:
         for (const DropAction action : DropAction::allCases())
             if (action != DropAction::trim)
                 hidden << action;
-        DropAction::setHidden(hidden);
-        const auto shown = qScopeGuard([] { DropAction::setHidden({}); });
+        ActionChoices::setHidden(hidden);
+        const auto shown = qScopeGuard([] { ActionChoices::setHidden({}); });
         QByteArray said;
         QVERIFY(startDrag(source, {film}, said));
         QSignalSpy ended(&m_drops->windowed(), &Windowed::finished);

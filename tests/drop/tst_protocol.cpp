@@ -1,5 +1,6 @@
 // The drop-action child's command line, its line protocol and the words of the result note.
 #include "drop/dropaction.h"
+#include "drop/resultwords.h"
 #include "dropchild/helper.h"
 #include "drop/errortail.h"
 #include "drop/outcome.h"
@@ -213,8 +214,8 @@ private slots:
             outcome.saved << QStringLiteral("/out/%1").arg(i);
         outcome.failed = failed;
         outcome.copiedText = copied;
-        const DropAction::Report words =
-            DropAction::fromRaw(action)->report(outcome, dropped, folder ? std::optional<QString>(QStringLiteral("/out")) : std::nullopt);
+        const ResultWords::Report words =
+            ResultWords::report(*DropAction::fromRaw(action), outcome, dropped, folder ? std::optional<QString>(QStringLiteral("/out")) : std::nullopt);
         QTEST(words.message, "message");
         QCOMPARE(words.files, action == QLatin1String("copyText") ? QStringList() : outcome.saved);
     }
@@ -225,12 +226,12 @@ private slots:
     {
         Outcome outcome;
         outcome.skipped = {"/x/a.jpg"};
-        QCOMPARE(DropAction(DropAction::toJPEG).report(outcome, 1, std::nullopt).message, QStringLiteral("That’s already JPEG"));
+        QCOMPARE(ResultWords::report(DropAction::toJPEG, outcome, 1, std::nullopt).message, QStringLiteral("That’s already JPEG"));
         outcome.skipped << "/x/b.jpg";
-        QCOMPARE(DropAction(DropAction::toJPEG).report(outcome, 2, std::nullopt).message, QStringLiteral("Those are already JPEG"));
+        QCOMPARE(ResultWords::report(DropAction::toJPEG, outcome, 2, std::nullopt).message, QStringLiteral("Those are already JPEG"));
         outcome.skipped = {"/x/a.jpg"};
         outcome.failed = {"/x/b.heic"};
-        QCOMPARE(DropAction(DropAction::toJPEG).report(outcome, 2, std::nullopt).message, QStringLiteral("Couldn’t convert that"));
+        QCOMPARE(ResultWords::report(DropAction::toJPEG, outcome, 2, std::nullopt).message, QStringLiteral("Couldn’t convert that"));
     }
 };
 

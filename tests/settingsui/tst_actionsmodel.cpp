@@ -1,6 +1,7 @@
 // The Actions page's arrangement: the catalogue it shows, the family sections, the completed order, moves
 // that stay inside a section, switching actions off, and "Show All in Order".
 #include "settingsfixture.h"
+#include "drop/actionchoices.h"
 #include "testrunner.h"
 
 #include "drop/dropaction.h"
@@ -59,17 +60,17 @@ private slots:
     void savedOrderIsCompleted()
     {
         SettingsFixture fixture;
-        DropAction::setOrder(QList<DropAction>{DropAction::messages, DropAction::zip});
+        ActionChoices::setOrder(QList<DropAction>{DropAction::messages, DropAction::zip});
         ActionsModel model;
         QCOMPARE(model.order().size(), 71);
         QCOMPARE(raws(model.order().mid(0, 3)), (QStringList{"messages", "zip", "toJPEG"}));
         // The order keeps what this desktop never offers; the rows leave it out.
         QCOMPARE(raws(model.rows(section("Any file"))), (QStringList{"zip", "copyText", "mail"}));
         // An empty saved list is no order; unknown names are skipped.
-        platform::Preferences::standard().set(QLatin1String(DropAction::orderKey), QStringList{});
-        QVERIFY(!DropAction::order());
-        platform::Preferences::standard().set(QLatin1String(DropAction::orderKey), QStringList{"nothing", "zip"});
-        QCOMPARE(raws(*DropAction::order()), QStringList{"zip"});
+        platform::Preferences::standard().set(QLatin1String(ActionChoices::orderKey), QStringList{});
+        QVERIFY(!ActionChoices::order());
+        platform::Preferences::standard().set(QLatin1String(ActionChoices::orderKey), QStringList{"nothing", "zip"});
+        QCOMPARE(raws(*ActionChoices::order()), QStringList{"zip"});
     }
 
     // Every action this desktop can offer is a row of exactly one section, none that it never offers is,
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(model.order().indexOf(DropAction::toPages), pages);
         QCOMPARE(model.rows(documents).first(), DropAction(DropAction::toEPUB));
         QCOMPARE(model.rows(documents).mid(1), rows.first(rows.size() - 1));
-        QCOMPARE(DropAction::order()->size(), 71);
+        QCOMPARE(ActionChoices::order()->size(), 71);
     }
 
     void movesStayInTheirSection()
@@ -120,7 +121,7 @@ private slots:
         const QList<DropAction> before = model.order();
         const int count = int(model.rows(images).size());
         model.move(images, {0}, count);
-        const QList<DropAction> after = *DropAction::order();
+        const QList<DropAction> after = *ActionChoices::order();
         QCOMPARE(after.size(), 71);
         for (int i = 0; i < after.size(); ++i)
             if (!images.holds(before[i]))
@@ -136,14 +137,14 @@ private slots:
         model.setOn(DropAction::zip, false);
         model.setOn(DropAction::toPNG, false);
         model.setOn(DropAction::airDrop, false);
-        QCOMPARE(platform::Preferences::standard().stringArray(QLatin1String(DropAction::hiddenKey)),
+        QCOMPARE(platform::Preferences::standard().stringArray(QLatin1String(ActionChoices::hiddenKey)),
                  (QStringList{"airDrop", "toPNG", "zip"}));
         model.move(section("PDFs"), {1}, 0);
-        QVERIFY(DropAction::order());
+        QVERIFY(ActionChoices::order());
 
         model.showAllInOrder();
-        QCOMPARE(platform::Preferences::standard().stringArray(QLatin1String(DropAction::hiddenKey)), QStringList{});
-        QVERIFY(!platform::Preferences::standard().hasStoredValue(QLatin1String(DropAction::orderKey)));
+        QCOMPARE(platform::Preferences::standard().stringArray(QLatin1String(ActionChoices::hiddenKey)), QStringList{});
+        QVERIFY(!platform::Preferences::standard().hasStoredValue(QLatin1String(ActionChoices::orderKey)));
         QCOMPARE(model.order(), DropAction::allCases());
         QVERIFY(model.hidden().isEmpty());
     }

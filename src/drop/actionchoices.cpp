@@ -1,26 +1,23 @@
-#include "drop/dropaction.h"
+#include "drop/actionchoices.h"
 
-#include "drop/promised.h"
 #include "platform/preferences.h"
-#include "ring/filepaths.h"
-#include "ring/settings.h"
 
 #include <algorithm>
+#include <array>
 
-// The user's choices about the actions (hidden, order) and where their results go: read from the store at
-// every use, never kept.
+namespace ActionChoices {
 
-QSet<DropAction> DropAction::hidden()
+QSet<DropAction> hidden()
 {
     QSet<DropAction> set;
     const auto raws = platform::Preferences::standard().stringArray(QLatin1String(hiddenKey));
     for (const QString &raw : raws.value_or(QStringList{}))
-        if (const auto action = fromRaw(raw))
+        if (const auto action = DropAction::fromRaw(raw))
             set.insert(*action);
     return set;
 }
 
-void DropAction::setHidden(const QSet<DropAction> &actions)
+void setHidden(const QSet<DropAction> &actions)
 {
     QStringList raws;
     for (DropAction action : actions)
@@ -29,19 +26,19 @@ void DropAction::setHidden(const QSet<DropAction> &actions)
     platform::Preferences::standard().set(QLatin1String(hiddenKey), raws);
 }
 
-std::optional<QList<DropAction>> DropAction::order()
+std::optional<QList<DropAction>> order()
 {
     const auto raws = platform::Preferences::standard().stringArray(QLatin1String(orderKey));
     if (!raws || raws->isEmpty())
         return std::nullopt;
     QList<DropAction> actions;
     for (const QString &raw : *raws)
-        if (const auto action = fromRaw(raw); action && !actions.contains(*action))
+        if (const auto action = DropAction::fromRaw(raw); action && !actions.contains(*action))
             actions.append(*action);
     return actions;
 }
 
-void DropAction::setOrder(const std::optional<QList<DropAction>> &actions)
+void setOrder(const std::optional<QList<DropAction>> &actions)
 {
     if (!actions) {
         platform::Preferences::standard().remove(QLatin1String(orderKey));
@@ -53,7 +50,7 @@ void DropAction::setOrder(const std::optional<QList<DropAction>> &actions)
     platform::Preferences::standard().set(QLatin1String(orderKey), raws);
 }
 
-QList<DropAction> DropAction::arranged(const QList<DropAction> &actions)
+QList<DropAction> arranged(const QList<DropAction> &actions)
 {
     const QSet<DropAction> off = hidden();
     QList<DropAction> kept;
@@ -64,7 +61,7 @@ QList<DropAction> DropAction::arranged(const QList<DropAction> &actions)
     const std::optional<QList<DropAction>> saved = order();
     if (!saved)
         return kept;
-    std::array<int, count> position;
+    std::array<int, DropAction::count> position;
     position.fill(-1);
     for (int i = 0; i < saved->size(); ++i)
         position[(*saved)[i].value()] = i;
@@ -84,31 +81,4 @@ QList<DropAction> DropAction::arranged(const QList<DropAction> &actions)
     return result;
 }
 
-DropAction::Results DropAction::results()
-{
-    return Settings::dropResults();
-}
-
-QString DropAction::folder()
-{
-    return DropResultsFolder::path();
-}
-
-bool DropAction::folderOnRing()
-{
-    return DropResultsFolder::onRing();
-}
-
-QString DropAction::receivedFolder()
-{
-    return Promised::receivedFolder();
-}
-
-bool DropAction::isReceived(const QUrl &file)
-{
-    const QString path = FilePaths::standardizedPath(file);
-    const QString received = FilePaths::standardizedPath(receivedFolder());
-    if (path.isEmpty() || received.isEmpty())
-        return false;
-    return path == received || path.startsWith(received + QLatin1Char('/'));
-}
+} // namespace ActionChoices

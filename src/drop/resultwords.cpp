@@ -1,8 +1,10 @@
-#include "drop/dropaction.h"
+#include "drop/resultwords.h"
 
 #include "ring/localization.h"
 
 #include <QFileInfo>
+
+namespace ResultWords {
 
 namespace {
 
@@ -51,11 +53,11 @@ QString nothingSaved(DropAction action, bool singular)
 
 } // namespace
 
-DropAction::Report DropAction::report(const Outcome &outcome, int dropped, const std::optional<QString> &into) const
+Report report(DropAction action, const DropActionOutcome &outcome, int dropped, const std::optional<QString> &into)
 {
     const qsizetype saved = outcome.saved.size();
     const qsizetype failed = outcome.failed.size();
-    if (m_case == copyText) {
+    if (action == DropAction::copyText) {
         if (outcome.copiedText)
             return {failed > 0 ? L(QStringLiteral("Copied the text from %@ of %@"), n(dropped - failed), n(dropped))
                                : L(QStringLiteral("Copied the text")),
@@ -63,10 +65,10 @@ DropAction::Report DropAction::report(const Outcome &outcome, int dropped, const
         return {dropped == 1 ? L(QStringLiteral("No text found")) : L(QStringLiteral("No text found in them")), {}};
     }
     // Every file had the format already: nothing was needed, which is no failure.
-    if (saved == 0 && failed == 0 && !outcome.skipped.isEmpty() && outcome.skipped.size() == dropped && !label().isEmpty())
-        return {dropped == 1 ? L(QStringLiteral("That’s already %@"), label()) : L(QStringLiteral("Those are already %@"), label()), {}};
+    if (saved == 0 && failed == 0 && !outcome.skipped.isEmpty() && outcome.skipped.size() == dropped && !action.label().isEmpty())
+        return {dropped == 1 ? L(QStringLiteral("That’s already %@"), action.label()) : L(QStringLiteral("Those are already %@"), action.label()), {}};
     if (saved == 0)
-        return {nothingSaved(*this, failed < 2 && dropped - outcome.skipped.size() < 2), {}};
+        return {nothingSaved(action, failed < 2 && dropped - outcome.skipped.size() < 2), {}};
     const bool folder = into.has_value();
     QString message;
     if (failed == 0 && saved == 1)
@@ -77,6 +79,8 @@ DropAction::Report DropAction::report(const Outcome &outcome, int dropped, const
     else
         message = (folder ? L(QStringLiteral("Saved %@ of %@ to Ondrel."), n(dropped - failed), n(dropped))
                           : L(QStringLiteral("Saved %@ of %@ next to the original."), n(dropped - failed), n(dropped)))
-                  + QLatin1Char(' ') + failureSentence(*this, outcome.failed);
+                  + QLatin1Char(' ') + failureSentence(action, outcome.failed);
     return {message, outcome.saved};
 }
+
+} // namespace ResultWords
