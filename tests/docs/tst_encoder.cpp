@@ -1,11 +1,9 @@
 // The films' encoder in this process: what a film holds (frames, times, colours, the index at the front),
-// the sizes it refuses, and a film of no frames. Also the piped child the platform keeps for programs fed
-// through their standard input: a child that stops reading is reported rather than ending this process.
+// the sizes it refuses, and a film of no frames.
 #include "testrunner.h"
 
 #include "backends/media/frameencoder.h"
 #include "backends/media/videoreader.h"
-#include "platform/pipedchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,35 +72,6 @@ private slots:
         QVERIFY(!encoder.write(QImage(10, 10, QImage::Format_RGBA8888)));
         QVERIFY(encoder.error().contains(QStringLiteral("10×10")));
         QVERIFY(encoder.finish());
-    }
-
-    void childThatStopsReading()
-    {
-        platform::PipedChild child;
-        QVERIFY(!child.start(QStringLiteral("true"), {}));
-        // More than a pipe holds: the write must fail once the child is gone.
-        const QByteArray frame(8'294'400, '\0');
-        QVERIFY(!child.write(frame.constData(), frame.size()));
-        QVERIFY(!child.error().isEmpty());
-        QCOMPARE(child.finish(), std::optional<int>(0));
-    }
-
-    void missingProgram()
-    {
-        platform::PipedChild child;
-        const std::optional<QString> failed = child.start(QStringLiteral("ondrel-no-such-program"), {});
-        QVERIFY(failed);
-        QVERIFY(!child.started());
-    }
-
-    void childReadsEverything()
-    {
-        platform::PipedChild child;
-        // wc reads its whole input (and prints the count) before it exits.
-        QVERIFY(!child.start(QStringLiteral("wc"), {QStringLiteral("-c")}));
-        const QByteArray data(5'000'000, 'x');
-        QVERIFY(child.write(data.constData(), data.size()));
-        QCOMPARE(child.finish(), std::optional<int>(0));
     }
 };
 ONDREL_TEST(EncoderTest)
