@@ -13,8 +13,11 @@
 // made with.
 namespace ChildFrame {
 
-// "<mode> <action> [--report <file>] [--into <folder>] -- <paths…>", the mode being "--drop-action" or
-// "--window".
+// The modes of the children's command lines: a drop action's child, and the editor child.
+inline const QString dropActionMode = QStringLiteral("--drop-action");
+inline const QString editorMode = QStringLiteral("--window");
+
+// "<mode> <action> [--report <file>] [--into <folder>] -- <paths…>".
 struct Command {
     DropAction action = DropAction::zip;
     QStringList files;             // the arguments after the first "--", in order

@@ -149,5 +149,5 @@ void DropRunner::startChild(DropAction action, const QList<QUrl> &files, const s
         command.files << file.toLocalFile();
     command.into = into;
     auto *job = new Job(this, action, files, into, at);
-    job->start(m_s.executable(action), ChildFrame::arguments(QStringLiteral("--drop-action"), command));
+    job->start(m_s.executable(action), ChildFrame::arguments(ChildFrame::dropActionMode, command));
 }

@@ -128,7 +128,7 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
     command.into = into;
     command.report = *report;
     // The editor ends itself after an hour: one still there past its own limit is stuck.
-    auto *child = new platform::ChildProcess(m_s.executable, ChildFrame::arguments(QStringLiteral("--window"), command),
+    auto *child = new platform::ChildProcess(m_s.executable, ChildFrame::arguments(ChildFrame::editorMode, command),
                                              std::chrono::seconds(m_s.limitSeconds), this);
     connect(child, &platform::ChildProcess::started, this, [this, action, dropped](qint64 pid) {
         ++m_running;

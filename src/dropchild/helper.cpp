@@ -1,5 +1,6 @@
 #include "dropchild/helper.h"
 
+#include "drop/childframe.h"
 #include "dropchild/dropwork.h"
 #include "dropchild/failurereason.h"
 #include "dropchild/logging.h"
@@ -37,7 +38,7 @@ void ProgressPrinter::operator()(double fraction)
 
 int run(const QStringList &arguments)
 {
-    const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(mode, arguments);
+    const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::dropActionMode, arguments);
     if (!parsed) {
         // Said to whoever started it (a person at a terminal; the ring keeps the child's error output), and logged.
         std::fprintf(stderr, "usage: %s --drop-action <action> [--into <folder>] -- <file>...\n"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "drop/childframe.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +10,6 @@
 // without any window, tells its parent what happens in the line protocol on standard output, and ends with
 // 0 (something saved or copied), 1 (nothing), 2 (bad arguments) or 15 (stopped by SIGTERM).
 namespace DropHelper {
-
-// The mode of its command line (ChildFrame::Command): "--drop-action".
-inline const QString mode = QStringLiteral("--drop-action");
 
 // Prints "progress <percent>" lines: the share done, 0 to 100 (a fraction at or below 0 is 0, above 1 is
 // 100, one that is not a number prints nothing), and only when it changed.

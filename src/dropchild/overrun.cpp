@@ -57,7 +57,7 @@ QStringList outcomeLines(const DropActionOutcome &outcome)
         writeLines(lines);
         ChildFrame::Command again = arguments;
         again.files = state.rest;
-        platform::restartSelf(QStringList{QStringLiteral("ondrel-drop")} + ChildFrame::arguments(DropHelper::mode, again));
+        platform::restartSelf(QStringList{QStringLiteral("ondrel-drop")} + ChildFrame::arguments(ChildFrame::dropActionMode, again));
         // Could not start again: the files still to come fail too.
         lines.clear();
         for (const QString &rest : std::as_const(state.rest))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "drop/childframe.h"
 #include "dropchild/dropwork.h"
-#include "dropchild/helper.h"
 
 #include <chrono>
 #include <functional>

@@ -14,10 +14,6 @@
 // 0 (closed, saved, shared, or the one-hour limit), 1 (failed or unavailable) or 2 (bad arguments).
 namespace EditorChild {
 
-// The mode of its command line (ChildFrame::Command, which reads it): "--window". Bad arguments end it
-// with 2.
-inline const QString mode = QStringLiteral("--window");
-
 // One editor of the child: what it is called, the word of its window title and its content size.
 struct Editor {
     QString className;

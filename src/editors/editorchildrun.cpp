@@ -89,7 +89,7 @@ int share(DropAction action, const QStringList &files, const ReportWriter &repor
 
 int run(const QStringList &arguments, const std::function<void()> &installMenu)
 {
-    const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(mode, arguments);
+    const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::editorMode, arguments);
     if (!parsed) {
         qCWarning(lcEditors) << "arguments that name no editor:" << arguments.mid(1);
         return 2;

@@ -51,7 +51,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, valid);
-        const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(DropHelper::mode, arguments);
+        const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::dropActionMode, arguments);
         QCOMPARE(parsed.has_value(), valid);
         if (!parsed)
             return;

@@ -78,7 +78,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, valid);
-        const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(EditorChild::mode, arguments);
+        const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::editorMode, arguments);
         QCOMPARE(parsed.has_value(), valid);
         if (!valid)
             return;

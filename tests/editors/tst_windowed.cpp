@@ -4,7 +4,6 @@
 #include "editorfixtures.h"
 #include "drop/childframe.h"
 #include "drop/windowed.h"
-#include "editors/editorchild.h"
 #include "platform/paths.h"
 #include "testrunner.h"
 
@@ -36,14 +35,14 @@ private slots:
         command.files = QStringList{"/in/a b.mov", "/in/--into"};
         command.report = QStringLiteral("/run/r.txt");
         command.into = QStringLiteral("/out");
-        const QStringList written = ChildFrame::arguments(EditorChild::mode, command);
+        const QStringList written = ChildFrame::arguments(ChildFrame::editorMode, command);
         QCOMPARE(written, (QStringList{"--window", "crop", "--report", "/run/r.txt", "--into", "/out", "--", "/in/a b.mov", "/in/--into"}));
-        QVERIFY(ChildFrame::parse(EditorChild::mode, QStringList{"ondrel-editor"} + written) == std::optional(command));
+        QVERIFY(ChildFrame::parse(ChildFrame::editorMode, QStringList{"ondrel-editor"} + written) == std::optional(command));
         ChildFrame::Command drop;
         drop.action = DropAction::trim;
         drop.files = QStringList{"/in/a b.mov"};
-        QCOMPARE(ChildFrame::arguments(QStringLiteral("--drop-action"), drop), (QStringList{"--drop-action", "trim", "--", "/in/a b.mov"}));
-        QVERIFY(!ChildFrame::parse(EditorChild::mode, QStringList{"ondrel"} + ChildFrame::arguments(QStringLiteral("--drop-action"), drop)));
+        QCOMPARE(ChildFrame::arguments(ChildFrame::dropActionMode, drop), (QStringList{"--drop-action", "trim", "--", "/in/a b.mov"}));
+        QVERIFY(!ChildFrame::parse(ChildFrame::editorMode, QStringList{"ondrel"} + ChildFrame::arguments(ChildFrame::dropActionMode, drop)));
     }
 
     // A child that is killed in the middle of writing: "Couldn't save that", the output and its leftover

@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<ChildFrame::Command> again = ChildFrame::parse(DropHelper::mode, arguments)) {
+    if (const std::optional<ChildFrame::Command> again = ChildFrame::parse(ChildFrame::dropActionMode, arguments)) {
         const Overrun::Carried carried = Overrun::take();
         // The child names its files by absolute path, resolved against the working folder: the names are enough.
         QStringList names;
