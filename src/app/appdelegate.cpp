@@ -35,7 +35,7 @@ AppDelegate::AppDelegate(RingController &ring, Environment environment, QObject 
     : QObject(parent), m_ring(ring), m_env(std::move(environment))
 {
     m_windows = std::make_unique<WindowsLauncher>(
-        WindowsLauncher::Environment{m_env.startWindowsCopy, m_env.activateProcess});
+        WindowsLauncher::Environment{m_env.makeWindowsCopy, m_env.activateProcess});
     TriggerInstaller::Environment triggers;
     triggers.isTrusted = m_env.isTrusted;
     triggers.timers = m_env.timers;

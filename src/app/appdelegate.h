@@ -15,6 +15,9 @@
 class RingController;
 class StatusMenu;
 class WindowsLauncher;
+namespace platform {
+class ChildProcess;
+}
 
 // The ring process: the one place where the ring, the triggers, the status menu and the windows copy's
 // launcher meet: the triggers and the status menu call the ring, and its signals reach the windows copy. start() runs the start-up in its fixed order; the rest reacts to settings changes, the
@@ -43,7 +46,7 @@ public:
         std::function<void(std::chrono::milliseconds delay, std::function<void()> action)> after;
         // Closes the pop-up menu that is up, if any.
         std::function<void()> dismissMenu;
-        std::function<bool(const QStringList &arguments)> startWindowsCopy;
+        std::function<std::unique_ptr<platform::ChildProcess>(const QStringList &arguments)> makeWindowsCopy;
         std::function<void(qint64 pid)> activateProcess;
         // Runs the drop action named by its raw value on the files, as if they were let go on it at the
         // pointer; false when no action has that name.

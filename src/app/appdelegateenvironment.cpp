@@ -50,8 +50,11 @@ AppDelegate::Environment AppDelegate::standardEnvironment()
         if (QWidget *menu = QApplication::activePopupWidget())
             menu->close();
     };
-    env.startWindowsCopy = [](const QStringList &arguments) {
-        return platform::startDetached(QCoreApplication::applicationFilePath(), arguments).has_value();
+    env.makeWindowsCopy = [](const QStringList &arguments) {
+        auto copy = std::make_unique<platform::ChildProcess>(QCoreApplication::applicationFilePath(), arguments);
+        // Its messages belong with the ring process's own.
+        copy->setOutput(platform::ChildProcess::Output::forwarded);
+        return copy;
     };
     env.activateProcess = [](qint64 pid) {
         auto *windows = platform::serviceIfInstalled<platform::WindowServer>();

@@ -1,4 +1,5 @@
-#include "app/dropstart.h"
+#include "app/childstart.h"
+#include "dropchild/helper.h"
 #include "dropchild/workers.h"
 #include "platform/libreofficesuite.h"
 #include "platform/registry.h"
@@ -7,9 +8,11 @@
 // pictures and pages read (poppler, OpenCV, tesseract). A start meant for another executable becomes it.
 int main(int argc, char **argv)
 {
-    return dropStart(ExecutableRole::Executable::dropDocuments, argc, argv, [] {
-        // The office suite converts documents, presentations and spreadsheets.
-        platform::install<platform::OfficeSuite>(std::make_unique<platform::LibreOfficeSuite>());
-        DropWork::serve({&DropWorkers::documents(), &DropWorkers::reading()});
-    });
+    return childStart(ExecutableRole::Executable::dropDocuments, platform::ProcessRole::dropAction, argc, argv,
+                      [](const QStringList &arguments) {
+                          // The office suite converts documents, presentations and spreadsheets.
+                          platform::install<platform::OfficeSuite>(std::make_unique<platform::LibreOfficeSuite>());
+                          DropWork::serve({&DropWorkers::documents(), &DropWorkers::reading()});
+                          return DropHelper::run(arguments);
+                      });
 }

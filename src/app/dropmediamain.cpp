@@ -1,5 +1,6 @@
-#include "app/dropstart.h"
+#include "app/childstart.h"
 #include "backends/media/ffmpegengine.h"
+#include "dropchild/helper.h"
 #include "dropchild/workers.h"
 #include "platform/registry.h"
 
@@ -7,8 +8,10 @@
 // executable becomes it.
 int main(int argc, char **argv)
 {
-    return dropStart(ExecutableRole::Executable::dropMedia, argc, argv, [] {
-        platform::install<Media::Engine>(std::make_unique<FFmpegEngine>());
-        DropWork::serve({&DropWorkers::media()});
-    });
+    return childStart(ExecutableRole::Executable::dropMedia, platform::ProcessRole::dropAction, argc, argv,
+                      [](const QStringList &arguments) {
+                          platform::install<Media::Engine>(std::make_unique<FFmpegEngine>());
+                          DropWork::serve({&DropWorkers::media()});
+                          return DropHelper::run(arguments);
+                      });
 }

@@ -26,11 +26,13 @@ WindowsLauncher::WindowsLauncher(Environment environment, QObject *parent)
     connect(&m_limit, &QTimer::timeout, this, [this] {
         if (m_launching)
             qCWarning(lcApp) << "the windows copy did not appear within" << launchLimit.count() << "ms";
+        m_starting = nullptr;
         m_launching = false;
     });
     if (auto *b = bus()) {
         b->watch(windowsName(), [this](bool owned) {
             if (owned) {
+                m_starting = nullptr;
                 m_launching = false;
                 m_limit.stop();
             }
@@ -75,7 +77,26 @@ void WindowsLauncher::show(const QString &what, const std::optional<QString> &ar
     QStringList arguments{QStringLiteral("--windows"), what};
     if (arg)
         arguments.append(*arg);
-    m_launching = m_env.start(arguments);
-    if (m_launching)
-        m_limit.start();
+    std::unique_ptr<platform::ChildProcess> copy = m_env.makeCopy ? m_env.makeCopy(arguments) : nullptr;
+    if (!copy) {
+        qCWarning(lcApp) << "no windows copy to start";
+        return;
+    }
+    platform::ChildProcess *child = copy.release();
+    child->setParent(this);
+    connect(child, &platform::ChildProcess::finished, this, [this, child](const platform::ChildProcess::Result &result) {
+        // A copy that did not start was logged by the runner; one that ends is no longer under way.
+        if (result.ending != platform::ChildProcess::Result::Ending::failedToStart && !result.succeeded())
+            qCWarning(lcApp).noquote() << "the windows copy ended:" << result.describe();
+        if (child == m_starting) {
+            m_starting = nullptr;
+            m_launching = false;
+            m_limit.stop();
+        }
+        child->deleteLater();
+    });
+    m_starting = child;
+    m_launching = true;
+    m_limit.start();
+    child->start();
 }

@@ -2,25 +2,30 @@
 
 #include "settingsui/settingstab.h"
 #include "app/bridge.h"
+#include "platform/childprocess.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // In the ring process: shows Settings, the welcome guide and About in the windows copy, the second copy of
 // the program that owns the bus name "app.ondrel.Ondrel.windows". When the copy runs it gets a bridge
-// message and is brought to the front; otherwise it is started with arguments that say what to show.
-// While a start is under way further requests are dropped, until the copy appears on the bus or the start
-// limit passes, so that a start that never completes cannot block later requests.
+// message and is brought to the front; otherwise it is started, a child of the ring process run by
+// platform::ChildProcess (its output beside ours; stopped when the ring process ends), with arguments that say
+// what to show. While a start is under way further requests are dropped, until the copy appears on the bus,
+// fails to start or ends, or the start limit passes, so that a start that never completes cannot block later
+// requests.
 class WindowsLauncher final : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        // Starts the copy with these arguments after the program; false when it could not start.
-        std::function<bool(const QStringList &arguments)> start;
+        // The copy to start with these arguments after the program, not started yet; none when it cannot be
+        // made.
+        std::function<std::unique_ptr<platform::ChildProcess>(const QStringList &arguments)> makeCopy;
         // Brings the windows of the process with this id to the front.
         std::function<void(qint64 pid)> activate;
     };
@@ -42,5 +47,6 @@ private:
 
     Environment m_env;
     bool m_launching = false;
+    platform::ChildProcess *m_starting = nullptr; // the copy under way, until it appears or ends
     QTimer m_limit;
 };

@@ -1,12 +1,12 @@
 #include "drop/droprunner.h"
 
-#include "drop/errortail.h"
+#include "drop/childframe.h"
 #include "drop/logging.h"
 #include "drop/outcome.h"
+#include "drop/reportfile.h"
 #include "drop/resultsfolder.h"
 #include "drop/resultwords.h"
-
-#include <QProcess>
+#include "platform/childprocess.h"
 
 // One running child: its process, its note and what it has said so far.
 class DropRunner::Job final : public QObject {
@@ -18,89 +18,56 @@ public:
 
     void start(const QString &program, const QStringList &arguments)
     {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        // Its standard error is kept (the end of it) for the log line of its end.
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        connect(&m_process, &QProcess::started, this, [this] {
+        m_child = new platform::ChildProcess(program, arguments, std::nullopt, this);
+        connect(m_child, &platform::ChildProcess::started, this, [this] {
             ++m_runner->m_running;
             if (m_runner->m_s.note)
                 m_runner->m_s.note(QStringLiteral("drop action %1 on %2 file(s)").arg(m_action.rawValue()).arg(m_files.size()));
-            QProcess *process = &m_process;
-            m_note = m_runner->m_notes->working(m_action.progress(), m_at, [process] { process->terminate(); });
+            m_note = m_runner->m_notes->working(m_action.progress(), m_at, [child = m_child] { child->stop(); });
             emit m_runner->started(m_note);
         });
-        connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { read(false); });
-        connect(&m_process, &QProcess::readyReadStandardError, this, [this] { m_errors.append(m_process.readAllStandardError()); });
-        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart)
-                return;
-            qCWarning(lcDrop) << "the drop-action child did not start:" << m_process.errorString();
-            if (m_runner->m_s.beep)
-                m_runner->m_s.beep();
-            deleteLater();
+        connect(m_child, &platform::ChildProcess::lineRead, this, [this](const QString &line) {
+            const DropProtocol::Line read = m_report.take(line);
+            if (read.kind == DropProtocol::Line::Kind::progress)
+                m_runner->m_notes->update(m_note, m_action.progress() + QStringLiteral(" %1%").arg(read.percent));
         });
-        connect(&m_process, &QProcess::finished, this, [this] { finish(); });
-        m_process.start();
+        connect(m_child, &platform::ChildProcess::finished, this, &Job::finish);
+        m_child->start();
     }
 
 private:
-    void read(bool atEnd)
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n')) {
-            const QString line = QString::fromUtf8(m_buffer.first(end));
-            m_buffer.remove(0, end + 1);
-            const DropProtocol::Line read = DropProtocol::read(line);
-            switch (read.kind) {
-            case DropProtocol::Line::Kind::problem:
-                m_problem = read.problem;
-                break;
-            case DropProtocol::Line::Kind::progress:
-                m_runner->m_notes->update(m_note, m_action.progress() + QStringLiteral(" %1%").arg(read.percent));
-                break;
-            case DropProtocol::Line::Kind::other:
-                m_output += line + QLatin1Char('\n');
-                break;
-            }
-        }
-        if (atEnd) {
-            m_output += QString::fromUtf8(m_buffer);
-            m_buffer.clear();
-        }
-    }
-
     // One line for every child's end: the action, how it ended and what it said on standard error.
-    void log(const DropAction::Outcome &outcome)
+    void log(const DropAction::Outcome &outcome, const platform::ChildProcess::Result &result)
     {
-        m_errors.append(m_process.readAllStandardError());
-        const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
-        const QString ended = crashed ? QStringLiteral("crashed") : QStringLiteral("exit status %1").arg(m_process.exitCode());
-        const QStringList said = m_errors.lines();
-        const QString tail = said.isEmpty() ? QStringLiteral("nothing") : said.join(QStringLiteral(" | "));
+        const QString tail = result.errorTail.isEmpty() ? QStringLiteral("nothing") : result.errorTail.join(QStringLiteral(" | "));
         const QString line = QStringLiteral("drop action %1 on %2 file(s): %3, %4 failed; standard error: %5")
                                  .arg(m_action.rawValue())
                                  .arg(m_files.size())
-                                 .arg(ended)
+                                 .arg(result.describe())
                                  .arg(outcome.failed.size())
                                  .arg(tail);
-        if (crashed || m_process.exitCode() != 0)
-            qCWarning(lcDrop).noquote() << line;
-        else
+        if (result.succeeded() || result.ending == platform::ChildProcess::Result::Ending::stopped)
             qCInfo(lcDrop).noquote() << line;
+        else
+            qCWarning(lcDrop).noquote() << line;
     }
 
-    void finish()
+    void finish(const platform::ChildProcess::Result &result)
     {
-        read(true);
+        if (result.ending == platform::ChildProcess::Result::Ending::failedToStart) {
+            // The runner said why; the drop only beeps.
+            if (m_runner->m_s.beep)
+                m_runner->m_s.beep();
+            deleteLater();
+            return;
+        }
         --m_runner->m_running;
-        const DropAction::Outcome outcome = DropAction::Outcome::fromHelperOutput(m_output);
-        log(outcome);
+        const DropAction::Outcome &outcome = m_report.outcome;
+        log(outcome, result);
         QString message;
         QStringList files;
-        if (m_problem) {
-            message = *m_problem;
+        if (m_report.problem) {
+            message = *m_report.problem;
         } else {
             const ResultWords::Report report = ResultWords::report(m_action, outcome, int(m_files.size()), m_into);
             message = report.message;
@@ -121,12 +88,9 @@ private:
     QList<QUrl> m_files;
     std::optional<QString> m_into;
     geo::Point m_at;
-    QProcess m_process;
+    platform::ChildProcess *m_child = nullptr;
     int m_note = 0;
-    QByteArray m_buffer;
-    QString m_output;
-    ErrorTail m_errors;
-    std::optional<QString> m_problem;
+    ChildReport m_report;
 };
 
 DropRunner::DropRunner(Services services, ResultNote *notes, QObject *parent)
@@ -142,17 +106,6 @@ std::optional<QString> DropRunner::resultsFolder(const QList<QUrl> &files)
     if (ResultsFolder::results() == DropResults::beside && !received)
         return std::nullopt;
     return ResultsFolder::folder();
-}
-
-QStringList DropRunner::childArguments(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into)
-{
-    QStringList arguments{QStringLiteral("--drop-action"), action.rawValue()};
-    if (into)
-        arguments << QStringLiteral("--into") << *into;
-    arguments << QStringLiteral("--");
-    for (const QUrl &file : files)
-        arguments << file.toLocalFile();
-    return arguments;
 }
 
 void DropRunner::run(DropAction action, const QList<QUrl> &urls, geo::Point at)
@@ -192,6 +145,11 @@ void DropRunner::run(DropAction action, const QList<QUrl> &urls, geo::Point at)
 
 void DropRunner::startChild(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at)
 {
+    ChildFrame::Command command;
+    command.action = action;
+    for (const QUrl &file : files)
+        command.files << file.toLocalFile();
+    command.into = into;
     auto *job = new Job(this, action, files, into, at);
-    job->start(m_s.executable(action), childArguments(action, files, into));
+    job->start(m_s.executable(action), ChildFrame::arguments(ChildFrame::dropActionMode, command));
 }

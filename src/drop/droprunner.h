@@ -42,9 +42,6 @@ public:
     // Where the drop's results go: none (beside each file) when results go beside the files and none of them
     // was received from a drag of data; else the results folder.
     static std::optional<QString> resultsFolder(const QList<QUrl> &files);
-    // The child's arguments: "--drop-action", the raw value, "--into" and the folder when there is one,
-    // "--" and every path.
-    static QStringList childArguments(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into);
 
     // The jobs running now.
     int running() const { return m_running; }

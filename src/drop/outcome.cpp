@@ -96,30 +96,36 @@ Line read(const QString &text)
 
 } // namespace DropProtocol
 
+bool DropActionOutcome::take(const QString &line)
+{
+    // At most two fields, split at the first tab; empty fields are dropped.
+    QStringList fields;
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    for (const QString &field : {tab < 0 ? line : line.left(tab), tab < 0 ? QString() : line.mid(tab + 1)})
+        if (!field.isEmpty())
+            fields << field;
+    if (fields.size() == 2 && fields[0] == QLatin1String("saved"))
+        saved << DropProtocol::unescape(fields[1]);
+    else if (fields.size() == 2 && fields[0] == QLatin1String("failed"))
+        failed << DropProtocol::unescape(fields[1]);
+    else if (fields.size() == 2 && fields[0] == QLatin1String("why"))
+        why = DropProtocol::unescape(fields[1]);
+    else if (fields.size() == 2 && fields[0] == QLatin1String("skipped"))
+        skipped << DropProtocol::unescape(fields[1]);
+    else if (fields.size() == 2 && fields[0] == QLatin1String("text"))
+        text = DropProtocol::unescape(fields[1]);
+    else if (fields.size() == 1 && fields[0] == QLatin1String("copied"))
+        copiedText = true;
+    else
+        return false;
+    return true;
+}
+
 DropActionOutcome DropActionOutcome::fromHelperOutput(const QString &output)
 {
     DropActionOutcome outcome;
-    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        // At most two fields, split at the first tab; empty fields are dropped.
-        QStringList fields;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        for (const QString &field : {tab < 0 ? line : line.left(tab), tab < 0 ? QString() : line.mid(tab + 1)})
-            if (!field.isEmpty())
-                fields << field;
-        if (fields.size() == 2 && fields[0] == QLatin1String("saved"))
-            outcome.saved << DropProtocol::unescape(fields[1]);
-        else if (fields.size() == 2 && fields[0] == QLatin1String("failed"))
-            outcome.failed << DropProtocol::unescape(fields[1]);
-        else if (fields.size() == 2 && fields[0] == QLatin1String("why"))
-            outcome.why = DropProtocol::unescape(fields[1]);
-        else if (fields.size() == 2 && fields[0] == QLatin1String("skipped"))
-            outcome.skipped << DropProtocol::unescape(fields[1]);
-        else if (fields.size() == 2 && fields[0] == QLatin1String("text"))
-            outcome.text = DropProtocol::unescape(fields[1]);
-        else if (fields.size() == 1 && fields[0] == QLatin1String("copied"))
-            outcome.copiedText = true;
-    }
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        outcome.take(line);
     if (!outcome.copiedText)
         outcome.text.clear();
     return outcome;

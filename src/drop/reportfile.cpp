@@ -1,17 +1,31 @@
 #include "drop/reportfile.h"
 
-#include "drop/outcome.h"
 #include "drop/logging.h"
 #include "platform/fileappend.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <cstdio>
+#include <mutex>
 
-void ReportWriter::say(const QString &line) const
+namespace {
+
+// Standard output carries the report alone; lines from several threads go out whole, one write at a time.
+void toStandardOutput(const QByteArray &bytes)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    static std::mutex lock;
+    const std::lock_guard guard(lock);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void ReportWriter::say(const QStringList &lines) const
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
     if (m_path) {
         // Appending only: the parent made the file, and a path that does not name one is not created.
         switch (platform::fileappend::toExisting(*m_path, bytes)) {
@@ -23,14 +37,15 @@ void ReportWriter::say(const QString &line) const
         }
         qCWarning(lcDrop) << "the report file cannot be opened; the line goes to standard output";
     }
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    toStandardOutput(bytes);
 }
 
 void ReportWriter::saved(const QStringList &paths) const
 {
+    QStringList lines;
     for (const QString &path : paths)
-        say(DropProtocol::line(QStringLiteral("saved"), path));
+        lines << DropProtocol::line(QStringLiteral("saved"), path);
+    say(lines);
 }
 
 void ReportWriter::writing(const QString &path) const
@@ -38,17 +53,30 @@ void ReportWriter::writing(const QString &path) const
     say(DropProtocol::line(QStringLiteral("writing"), path));
 }
 
+DropProtocol::Line ChildReport::take(const QString &line)
+{
+    const DropProtocol::Line read = DropProtocol::read(line);
+    switch (read.kind) {
+    case DropProtocol::Line::Kind::problem: problem = read.problem; break;
+    case DropProtocol::Line::Kind::progress: break;
+    case DropProtocol::Line::Kind::other:
+        if (outcome.take(line))
+            break;
+        if (line == QLatin1String("failed"))
+            failed = true;
+        else if (line == QLatin1String("unavailable"))
+            unavailable = true;
+        else if (line.startsWith(QLatin1String("writing\t")) && line.size() > 8)
+            writing << DropProtocol::unescape(line.mid(8));
+        break;
+    }
+    return read;
+}
+
 ChildReport ChildReport::read(const QString &text)
 {
     ChildReport report;
-    report.saved = DropActionOutcome::fromHelperOutput(text).saved;
-    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line == QLatin1String("failed"))
-            report.failed = true;
-        else if (line == QLatin1String("unavailable"))
-            report.unavailable = true;
-        else if (line.startsWith(QLatin1String("writing\t")) && line.size() > 8)
-            report.writing << DropProtocol::unescape(line.mid(8));
-    }
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        report.take(line);
     return report;
 }

@@ -1,9 +1,11 @@
 #include "drop/windowed.h"
 
+#include "drop/childframe.h"
 #include "drop/naming.h"
 #include "drop/resultnote.h"
 #include "drop/logging.h"
 #include "drop/resultwords.h"
+#include "platform/childprocess.h"
 #include "platform/fileclaims.h"
 #include "platform/paths.h"
 #include "ring/localization.h"
@@ -11,11 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTimer>
-
 #include <chrono>
-#include <memory>
 
 namespace {
 
@@ -68,18 +66,6 @@ Windowed::Windowed(Services services, ResultNote *notes, QObject *parent)
 
 Windowed::~Windowed() = default;
 
-QStringList Windowed::childArguments(DropAction action, const QList<QUrl> &files, const QString &report,
-                                     const std::optional<QString> &into)
-{
-    QStringList arguments{QStringLiteral("--window"), action.rawValue(), QStringLiteral("--report"), report};
-    if (into)
-        arguments << QStringLiteral("--into") << *into;
-    arguments << QStringLiteral("--");
-    for (const QUrl &file : files)
-        arguments << file.toLocalFile();
-    return arguments;
-}
-
 Windowed::Closing Windowed::closing(DropAction action, const QStringList &dropped, const std::optional<QString> &into,
                                     const ChildReport &report, Ending ending)
 {
@@ -97,10 +83,10 @@ Windowed::Closing Windowed::closing(DropAction action, const QStringList &droppe
                              : L(QStringLiteral("%@ isn’t available for these files"), title);
     } else if (report.failed) {
         result.message = failure();
-    } else if (!report.saved.isEmpty()) {
+    } else if (!report.outcome.saved.isEmpty()) {
         DropAction::Outcome outcome;
-        outcome.saved = report.saved;
-        const ResultWords::Report words = ResultWords::report(action, outcome, int(report.saved.size()), into);
+        outcome.saved = report.outcome.saved;
+        const ResultWords::Report words = ResultWords::report(action, outcome, int(report.outcome.saved.size()), into);
         result.message = words.message;
         result.files = words.files;
     } else if (ending == Ending::died) {
@@ -113,7 +99,7 @@ Windowed::Closing Windowed::closing(DropAction action, const QStringList &droppe
         for (const QString &file : dropped)
             folders << canonicalFolder(QFileInfo(file).absolutePath());
         for (const QString &path : report.writing) {
-            if (report.saved.contains(path) || result.remove.contains(path))
+            if (report.outcome.saved.contains(path) || result.remove.contains(path))
                 continue;
             if (inFolders(path, folders))
                 result.remove << path;
@@ -137,38 +123,30 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
     for (const QUrl &file : files)
         dropped << file.toLocalFile();
 
-    auto *child = new QProcess(this);
-    child->setProgram(m_s.executable);
-    child->setArguments(childArguments(action, files, *report, into));
-    child->setStandardInputFile(QProcess::nullDevice());
-    child->setStandardOutputFile(QProcess::nullDevice());
-    child->setStandardErrorFile(QProcess::nullDevice());
-    auto *limit = new QTimer(child);
-    limit->setSingleShot(true);
-    auto stuck = std::make_shared<bool>(false);
-    connect(limit, &QTimer::timeout, child, [child, stuck] {
-        qCWarning(lcDrop) << "the editor child outlived its time limit and is killed";
-        *stuck = true;
-        child->kill();
-    });
-    connect(child, &QProcess::started, this, [this, child, limit, action, dropped] {
+    ChildFrame::Command command;
+    command.action = action;
+    command.files = dropped;
+    command.into = into;
+    command.report = *report;
+    // The editor ends itself after an hour: one still there past its own limit is stuck.
+    auto *child = new platform::ChildProcess(m_s.executable, ChildFrame::arguments(ChildFrame::editorMode, command),
+                                             std::chrono::seconds(m_s.limitSeconds), this);
+    connect(child, &platform::ChildProcess::started, this, [this, action, dropped](qint64 pid) {
         ++m_running;
-        limit->start(std::chrono::seconds(m_s.limitSeconds));
         if (m_s.note)
             m_s.note(QStringLiteral("window %1 for %2 file(s)").arg(action.rawValue()).arg(dropped.size()));
-        emit started(child->processId());
+        emit started(pid);
     });
-    connect(child, &QProcess::errorOccurred, this, [this, child, report](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        qCWarning(lcDrop) << "the editor did not start:" << child->errorString();
-        QFile::remove(*report);
-        if (m_s.beep)
-            m_s.beep();
-        child->deleteLater();
-    });
-    connect(child, &QProcess::finished, this,
-            [this, child, report = *report, action, dropped, into, at, stuck](int status, QProcess::ExitStatus how) {
+    connect(child, &platform::ChildProcess::finished, this,
+            [this, child, report = *report, action, dropped, into, at](const platform::ChildProcess::Result &ended) {
+                child->deleteLater();
+                if (ended.ending == platform::ChildProcess::Result::Ending::failedToStart) {
+                    // The runner said why.
+                    QFile::remove(report);
+                    if (m_s.beep)
+                        m_s.beep();
+                    return;
+                }
                 --m_running;
                 QFile file(report);
                 QString lines;
@@ -178,16 +156,17 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
                 if (!QFile::remove(report))
                     qCWarning(lcDrop) << "the report file stays behind:" << report;
                 // 0, 1 and 2 are the child's own endings; anything else (15 after a stop among them) is not.
-                const bool died = *stuck || how == QProcess::CrashExit || status < 0 || status > 2;
+                const bool died = ended.ending != platform::ChildProcess::Result::Ending::exited || ended.exitCode < 0
+                                  || ended.exitCode > 2;
                 if (died)
-                    qCWarning(lcDrop) << "the editor child died:" << how << status;
+                    qCWarning(lcDrop).noquote() << "the editor child died:" << ended.describe() << "; standard error:"
+                                                << ended.errorTail.join(QStringLiteral(" | "));
                 const Closing result = closing(action, dropped, into, ChildReport::read(lines),
                                                died ? Ending::died : Ending::exited);
                 for (const QString &path : result.remove)
                     DropNaming::removeWithLeftovers(path);
                 if (result.message)
                     m_notes->show(*result.message, result.files, at);
-                child->deleteLater();
                 emit finished();
             });
     child->start();

@@ -27,7 +27,7 @@ public:
         std::function<bool(const QUrl &)> open;
         // One diagnostic line per started child.
         std::function<void(const QString &)> note;
-        // A child still running this long after its start is killed: it ends itself after an hour, so one
+        // A child still running this long after its start is stopped: it ends itself after an hour, so one
         // that is still there is stuck.
         int limitSeconds = 3600 + 60;
     };
@@ -40,10 +40,6 @@ public:
     // Copies the file as "<name> (markup).<ext>" into the results folder, or its own folder, and opens the
     // copy; a copy that nothing opened is removed again.
     void markUp(const QUrl &file, const std::optional<QString> &into, geo::Point at);
-
-    // The editor child's arguments.
-    static QStringList childArguments(DropAction action, const QList<QUrl> &files, const QString &report,
-                                      const std::optional<QString> &into);
 
     // How a child ended: by itself (any exit status the child gives), or not (a signal, our time limit, or
     // a status that only a stop gives).

@@ -29,16 +29,14 @@ QStringList outcomeLines(const DropActionOutcome &outcome)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-[[noreturn]] void giveUp(const DropHelper::Arguments &arguments, DropWork::Ledger::State state, const Carried &carried,
+[[noreturn]] void giveUp(const ChildFrame::Command &arguments, DropWork::Ledger::State state, const Carried &carried,
                          const std::function<void(const QStringList &)> &writeLines)
 {
     const QString file = state.current.value_or(QString());
     qCWarning(lcDropChild) << "gave up" << file << "after" << state.budget.count() / 1000 << "s of work on it";
     if (const std::optional<qint64> converter = DropWork::runningConverter())
         platform::stopsignal::kill(*converter);
-    if (const std::optional<QString> unfinished = DropNaming::writing())
-        DropNaming::removeWithLeftovers(*unfinished);
-    DropNaming::removeScratch();
+    ChildFrame::removeUnfinished();
 
     DropActionOutcome &outcome = state.outcome;
     const bool goesOn = (state.mode == DropWork::Mode::plain || state.mode == DropWork::Mode::each)
@@ -57,11 +55,9 @@ QStringList outcomeLines(const DropActionOutcome &outcome)
         const int done = carried.done + state.done + 1;
         qputenv(carriedVariable, QByteArray::number(saved ? 1 : 0) + ',' + QByteArray::number(done) + ',' + QByteArray::number(total));
         writeLines(lines);
-        QStringList again{QStringLiteral("ondrel-drop"), QStringLiteral("--drop-action"), arguments.action.rawValue()};
-        if (arguments.into)
-            again << QStringLiteral("--into") << *arguments.into;
-        again << QStringLiteral("--") << state.rest;
-        platform::restartSelf(again);
+        ChildFrame::Command again = arguments;
+        again.files = state.rest;
+        platform::restartSelf(QStringList{QStringLiteral("ondrel-drop")} + ChildFrame::arguments(ChildFrame::dropActionMode, again));
         // Could not start again: the files still to come fail too.
         lines.clear();
         for (const QString &rest : std::as_const(state.rest))
@@ -86,7 +82,7 @@ Carried take()
     return carried;
 }
 
-void watch(const DropHelper::Arguments &arguments, const DropWork::Ledger &ledger, const Carried &carried,
+void watch(const ChildFrame::Command &arguments, const DropWork::Ledger &ledger, const Carried &carried,
            std::function<void(const QStringList &lines)> writeLines, std::chrono::milliseconds after)
 {
     std::thread([arguments, &ledger, carried, writeLines = std::move(writeLines), after] {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "drop/childframe.h"
 #include "dropchild/dropwork.h"
-#include "dropchild/helper.h"
 
 #include <chrono>
 #include <functional>
@@ -29,7 +29,7 @@ Carried take();
 // Starts the watch over `ledger` for the drop of `arguments`, giving a file up `after` its budget passed;
 // `writeLines` prints lines on standard output and holds the output's lock while it runs (so nothing else is
 // printed meanwhile).
-void watch(const DropHelper::Arguments &arguments, const DropWork::Ledger &ledger, const Carried &carried,
+void watch(const ChildFrame::Command &arguments, const DropWork::Ledger &ledger, const Carried &carried,
            std::function<void(const QStringList &lines)> writeLines, std::chrono::milliseconds after = grace);
 
 } // namespace Overrun

@@ -14,19 +14,6 @@
 // 0 (closed, saved, shared, or the one-hour limit), 1 (failed or unavailable) or 2 (bad arguments).
 namespace EditorChild {
 
-struct Arguments {
-    DropAction action = DropAction::trim;
-    QStringList files;             // the paths after the first "--", in order
-    std::optional<QString> into;   // "--into", when it stands before "--"
-    std::optional<QString> report; // "--report", when it stands before "--"
-    friend bool operator==(const Arguments &, const Arguments &) = default;
-};
-
-// The arguments of the whole command line (the program's own path first). None (exit status 2) without a
-// "--window" followed by an action's raw value, or without "--". The first "--window" counts; an option's
-// value is the argument after its first occurrence, and only when that stands before "--".
-std::optional<Arguments> parse(const QStringList &arguments);
-
 // One editor of the child, as its row in editors/editortable.h holds it: the word of its window title and its
 // content size.
 struct Editor {

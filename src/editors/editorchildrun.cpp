@@ -1,11 +1,10 @@
 #include "editors/editorchild.h"
 
-#include "drop/naming.h"
+#include "drop/childframe.h"
 #include "editors/editortable.h"
 #include "editors/editorwindow.h"
 #include "editors/logging.h"
 #include "platform/mailcompose.h"
-#include "platform/stopsignal.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,14 +14,6 @@
 namespace EditorChild {
 
 namespace {
-
-// What SIGTERM does: the output being written and its leftovers go, and the child ends with 15.
-void stop()
-{
-    if (const std::optional<QString> unfinished = DropNaming::writing())
-        DropNaming::removeWithLeftovers(*unfinished);
-    platform::stopsignal::endNow(15);
-}
 
 // Mail through the user's mail program; AirDrop and Messages do not exist here.
 int share(DropAction action, const QStringList &files, const ReportWriter &report)
@@ -42,16 +33,15 @@ int share(DropAction action, const QStringList &files, const ReportWriter &repor
 
 int run(const QStringList &arguments, const std::function<void()> &installMenu)
 {
-    const std::optional<Arguments> parsed = parse(arguments);
-    if (!parsed)
+    const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::editorMode, arguments);
+    if (!parsed) {
+        qCWarning(lcEditors) << "arguments that name no editor:" << arguments.mid(1);
         return 2;
-    if (!platform::stopsignal::watch(stop))
-        qCWarning(lcEditors) << "the editor cannot clean up when it is stopped";
+    }
+    ChildFrame::watchStop();
 
-    int argc = 1;
-    static char name[] = "ondrel";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    const ChildFrame::QtArguments qt = ChildFrame::qtArguments();
+    QApplication application(qt.argc, qt.argv);
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
     QApplication::setDesktopFileName(QStringLiteral("app.ondrel.Ondrel"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,50 +6,89 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <utility>
+
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 namespace platform {
 
-ChildProcess::ChildProcess(QString program, QStringList arguments, std::chrono::milliseconds limit, QObject *parent)
+QString ChildProcess::Result::describe() const
+{
+    switch (ending) {
+    case Ending::exited: return QStringLiteral("exit status %1").arg(exitCode);
+    case Ending::crashed: return QStringLiteral("crashed (signal %1)").arg(exitCode);
+    case Ending::stopped: return QStringLiteral("stopped");
+    case Ending::timedOut: return QStringLiteral("stopped at its time limit");
+    case Ending::failedToStart: return QStringLiteral("did not start: %1").arg(error);
+    }
+    return {};
+}
+
+ChildProcess::ChildProcess(QString program, QStringList arguments, std::optional<std::chrono::milliseconds> limit,
+                           QObject *parent)
     : QObject(parent), m_program(std::move(program)), m_arguments(std::move(arguments)), m_limit(limit)
 {
 }
 
 ChildProcess::~ChildProcess()
 {
-    // A child that outlives its owner would run on unsupervised: end it the same way the limit does.
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(int(graceAfterTerminate.count()))) {
-            m_process->kill();
-            m_process->waitForFinished(int(graceAfterTerminate.count()));
-        }
+    if (!isRunning())
+        return;
+    // Nobody hears of this end: the owner is going.
+    m_process->disconnect(this);
+    m_process->terminate();
+    if (!m_process->waitForFinished(int(graceAfterTerminate.count()))) {
+        m_process->kill();
+        m_process->waitForFinished(int(graceAfterTerminate.count()));
     }
+}
+
+bool ChildProcess::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
 }
 
 void ChildProcess::start()
 {
+    if (m_process)
+        return;
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
     m_process->setArguments(m_arguments);
     m_process->setStandardInputFile(QProcess::nullDevice());
+    if (m_output == Output::forwarded) {
+        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    } else {
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { readLines(false); });
+        connect(m_process, &QProcess::readyReadStandardError, this,
+                [this] { m_errors.append(m_process->readAllStandardError()); });
+    }
+    m_killTimer = new QTimer(this);
+    m_killTimer->setSingleShot(true);
+    m_killTimer->setInterval(graceAfterTerminate);
+    connect(m_killTimer, &QTimer::timeout, this, [this] {
+        if (isRunning()) {
+            qCWarning(lcPlatform) << "child" << m_program << "did not end on SIGTERM; killing it";
+            m_process->kill();
+        }
+    });
     m_limitTimer = new QTimer(this);
     m_limitTimer->setSingleShot(true);
     connect(m_limitTimer, &QTimer::timeout, this, [this] {
+        if (!isRunning())
+            return;
         m_timedOut = true;
         qCWarning(lcPlatform) << "child" << m_program << "ran past its limit; ending it";
-        m_process->terminate();
-        // SIGTERM may be ignored: the kill follows after the grace period.
-        QTimer::singleShot(graceAfterTerminate, m_process, [process = m_process] {
-            if (process->state() != QProcess::NotRunning)
-                process->kill();
-        });
+        terminate();
     });
+    connect(m_process, &QProcess::started, this, [this] { emit started(m_process->processId()); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            qCWarning(lcPlatform) << "child" << m_program << "did not start:" << m_process->errorString();
+            m_result.error = m_process->errorString();
+            qCWarning(lcPlatform) << "child" << m_program << "did not start:" << m_result.error;
             finish(Result::Ending::failedToStart);
         }
     });
@@ -57,10 +96,13 @@ void ChildProcess::start()
         m_result.exitCode = code;
         if (m_timedOut)
             finish(Result::Ending::timedOut);
+        else if (m_stopAsked)
+            finish(Result::Ending::stopped);
         else
             finish(status == QProcess::NormalExit ? Result::Ending::exited : Result::Ending::crashed);
     });
-    m_limitTimer->start(m_limit);
+    if (m_limit)
+        m_limitTimer->start(*m_limit);
     m_process->start();
 }
 
@@ -74,19 +116,51 @@ ChildProcess::Result ChildProcess::run()
     return m_result;
 }
 
+void ChildProcess::stop()
+{
+    if (!isRunning())
+        return;
+    m_stopAsked = true;
+    terminate();
+}
+
+void ChildProcess::terminate()
+{
+    m_process->terminate();
+    // SIGTERM may be ignored or take too long: the kill follows after the grace period.
+    if (!m_killTimer->isActive())
+        m_killTimer->start();
+}
+
+void ChildProcess::readLines(bool atEnd)
+{
+    m_pending += m_process->readAllStandardOutput();
+    qsizetype from = 0;
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', from)) {
+        const QByteArray line = m_pending.sliced(from, end - from);
+        from = end + 1;
+        emit lineRead(QString::fromUtf8(line));
+    }
+    m_pending.remove(0, from);
+    if (atEnd && !m_pending.isEmpty()) {
+        const QByteArray last = std::exchange(m_pending, {});
+        emit lineRead(QString::fromUtf8(last));
+    }
+}
+
 void ChildProcess::finish(Result::Ending ending)
 {
     if (m_done)
         return;
     m_done = true;
     m_limitTimer->stop();
+    m_killTimer->stop();
     m_result.ending = ending;
-    if (ending != Result::Ending::failedToStart) {
-        m_result.standardOutput = m_process->readAllStandardOutput();
-        m_result.standardError = m_process->readAllStandardError();
+    if (ending != Result::Ending::failedToStart && m_output == Output::read) {
+        readLines(true);
+        m_errors.append(m_process->readAllStandardError());
+        m_result.errorTail = m_errors.lines();
     }
-    if (ending == Result::Ending::crashed)
-        qCWarning(lcPlatform) << "child" << m_program << "crashed";
     emit finished(m_result);
 }
 

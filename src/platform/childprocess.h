@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/errortail.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class QProcess;
@@ -14,54 +15,87 @@ class QTimer;
 
 namespace platform {
 
-// One child process of ours, started from an argument vector (never through a shell), with a time limit:
-// when the limit passes the child is asked to end (SIGTERM), and killed when it has not ended a grace
-// period later. For the helper programs whose whole output we wait for: the office suite's conversions
-// (run() on a worker thread) and the desktop's folder-icon tool (start(), its result read when it ends).
+// One child process of ours, the one way this program runs another: started from an argument vector (never
+// through a shell) with its standard input on the null device; its standard output read line by line
+// (lineRead) and the end of its standard error kept (ErrorTail), or both forwarded to ours; stopped with
+// SIGTERM and, when it has not ended a grace period later, SIGKILL; an optional time limit stops it the same
+// way. How it ended comes in finished(), exactly once, also when it could not start.
 //
-// The children speak the program's exit statuses: 0 done, 1 nothing done or failed, 2 bad arguments.
+// Users: the drop-action children (drop/droprunner), the editor child (drop/windowed), the windows copy
+// (app/windowslauncher), the office suite's conversions (run() on a worker thread) and the desktop's
+// folder-icon tool.
 class ChildProcess final : public QObject {
     Q_OBJECT
 public:
+    enum class Output {
+        read,      // standard output as lines, standard error's end kept for the result
+        forwarded, // both go where this process's go (a copy of ours whose log belongs beside ours)
+    };
+
     struct Result {
         enum class Ending {
             exited,        // ended on its own; exitCode is its status
-            crashed,       // ended by a signal it did not ask for
-            timedOut,      // the limit passed and it was ended
+            crashed,       // ended by a signal it was not sent by us
+            stopped,       // stop() was asked for; exitCode is what it ended with
+            timedOut,      // the limit passed and it was stopped
             failedToStart, // the program could not be started
         };
         Ending ending = Ending::failedToStart;
         int exitCode = -1;
-        QByteArray standardOutput;
-        QByteArray standardError;
+        QStringList errorTail; // the last lines of its standard error (Output::read)
+        QString error;         // the system's reason when it could not start
 
         bool succeeded() const { return ending == Ending::exited && exitCode == 0; }
+        // "exit status N", "crashed", "stopped" …: for a log line.
+        QString describe() const;
     };
 
     static constexpr std::chrono::milliseconds graceAfterTerminate{2000};
 
-    ChildProcess(QString program, QStringList arguments, std::chrono::milliseconds limit, QObject *parent = nullptr);
+    // `limit`: none lets the child run until it ends or is stopped.
+    ChildProcess(QString program, QStringList arguments, std::optional<std::chrono::milliseconds> limit = std::nullopt,
+                 QObject *parent = nullptr);
+    // A child still running is stopped (SIGTERM, SIGKILL after the grace) and waited for: one that outlived
+    // its owner would run on unsupervised.
     ~ChildProcess() override;
 
-    // Starts the child; finished() follows exactly once, also when it cannot start.
+    // Before start(); Output::read unless set.
+    void setOutput(Output output) { m_output = output; }
+    // Starts the child; started() or, when it cannot start, finished() follows from the event loop.
     void start();
-    // Runs the child to its end on the calling thread, with the same limit.
+    // Runs the child to its end on the calling thread (its own event loop), with the same limit.
     Result run();
+    // Asks a running child to end: SIGTERM now, SIGKILL if it is still there after the grace. Nothing when it
+    // is not running.
+    void stop();
+
+    bool isRunning() const;
+    const QString &program() const { return m_program; }
 
 signals:
+    void started(qint64 pid);
+    // One line of its standard output, without the line feed; a last line without one comes at the end.
+    void lineRead(const QString &line);
     void finished(const platform::ChildProcess::Result &result);
 
 private:
+    void readLines(bool atEnd);
     void finish(Result::Ending ending);
+    void terminate();
 
     QString m_program;
     QStringList m_arguments;
-    std::chrono::milliseconds m_limit;
+    std::optional<std::chrono::milliseconds> m_limit;
+    Output m_output = Output::read;
     QProcess *m_process = nullptr;
     QTimer *m_limitTimer = nullptr;
+    QTimer *m_killTimer = nullptr;
+    QByteArray m_pending; // standard output after its last line feed
     bool m_timedOut = false;
+    bool m_stopAsked = false;
     bool m_done = false;
     Result m_result;
+    ErrorTail m_errors;
 };
 
 // Makes the program that `process` starts die with this process, however this one ends (a kill included):

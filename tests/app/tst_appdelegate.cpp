@@ -63,9 +63,10 @@ struct DelegateFixture : TriggerFixture {
         env.isTrusted = t.isTrusted;
         env.timers = t.timers;
         env.after = [this](std::chrono::milliseconds, std::function<void()> action) { later << action; };
-        env.startWindowsCopy = [this](const QStringList &arguments) {
+        env.makeWindowsCopy = [this](const QStringList &arguments) {
             started << arguments;
-            return true;
+            // A copy that ends at once: these tests look at what was asked, not at the copy.
+            return std::make_unique<platform::ChildProcess>(QStringLiteral("true"), QStringList());
         };
         env.activateProcess = [](qint64) {};
         env.runDropAction = [this](const QString &action, const QList<QUrl> &files) {

@@ -140,7 +140,7 @@ private slots:
         QList<qint64> activated;
         WindowsLauncher launcher({[&](const QStringList &a) {
                                       started << a;
-                                      return true;
+                                      return std::make_unique<platform::ChildProcess>(QStringLiteral("sleep"), QStringList{"60"});
                                   },
                                   [&](qint64 pid) { activated << pid; }});
         launcher.showSettings(SettingsTab::general);
@@ -169,11 +169,24 @@ private slots:
         platform::FakeProcessBus bus;
         platform::ScopedService<platform::ProcessBus> installed(bus);
         int starts = 0;
-        WindowsLauncher launcher({[&](const QStringList &) { return ++starts > 1; }, [](qint64) {}});
+        WindowsLauncher launcher({[&](const QStringList &) {
+                                      ++starts;
+                                      return std::make_unique<platform::ChildProcess>(QStringLiteral("/nonexistent/ondrel"), QStringList());
+                                  },
+                                  [](qint64) {}});
         launcher.showAbout();
-        QVERIFY(!launcher.isLaunching());
+        QTRY_VERIFY(!launcher.isLaunching());
         launcher.showAbout();
         QCOMPARE(starts, 2);
+        // A copy that ends before it appears on the bus no longer holds requests back either.
+        WindowsLauncher ending({[&](const QStringList &) {
+                                    ++starts;
+                                    return std::make_unique<platform::ChildProcess>(QStringLiteral("true"), QStringList());
+                                },
+                                [](qint64) {}});
+        ending.showAbout();
+        QVERIFY(ending.isLaunching());
+        QTRY_VERIFY(!ending.isLaunching());
     }
 
     void aboutVersionLine_data()

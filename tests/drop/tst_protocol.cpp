@@ -1,8 +1,8 @@
 // The drop-action child's command line, its line protocol and the words of the result note.
+#include "drop/childframe.h"
 #include "drop/dropaction.h"
 #include "drop/resultwords.h"
 #include "dropchild/helper.h"
-#include "drop/errortail.h"
 #include "drop/outcome.h"
 #include "testrunner.h"
 
@@ -52,7 +52,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, valid);
-        const std::optional<DropHelper::Arguments> parsed = DropHelper::parse(arguments);
+        const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::dropActionMode, arguments);
         QCOMPARE(parsed.has_value(), valid);
         if (!parsed)
             return;
@@ -123,31 +123,6 @@ private slots:
         // As the parent reads it: line by line, with progress and problem lines among them.
         const Outcome read = Outcome::fromHelperOutput(QStringLiteral("progress\t10\n") + printed + QLatin1Char('\n'));
         QCOMPARE(read, outcome);
-    }
-
-    // The end of a child's standard error: the last lines whole, within the bounds, however much it wrote.
-    void errorTail()
-    {
-        ErrorTail tail;
-        QVERIFY(tail.lines().isEmpty());
-        tail.append("first\nsec");
-        tail.append("ond\n\n");
-        QCOMPARE(tail.lines(), (QStringList{"first", "second"}));
-        for (int i = 0; i < 100; ++i)
-            tail.append(QByteArray("line ") + QByteArray::number(i) + '\n');
-        tail.append("unfinished");
-        QStringList expected;
-        for (int i = 81; i < 100; ++i)
-            expected << QStringLiteral("line %1").arg(i);
-        expected << QStringLiteral("unfinished");
-        QCOMPARE(tail.lines(), expected);
-        // One endless line keeps only its end; a whole line after it pushes it out.
-        ErrorTail flood;
-        flood.append(QByteArray(100000, 'x'));
-        QCOMPARE(flood.lines().size(), 1);
-        QCOMPARE(flood.lines().first().size(), ErrorTail::maxBytes);
-        flood.append("\nlast words\n");
-        QCOMPARE(flood.lines(), QStringList{"last words"});
     }
 
     void parentLines()

@@ -137,7 +137,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 60000);
         QCOMPARE(*c.exitStatus, 0);
         const QString copy = m_dir.filePath(QStringLiteral("clip (compressed).mp4"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, QStringList{copy});
         QVERIFY(QFileInfo(copy).size() < QFileInfo(film).size());
         const std::optional<MediaProbe::Info> info = MediaProbe::probe(copy);
         QVERIFY(info && info->hasVideo());

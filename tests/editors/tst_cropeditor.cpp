@@ -117,7 +117,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 30000);
         QCOMPARE(*c.exitStatus, 0);
         const QString copy = m_dir.filePath(QStringLiteral("clip (cropped).mp4"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, QStringList{copy});
         const std::optional<MediaProbe::Info> info = MediaProbe::probe(copy);
         QVERIFY(info && info->hasVideo());
         QCOMPARE(info->videos.first().displaySize(), QSize(100, 60));

@@ -1,6 +1,7 @@
 // The editor child's command line, its editors, its exit statuses and its report file; the parent's choice of
 // note from a report and from the way the child ended.
 #include "editors/editorchild.h"
+#include "drop/childframe.h"
 #include "editors/editortable.h"
 #include "drop/reportfile.h"
 #include "drop/windowed.h"
@@ -55,8 +56,15 @@ private slots:
                               << true << "trim" << QStringList{"/a.mp4", "/b.mp4"} << "/out" << "/r.txt";
         QTest::newRow("no files") << QStringList{"ondrel", "--window", "trim", "--report", "/r.txt", "--"} << true << "trim"
                                   << QStringList() << none << "/r.txt";
+        // Paths are taken from the working folder, markers after "--" included: they are files.
+        const QDir working = QDir::current();
         QTest::newRow("options after -- are files") << QStringList{"ondrel", "--window", "crop", "--", "--into", "/x", "--report", "/y"}
-                                                    << true << "crop" << QStringList{"--into", "/x", "--report", "/y"} << none << none;
+                                                    << true << "crop"
+                                                    << QStringList{working.absoluteFilePath("--into"), "/x",
+                                                                   working.absoluteFilePath("--report"), "/y"}
+                                                    << none << none;
+        QTest::newRow("--window after --") << QStringList{"ondrel", "--", "--window", "trim"} << false << "" << QStringList()
+                                           << none << none;
         QTest::newRow("option whose value is --") << QStringList{"ondrel", "--window", "crop", "--into", "--", "/a"} << true
                                                   << "crop" << QStringList{"/a"} << none << none;
         QTest::newRow("first --window counts") << QStringList{"ondrel", "--window", "split", "--window", "speed", "--", "/a"}
@@ -73,7 +81,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, valid);
-        const std::optional<EditorChild::Arguments> parsed = EditorChild::parse(arguments);
+        const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::editorMode, arguments);
         QCOMPARE(parsed.has_value(), valid);
         if (!valid)
             return;
@@ -201,7 +209,7 @@ private slots:
         report.saved({dir.filePath(QStringLiteral("one\tfailed.mov")), dir.filePath(QStringLiteral("two\n.mov"))});
         const ChildReport read = ChildReport::read(readAll(path));
         QCOMPARE(read.writing, QStringList{dir.filePath(QStringLiteral("Clip (cropped).mov"))});
-        QCOMPARE(read.saved, (QStringList{dir.filePath(QStringLiteral("one\tfailed.mov")), dir.filePath(QStringLiteral("two\n.mov"))}));
+        QCOMPARE(read.outcome.saved, (QStringList{dir.filePath(QStringLiteral("one\tfailed.mov")), dir.filePath(QStringLiteral("two\n.mov"))}));
         QVERIFY(!read.failed);
         QVERIFY(!read.unavailable);
 

@@ -121,7 +121,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 30000);
         QCOMPARE(*c.exitStatus, 0);
         const QString copy = m_dir.filePath(QStringLiteral("photo (compressed).jpg"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, QStringList{copy});
         QVERIFY(QFileInfo(copy).size() < QFileInfo(big).size());
         QVERIFY(!QImage(copy).isNull());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("dot (compressed).jpg"))));

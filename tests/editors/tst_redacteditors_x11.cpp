@@ -168,7 +168,7 @@ private slots:
         QTRY_VERIFY(c.exitStatus.has_value());
         QCOMPARE(*c.exitStatus, 0);
         const QString copy = m_dir.filePath(QStringLiteral("Photo (redacted).png"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, QStringList{copy});
         const QImage saved = QImage(copy).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved.size(), original.size());
 
@@ -234,7 +234,7 @@ private slots:
         editor.saveButton()->click();
         QCOMPARE(c.exitStatus, std::optional(0));
         const QString copy = m_dir.filePath(QStringLiteral("Photo (redacted).jpg"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, QStringList{copy});
         QImageReader reader(copy);
         reader.setAutoTransform(false);
         QCOMPARE(reader.size(), QSize(48, 64));
@@ -294,7 +294,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 60000);
         QCOMPARE(*c.exitStatus, 0);
         const QString copy = m_dir.filePath(QStringLiteral("clip (redacted).mp4"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, QStringList{copy});
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, QStringList{copy});
 
         // Inside the box, a few pixels in from its edges (y down in the frames), and a patch outside it.
         const QRect inBox = Redaction::pixels(box, QSize(320, 240)).adjusted(4, 4, -4, -4);

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(*c.exitStatus, 0);
         const QStringList stills{m_dir.filePath(QStringLiteral("clip (at 0.5s).png")),
                                  m_dir.filePath(QStringLiteral("clip (at 2.2s).png"))};
-        QCOMPARE(ChildReport::read(c.reportText()).saved, stills);
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, stills);
         for (const QString &still : stills)
             QCOMPARE(QImage(still).size(), QSize(320, 240));
 
@@ -109,7 +109,7 @@ private slots:
         second.addButton()->click();
         second.saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(again.exitStatus.has_value(), 20000);
-        QCOMPARE(ChildReport::read(again.reportText()).saved,
+        QCOMPARE(ChildReport::read(again.reportText()).outcome.saved,
                  QStringList{m_dir.filePath(QStringLiteral("clip (at 0.5s) 2.png"))});
     }
 

@@ -140,7 +140,7 @@ private slots:
         const QStringList clips{m_dir.filePath(QStringLiteral("clip (part 1).mp4")),
                                 m_dir.filePath(QStringLiteral("clip (part 2).mp4")),
                                 m_dir.filePath(QStringLiteral("clip (part 3).mp4"))};
-        QCOMPARE(ChildReport::read(c.reportText()).saved, clips);
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, clips);
         const QList<double> lengths{1.3, 1.5, 1.2};
         for (int i = 0; i < 3; ++i) {
             const std::optional<MediaProbe::Info> info = MediaProbe::probe(clips[i]);
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(editor.timeline()->thumbnails().isEmpty());
         const QString first = m_dir.filePath(QStringLiteral("tone (part 1).m4a"));
         const QString second = m_dir.filePath(QStringLiteral("tone (part 2).m4a"));
-        QCOMPARE(ChildReport::read(c.reportText()).saved, (QStringList{first, second}));
+        QCOMPARE(ChildReport::read(c.reportText()).outcome.saved, (QStringList{first, second}));
         QVERIFY2(std::abs(length(first) - 1) < 0.1, qPrintable(QString::number(length(first))));
         QVERIFY2(std::abs(length(second) - 2) < 0.1, qPrintable(QString::number(length(second))));
     }
@@ -209,7 +209,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 10000);
         QCOMPARE(*c.exitStatus, 1);
         QVERIFY(c.reportText().endsWith(QStringLiteral("failed\n")));
-        QVERIFY(ChildReport::read(c.reportText()).saved.isEmpty());
+        QVERIFY(ChildReport::read(c.reportText()).outcome.saved.isEmpty());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("fails (part 1).mp4"))));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("fails (part 2).mp4"))));
     }

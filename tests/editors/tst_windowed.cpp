@@ -2,6 +2,7 @@
 // child that dies or outlives its limit reported as a failure with its unfinished output removed, and
 // Markup's copy.
 #include "editorfixtures.h"
+#include "drop/childframe.h"
 #include "drop/windowed.h"
 #include "platform/paths.h"
 #include "testrunner.h"
@@ -26,13 +27,22 @@ class WindowedTest final : public QObject {
     }
 
 private slots:
+    // The command line the ring writes is the one the children read back.
     void commandLine()
     {
-        const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/in/a b.mov")), QUrl::fromLocalFile(QStringLiteral("/in/--into"))};
-        QCOMPARE(Windowed::childArguments(DropAction::crop, files, QStringLiteral("/run/r.txt"), QStringLiteral("/out")),
-                 (QStringList{"--window", "crop", "--report", "/run/r.txt", "--into", "/out", "--", "/in/a b.mov", "/in/--into"}));
-        QCOMPARE(Windowed::childArguments(DropAction::trim, files.mid(0, 1), QStringLiteral("/run/r.txt"), std::nullopt),
-                 (QStringList{"--window", "trim", "--report", "/run/r.txt", "--", "/in/a b.mov"}));
+        ChildFrame::Command command;
+        command.action = DropAction::crop;
+        command.files = QStringList{"/in/a b.mov", "/in/--into"};
+        command.report = QStringLiteral("/run/r.txt");
+        command.into = QStringLiteral("/out");
+        const QStringList written = ChildFrame::arguments(ChildFrame::editorMode, command);
+        QCOMPARE(written, (QStringList{"--window", "crop", "--report", "/run/r.txt", "--into", "/out", "--", "/in/a b.mov", "/in/--into"}));
+        QVERIFY(ChildFrame::parse(ChildFrame::editorMode, QStringList{"ondrel-editor"} + written) == std::optional(command));
+        ChildFrame::Command drop;
+        drop.action = DropAction::trim;
+        drop.files = QStringList{"/in/a b.mov"};
+        QCOMPARE(ChildFrame::arguments(ChildFrame::dropActionMode, drop), (QStringList{"--drop-action", "trim", "--", "/in/a b.mov"}));
+        QVERIFY(!ChildFrame::parse(ChildFrame::editorMode, QStringList{"ondrel"} + ChildFrame::arguments(ChildFrame::dropActionMode, drop)));
     }
 
     // A child that is killed in the middle of writing: "Couldn't save that", the output and its leftover

@@ -1,6 +1,7 @@
 // A drop-action child whose work on its first file never ends: one file done, "one" in work past its budget,
 // "two" and "three" to come. The watch gives "one" up and starts this program again on the files still to
 // come, which prints them and what was carried over.
+#include "drop/reportfile.h"
 #include "dropchild/overrun.h"
 #include "platform/workbudget.h"
 
@@ -8,19 +9,13 @@
 #include <QFileInfo>
 
 #include <chrono>
-#include <cstdio>
-#include <mutex>
 #include <unistd.h>
 
 namespace {
 
 void writeLines(const QStringList &lines)
 {
-    static std::mutex lock;
-    const std::lock_guard guard(lock);
-    for (const QString &line : lines)
-        std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
+    ReportWriter().say(lines);
 }
 
 } // namespace
@@ -30,7 +25,7 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<DropHelper::Arguments> again = DropHelper::parse(arguments)) {
+    if (const std::optional<ChildFrame::Command> again = ChildFrame::parse(ChildFrame::dropActionMode, arguments)) {
         const Overrun::Carried carried = Overrun::take();
         // The child names its files by absolute path, resolved against the working folder: the names are enough.
         QStringList names;
@@ -40,7 +35,7 @@ int main(int argc, char **argv)
                     QStringLiteral("carried %1 %2 %3").arg(int(carried.saved)).arg(carried.done).arg(carried.total)});
         return 0;
     }
-    DropHelper::Arguments drop;
+    ChildFrame::Command drop;
     drop.action = DropAction::toJPEG;
     drop.into = QStringLiteral("/results");
     drop.files = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};

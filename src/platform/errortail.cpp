@@ -1,4 +1,6 @@
-#include "drop/errortail.h"
+#include "platform/errortail.h"
+
+namespace platform {
 
 void ErrorTail::append(const QByteArray &bytes)
 {
@@ -27,3 +29,5 @@ QStringList ErrorTail::lines() const
             result << QString::fromUtf8(line).trimmed();
     return result;
 }
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+namespace platform {
+
 // The end of a child's standard error, kept while it runs: at most the last 20 lines and 8 KB, so that a
 // child that writes without end costs no more than that.
 class ErrorTail final {
@@ -17,3 +19,5 @@ public:
 private:
     QByteArray m_bytes;
 };
+
+} // namespace platform
