@@ -1,6 +1,7 @@
 #include "demo/cameracues.h"
 
-#include "demo/ownwindows.h"
+#include "demo/recordingscreen.h"
+#include "demo/settingsdriver.h"
 #include "demo/takelog.h"
 
 #include <QJsonArray>
@@ -9,9 +10,8 @@
 
 namespace demo {
 
-CameraCues::CameraCues(TakeLog &log, std::function<QList<platform::ScreenInfo>()> screens,
-                       std::function<QList<QWidget *>()> windows)
-    : m_log(log), m_screens(std::move(screens)), m_windows(std::move(windows))
+CameraCues::CameraCues(TakeLog &log, const RecordingScreen &screen, const SettingsDriver &settings)
+    : m_log(log), m_screen(screen), m_settings(settings)
 {
 }
 
@@ -19,11 +19,9 @@ void CameraCues::cue(const QString &mode, double zoom)
 {
     QJsonObject record{{QStringLiteral("camera"), mode}, {QStringLiteral("zoom"), zoom}};
     if (mode == QLatin1String("settings")) {
-        if (QWidget *window = OwnWindows::settingsWindow(m_windows())) {
-            const QList<platform::ScreenInfo> screens = m_screens();
-            const double left = screens.isEmpty() ? 0 : screens.first().frame.minX();
+        if (QWidget *window = m_settings.window()) {
             const QRect f = window->frameGeometry();
-            record.insert(QStringLiteral("frame"), QJsonArray{f.x() - left, f.y(), f.width(), f.height()});
+            record.insert(QStringLiteral("frame"), QJsonArray{f.x() - m_screen.left(), f.y(), f.width(), f.height()});
         }
     }
     m_log.log(record);

@@ -24,22 +24,21 @@ std::optional<QString> option(const QStringList &arguments, const QString &name)
 
 DemoRecorder::DemoRecorder(Environment environment, QString folder, QObject *parent)
     : QObject(parent), m_env(std::move(environment)),
-      m_takeLog(std::move(folder), *m_env.clock, [this](const QString &line) { Q_EMIT said(line); }),
-      m_screen(m_env.screens, m_env.scale), m_input(m_env.input, m_env.screens, m_takeLog),
+      m_takeLog(std::move(folder), *m_env.clock), m_screen(m_env.screens, m_env.scale),
+      m_input(m_env.input, m_screen, m_takeLog),
       m_stage(*m_env.desktop, *m_env.settings, m_env.stageFolder, m_env.journalFile, m_takeLog),
       m_script(*m_env.clock, this), m_gestures(*m_env.ring, m_input, m_env.input, m_script, m_takeLog, m_screen),
-      m_camera(m_takeLog, m_env.screens, m_env.windows),
       m_lookup(m_env.accessibility, m_env.ownPid, *m_env.clock, m_script, m_takeLog),
       m_settings({m_env.windows, m_env.openSettings, m_env.popupOpen}, m_gestures, m_input, m_script, m_takeLog),
+      m_camera(m_takeLog, m_screen, m_settings),
       m_stages({*m_env.desktop, *m_env.settings, m_env.ownPid}, m_stage, *m_env.ring, m_input, m_settings, m_script,
                m_takeLog, m_screen),
       m_walkthrough({m_gestures, m_input, m_camera, m_script, m_takeLog, m_screen},
-                    {*m_env.ring, m_stages, m_stage, *m_env.desktop, m_lookup, m_settings, m_env.statusButton,
-                     m_env.popupOpen}),
-      m_sceneClips({m_gestures, m_input, m_camera, m_script, m_takeLog, m_screen}, m_stage,
-                   {m_settings, m_lookup, m_env.popupOpen, m_env.screens}),
+                    {*m_env.ring, m_stages, m_stage, *m_env.desktop, m_lookup, m_settings, m_env.statusButton}),
+      m_sceneClips({m_gestures, m_input, m_camera, m_script, m_takeLog, m_screen}, m_stage, m_settings, m_lookup),
       m_deadline(this)
 {
+    connect(&m_takeLog, &TakeLog::said, this, &DemoRecorder::said);
 }
 
 DemoRecorder::~DemoRecorder()
@@ -72,8 +71,8 @@ Task<bool> DemoRecorder::startRecording()
     const std::optional<QRect> pixels = m_screen.pixels();
     if (!pixels || !m_env.makeRecorder)
         co_return false;
-    m_recording = std::make_unique<Recording>(m_env.makeRecorder(), *m_env.clock,
-                                              [this](const QString &line) { Q_EMIT said(line); });
+    m_recording = std::make_unique<Recording>(m_env.makeRecorder(), *m_env.clock);
+    connect(m_recording.get(), &Recording::said, this, &DemoRecorder::said);
     const bool ok = co_await m_recording->start(*m_takeLog.take() + u'/' + QLatin1String(Take::movieFile), *pixels);
     m_takeLog.startClock();
     co_return ok;

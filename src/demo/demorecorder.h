@@ -92,9 +92,9 @@ private:
     DesktopStage m_stage;
     ScriptScope m_script;
     Gestures m_gestures;
-    CameraCues m_camera;
     AxLookup m_lookup;
     SettingsDriver m_settings;
+    CameraCues m_camera;
     Stages m_stages;
     Walkthrough m_walkthrough;
     SceneClips m_sceneClips;

@@ -24,8 +24,8 @@ constexpr int commaKey = 43, returnKey = 36;
 constexpr quint32 commandFlag = quint32(platform::Modifier::command);
 } // namespace
 
-SceneClips::SceneClips(ClipTools tools, DesktopStage &stage, SettingsParts settings)
-    : m_t(tools), m_stage(stage), m_settings(std::move(settings))
+SceneClips::SceneClips(ClipTools tools, DesktopStage &stage, SettingsDriver &settings, AxLookup &lookup)
+    : m_t(tools), m_stage(stage), m_settings(settings), m_lookup(lookup)
 {
 }
 
@@ -82,8 +82,7 @@ Task<void> SceneClips::desktops()
 Task<void> SceneClips::placeSettings(QWidget *window)
 {
     // The window's centre on the screen's vertical centre line, 47.2 % of its height below its top.
-    const QList<platform::ScreenInfo> screens = m_settings.screens();
-    const geo::Rect screen = screens.isEmpty() ? geo::Rect() : m_t.screen.toEvent(screens.first().frame);
+    const geo::Rect screen = m_t.screen.frame();
     const QSize size = window->frameGeometry().size();
     const int x = int(screen.midX() - size.width() / 2.0);
     const int top = int(screen.minY() + 0.472 * screen.height() - size.height() / 2.0);
@@ -102,7 +101,7 @@ Task<void> SceneClips::placeSettings(QWidget *window)
 
 Task<bool> SceneClips::pickIconSize()
 {
-    const std::optional<geo::Rect> tab = co_await m_settings.lookup.ownFrame(QStringLiteral("AXRadioButton"), QStringLiteral("Look"));
+    const std::optional<geo::Rect> tab = co_await m_lookup.ownFrame(QStringLiteral("AXRadioButton"), QStringLiteral("Look"));
     if (tab) {
         co_await m_t.gestures.move(tab->center(), 0.6);
         co_await m_t.script.wait(0.2);
@@ -112,7 +111,7 @@ Task<bool> SceneClips::pickIconSize()
         m_t.log.note(QStringLiteral("icon size: no Look tab"));
     }
 
-    const std::optional<geo::Rect> popUp = co_await m_settings.lookup.ownFrame(QStringLiteral("AXPopUpButton"), title(RingIconSize::medium));
+    const std::optional<geo::Rect> popUp = co_await m_lookup.ownFrame(QStringLiteral("AXPopUpButton"), title(RingIconSize::medium));
     if (!popUp) {
         m_t.log.note(QStringLiteral("icon size: no Icon size pop-up"));
         co_return false;
@@ -121,7 +120,7 @@ Task<bool> SceneClips::pickIconSize()
     co_await m_t.script.wait(0.25);
     co_await m_t.gestures.click();
     co_await m_t.script.wait(0.8);
-    if (m_settings.popupOpen && !m_settings.popupOpen()) {
+    if (!m_settings.popUpOpen(true)) {
         m_t.log.note(QStringLiteral("icon size: the Icon size menu didn't open; nothing typed"));
         co_return true;
     }
@@ -145,7 +144,7 @@ Task<void> SceneClips::iconSize()
     co_await m_t.script.wait(0.7);
     m_t.input.pressKey(commaKey, commandFlag);
     co_await m_t.script.wait(1.4);
-    QWidget *window = co_await m_settings.driver.openIfClosed(QStringLiteral("icon size: \u2318, didn't open Settings; opened it directly"));
+    QWidget *window = co_await m_settings.openIfClosed(QStringLiteral("icon size: \u2318, didn't open Settings; opened it directly"));
     if (!window) {
         m_t.log.note(QStringLiteral("icon size: no Settings window"));
         co_return;
@@ -157,7 +156,7 @@ Task<void> SceneClips::iconSize()
     if (!picked)
         co_return;
 
-    m_settings.driver.close(m_settings.driver.window());
+    m_settings.close(m_settings.window());
     co_await m_t.script.wait(0.8);
     co_await m_t.gestures.move(rest, 0.6);
     co_await m_t.script.wait(0.4);

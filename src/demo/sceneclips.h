@@ -2,12 +2,6 @@
 
 #include "demo/cliptools.h"
 #include "demo/task.h"
-#include "platform/screens.h"
-
-#include <QList>
-
-#include <functional>
-
 class QWidget;
 
 namespace demo {
@@ -21,13 +15,7 @@ class SettingsDriver;
 // chips switch to Desktop 2, 3, then 1).
 class SceneClips final {
 public:
-    struct SettingsParts {
-        SettingsDriver &driver;
-        AxLookup &lookup;
-        std::function<bool()> popupOpen;                            // a pop-up menu of this process is up
-        std::function<QList<platform::ScreenInfo>()> screens;        // the primary screen first
-    };
-    SceneClips(ClipTools tools, DesktopStage &stage, SettingsParts settings);
+    SceneClips(ClipTools tools, DesktopStage &stage, SettingsDriver &settings, AxLookup &lookup);
 
     Task<void> putAway();
     Task<void> iconSize();
@@ -41,7 +29,8 @@ private:
 
     ClipTools m_t;
     DesktopStage &m_stage;
-    SettingsParts m_settings;
+    SettingsDriver &m_settings;
+    AxLookup &m_lookup;
 };
 
 } // namespace demo

@@ -92,7 +92,7 @@ Task<void> SettingsDriver::choose(QWidget *window, QString label, QString value)
     co_await m_script.wait(0.2);
     co_await m_gestures.click();
     co_await m_script.wait(0.7);
-    if (m_window.popupOpen && !m_window.popupOpen()) {
+    if (!popUpOpen(true)) {
         m_log.note(QStringLiteral("6: the ") + label + QStringLiteral(" menu didn't open; nothing typed"));
         co_return;
     }

@@ -36,6 +36,8 @@ public:
     void close(QWidget *window);
     // Closes every Settings window of this process that is up, logging nothing.
     void closeAll();
+    // Whether a pop-up menu of this process is up and takes the keys; `unknown` where that cannot be told.
+    bool popUpOpen(bool unknown) const { return m_window.popupOpen ? m_window.popupOpen() : unknown; }
 
     // The walkthrough's tour: the Look page's style, the Windows page's layout and preview size, the Apps
     // page's dock switch, then the window closed.

@@ -41,30 +41,27 @@ Task<void> Walkthrough::play()
     m_t.camera.cue(QStringLiteral("wide"), 1);
     co_await m_t.script.wait(1.2);
 
-    // Steps 1 and 7 aim at a window of the browser; named first, as a braced list inside co_await is more
-    // than some compilers can take.
+    // Steps 1 and 7 aim at a window of the browser (their aims named first: a braced list inside co_await is
+    // more than some compilers can take); steps 1 to 4 leave the desktop cleared.
     const Aim first{1, at(0.30, 0.48), 0.9, 1.7, 0.4, QStringLiteral("Quickstart"), 1.2, 1.6};
-    m_t.log.progress(QStringLiteral("step 1"));
-    co_await aimAtWindow(first);
-    co_await m_scene.stages.clearDesktop();
-    m_t.log.progress(QStringLiteral("step 2"));
-    co_await openFromFolder();
-    co_await m_scene.stages.clearDesktop();
-    m_t.log.progress(QStringLiteral("step 3"));
-    co_await middleButton();
-    co_await m_scene.stages.clearDesktop();
-    m_t.log.progress(QStringLiteral("step 4"));
-    co_await rightClickMenu();
-    co_await m_scene.stages.clearDesktop();
-    m_t.log.progress(QStringLiteral("step 5"));
-    co_await dropFiles();
-    m_t.log.progress(QStringLiteral("step 6"));
-    co_await statusMenu();
-    m_t.log.progress(QStringLiteral("step 7"));
+    co_await step(1, aimAtWindow(first), true);
+    co_await step(2, openFromFolder(), true);
+    co_await step(3, middleButton(), true);
+    co_await step(4, rightClickMenu(), true);
+    co_await step(5, dropFiles(), false);
+    co_await step(6, statusMenu(), false);
     const Aim last{7, at(0.30, 0.52), 0.8, 1.6, 0.3, QStringLiteral("Ondrel"), 1.4, 1.5};
-    co_await aimAtWindow(last);
+    co_await step(7, aimAtWindow(last), false);
     m_t.camera.cue(QStringLiteral("wide"), 1);
     co_await m_t.script.wait(1.0);
+}
+
+Task<void> Walkthrough::step(int number, Task<void> body, bool clear)
+{
+    m_t.log.progress(QStringLiteral("step %1").arg(number));
+    co_await std::move(body);
+    if (clear)
+        co_await m_scene.stages.clearDesktop();
 }
 
 Task<void> Walkthrough::aimAtWindow(Aim aim)
@@ -230,10 +227,10 @@ Task<void> Walkthrough::statusMenu()
         co_await m_t.script.wait(0.3);
         co_await m_t.gestures.click();
         co_await m_t.script.wait(0.9);
-        if (m_scene.popupOpen && m_scene.popupOpen()) {
+        if (m_scene.settings.popUpOpen(false)) {
             co_await m_t.gestures.type(QStringLiteral("Settings"));
             co_await m_t.script.wait(0.5);
-            if (m_scene.popupOpen())
+            if (m_scene.settings.popUpOpen(false))
                 m_t.input.pressKey(returnKey);
         } else {
             m_t.log.note(QStringLiteral("6: the status menu didn't open; nothing typed"));

@@ -37,8 +37,6 @@ public:
         SettingsDriver &settings;
         // The status item's frame on screen (system geometry); none without a status item.
         std::function<std::optional<geo::Rect>()> statusButton;
-        // A pop-up menu of this process is up and takes the keys.
-        std::function<bool()> popupOpen;
     };
     Walkthrough(ClipTools tools, Scene scene);
 
@@ -53,6 +51,9 @@ private:
         QString chip;
         double hold, after;
     };
+    // One numbered step: its progress line, the step (a task not started yet), then the desktop cleared when
+    // `clear` is set.
+    Task<void> step(int number, Task<void> body, bool clear);
     Task<void> aimAtWindow(Aim aim);
     // Glides to `start`, taps the shortcut and glides onto the item named `item`; when the ring has no such
     // item, notes it, closes the ring and waits `giveUp` seconds: false.
