@@ -2,10 +2,11 @@
 
 #include "app/statusmenu.h"
 #include "controller/ringcontroller.h"
-#include "demo/axtrees.h"
 #include "demo/controllerring.h"
 #include "demo/demorecorder.h"
+#include "demo/ownaxtree.h"
 #include "demo/stagefolder.h"
+#include "demo/systemaxtree.h"
 #include "platform/dbus/atspiaccessibility.h"
 #include "platform/desktopsettings.h"
 #include "platform/ffmpegprogram.h"
@@ -34,6 +35,13 @@
 namespace DemoRun {
 
 namespace {
+
+// One line of standard output, at once.
+void print(const QString &line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
 
 // Everything the recorder works with, owned together for as long as the run lasts.
 class Run final : public QObject {
@@ -69,27 +77,25 @@ public:
         };
         env.stageFolder = StageFolder::defaultPath();
         env.journalFile = StageJournal::defaultFile();
-        env.print = [](const QString &line) {
-            std::fputs((line + u'\n').toUtf8().constData(), stdout);
-            std::fflush(stdout);
-        };
-        env.quit = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); };
-        env.alert = [print = env.print](const QString &message, const QString &informative) {
-            print(message + u' ' + informative);
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Ondrel"), message);
-            box.setInformativeText(informative);
-            box.exec();
-        };
         env.popupOpen = [] { return QApplication::activePopupWidget() != nullptr; };
         env.missing = [] { return DemoRun::missing(); };
         // A run that was ended before it could put the desktop back is undone first.
         for (const QString &failure : StageJournal::recover(m_desktop, *env.settings, env.journalFile))
-            env.print(QStringLiteral("could not restore: ") + failure);
+            print(QStringLiteral("could not restore: ") + failure);
         // During a recording the Settings window lives in this process, where the clips can find it: the
         // ring's requests for Settings open that one instead of the windows copy.
         QObject::disconnect(&ring, &RingController::settingsRequested, nullptr, nullptr);
         QObject::connect(&ring, &RingController::settingsRequested, this, env.openSettings);
         m_recorder = std::make_unique<demo::DemoRecorder>(std::move(env), folder);
+        connect(m_recorder.get(), &demo::DemoRecorder::said, this, &print);
+        connect(m_recorder.get(), &demo::DemoRecorder::refused, this, [](const QString &message, const QString &informative) {
+            print(message + u' ' + informative);
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Ondrel"), message);
+            box.setInformativeText(informative);
+            box.exec();
+        });
+        connect(m_recorder.get(), &demo::DemoRecorder::finished, this,
+                [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
     }
 
     void start(const QStringList &arguments)

@@ -3,6 +3,7 @@
 
 #include "demo/glide.h"
 #include "demo/logging.h"
+#include "demo/recordingscreen.h"
 #include "demo/takelog.h"
 #include "platform/modifierflags.h"
 #include "triggers/shortcut.h"
@@ -25,17 +26,14 @@ bool isRelease(int type)
 
 } // namespace
 
-DemoInput::DemoInput(platform::SyntheticInput *input, std::function<QList<platform::ScreenInfo>()> screens,
-                     TakeLog &log)
-    : m_input(input), m_screens(std::move(screens)), m_log(log)
+DemoInput::DemoInput(platform::SyntheticInput *input, const RecordingScreen &screen, TakeLog &log)
+    : m_input(input), m_screen(screen), m_log(log)
 {
 }
 
 QJsonObject DemoInput::pointerRecord(geo::Point point, int type) const
 {
-    const QList<platform::ScreenInfo> screens = m_screens();
-    const double left = screens.isEmpty() ? 0 : screens.first().frame.minX();
-    return {{QStringLiteral("x"), point.x - left}, {QStringLiteral("y"), point.y}, {QStringLiteral("type"), type}};
+    return {{QStringLiteral("x"), point.x - m_screen.left()}, {QStringLiteral("y"), point.y}, {QStringLiteral("type"), type}};
 }
 
 void DemoInput::post(int type, geo::Point point, int button)

@@ -1,24 +1,21 @@
 #pragma once
 
 #include "geo/point.h"
-#include "platform/screens.h"
 #include "platform/syntheticinput.h"
 
 #include <QJsonObject>
-#include <QList>
-
-#include <functional>
 
 namespace demo {
 
+class RecordingScreen;
 class TakeLog;
 
 // The recorder's hands: pointer events and keys posted through the synthetic input, each also logged with
 // its time in the take's event log, and where the pointer was last put.
 class DemoInput final {
 public:
-    // `screens` lists the screens, the primary one first; the log's pointer points are relative to its left.
-    DemoInput(platform::SyntheticInput *input, std::function<QList<platform::ScreenInfo>()> screens, TakeLog &log);
+    // The log's pointer points are relative to the recorded screen's left edge.
+    DemoInput(platform::SyntheticInput *input, const RecordingScreen &screen, TakeLog &log);
 
     // A pointer event of Glide's types at `point`; `button` 0 left, 1 right, 2 middle.
     void post(int type, geo::Point point, int button = 0);
@@ -34,7 +31,7 @@ private:
     QJsonObject pointerRecord(geo::Point point, int type) const;
 
     platform::SyntheticInput *m_input;
-    std::function<QList<platform::ScreenInfo>()> m_screens;
+    const RecordingScreen &m_screen;
     TakeLog &m_log;
     geo::Point m_pointer;
 };

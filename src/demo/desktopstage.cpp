@@ -149,4 +149,31 @@ void DesktopStage::removeStagedFile(const QString &target)
         QFile::remove(target);
 }
 
+void DesktopStage::clearDesktop(qint32 ownPid)
+{
+    // Copies: looking up the second role may move the first in the table.
+    const std::optional<Cast::Member> files = castMember(Cast::Role::fileManager);
+    const std::optional<Cast::Member> browser = castMember(Cast::Role::browser);
+    for (const platform::RunningApp &app : m_desktop.runningApps()) {
+        if (app.activationPolicy != platform::ActivationPolicy::Regular || app.pid == ownPid || app.isHidden)
+            continue;
+        const QString id = app.bundleIdentifier.value_or(QString());
+        if ((files && id == files->id) || (browser && id == browser->id))
+            continue;
+        if (!m_desktop.hide(app))
+            qCDebug(lcDemo) << "could not hide" << id;
+    }
+    closeWindowsOf(Cast::Role::fileManager);
+}
+
+void DesktopStage::bringForward(Cast::Role role)
+{
+    const std::optional<Cast::Member> &member = castMember(role);
+    if (!member)
+        return;
+    for (const platform::RunningApp &app : m_desktop.runningApps())
+        if (app.bundleIdentifier == member->id)
+            m_desktop.activate(app);
+}
+
 } // namespace demo

@@ -46,6 +46,11 @@ public:
     bool placeFile(const QString &source, const QString &target);
     // Removes `target` when it is a copy of the staged file of its name.
     void removeStagedFile(const QString &target);
+    // Hides every app in view but this process (`ownPid`), the browser and the file manager, and closes the
+    // file manager's windows.
+    void clearDesktop(qint32 ownPid);
+    // Brings the app that plays `role` to the front.
+    void bringForward(Cast::Role role);
 
     StageJournal &journal() { return m_journal; }
 

@@ -1,6 +1,6 @@
 #include "demo/ownwindows.h"
 
-#include "demo/axtrees.h"
+#include "demo/ownaxtree.h"
 
 #include <QAccessible>
 #include <QTabBar>

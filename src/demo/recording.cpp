@@ -25,17 +25,16 @@ struct Recording::Wait {
     void await_resume() const noexcept {}
 };
 
-Recording::Recording(std::unique_ptr<platform::ScreenRecorder> recorder, DemoClock &clock,
-                     std::function<void(const QString &)> print)
-    : m_recorder(std::move(recorder)), m_clock(clock), m_print(std::move(print))
+Recording::Recording(std::unique_ptr<platform::ScreenRecorder> recorder, DemoClock &clock)
+    : m_recorder(std::move(recorder)), m_clock(clock)
 {
     connect(m_recorder.get(), &platform::ScreenRecorder::started, this, [this] { reportStart(true); });
     connect(m_recorder.get(), &platform::ScreenRecorder::failed, this, [this](const QString &message) {
         if (m_inStart) {
-            m_print(QStringLiteral("recording: ") + message);
+            Q_EMIT said(QStringLiteral("recording: ") + message);
             return; // start() answers false itself
         }
-        m_print(QStringLiteral("recording failed: ") + message);
+        Q_EMIT said(QStringLiteral("recording failed: ") + message);
         reportStart(false);
         markFinished();
     });

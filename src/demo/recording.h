@@ -21,14 +21,13 @@ namespace demo {
 // `stopLimit`. The first start report wins; each waiting call is resumed exactly once, whichever of a
 // report and a time limit comes first.
 class Recording final : public QObject {
+    Q_OBJECT
 public:
     static constexpr double startLimit = 5.0;
     static constexpr double stopLimit = 10.0;
     enum class State { idle, starting, recording, failed, stopping, finished };
 
-    // `print` writes one line of standard output.
-    Recording(std::unique_ptr<platform::ScreenRecorder> recorder, DemoClock &clock,
-              std::function<void(const QString &)> print);
+    Recording(std::unique_ptr<platform::ScreenRecorder> recorder, DemoClock &clock);
     ~Recording() override;
 
     // Call once, then stop() once; keep the object until stop() has returned.
@@ -36,7 +35,12 @@ public:
     Task<void> stop();
 
     State state() const { return m_state; }
+
     platform::ScreenRecorder &recorder() const { return *m_recorder; }
+
+Q_SIGNALS:
+    // What went wrong with the recording, in one line.
+    void said(const QString &line);
 
 private:
     struct Wait;
@@ -45,7 +49,6 @@ private:
 
     std::unique_ptr<platform::ScreenRecorder> m_recorder;
     DemoClock &m_clock;
-    std::function<void(const QString &)> m_print;
     State m_state = State::idle;
     bool m_inStart = false;
     std::optional<bool> m_didStart;

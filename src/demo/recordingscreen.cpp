@@ -47,6 +47,18 @@ double RecordingScreen::top() const
     return screens.isEmpty() ? 0 : screens.first().frame.maxY();
 }
 
+double RecordingScreen::left() const
+{
+    const QList<platform::ScreenInfo> screens = m_screens();
+    return screens.isEmpty() ? 0 : screens.first().frame.minX();
+}
+
+geo::Rect RecordingScreen::frame() const
+{
+    const QList<platform::ScreenInfo> screens = m_screens();
+    return screens.isEmpty() ? geo::Rect() : toEvent(screens.first().frame);
+}
+
 geo::Point RecordingScreen::toEvent(geo::Point p) const
 {
     return {p.x, top() - p.y};

@@ -32,6 +32,10 @@ public:
     // A screen point or rectangle as an event point or rectangle.
     geo::Point toEvent(geo::Point screenPoint) const;
     geo::Rect toEvent(const geo::Rect &screenRect) const;
+    // The screen's left edge in system geometry (0 without a screen): the log's x coordinates start there.
+    double left() const;
+    // The whole screen as an event rectangle; empty without a screen.
+    geo::Rect frame() const;
 
 private:
     double top() const;

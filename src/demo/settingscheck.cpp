@@ -1,7 +1,7 @@
 #include "demo/settingscheck.h"
 
 #include "demo/axtree.h"
-#include "demo/axtrees.h"
+#include "demo/ownaxtree.h"
 #include "demo/logging.h"
 #include "demo/ownwindows.h"
 #include "demo/take.h"

@@ -17,22 +17,10 @@ namespace {
 
 using Setting = platform::DesktopDriver::Setting;
 
-QString nameOf(Setting s)
-{
-    switch (s) {
-    case Setting::appearance: return QStringLiteral("appearance");
-    case Setting::wallpaper: return QStringLiteral("wallpaper");
-    case Setting::wallpaperDark: return QStringLiteral("wallpaperDark");
-    case Setting::dock: return QStringLiteral("dock");
-    case Setting::dockFolders: return QStringLiteral("dockFolders");
-    }
-    return {};
-}
-
 std::optional<Setting> settingNamed(const QString &name)
 {
     for (Setting s : {Setting::appearance, Setting::wallpaper, Setting::wallpaperDark, Setting::dock, Setting::dockFolders})
-        if (nameOf(s) == name)
+        if (platform::DesktopDriver::nameOf(s) == name)
             return s;
     return std::nullopt;
 }
@@ -88,7 +76,7 @@ bool StageJournal::write(Setting setting, const QVariant &value)
 {
     if (!m_desktop.has(setting))
         return false;
-    const QString name = nameOf(setting);
+    const QString name = platform::DesktopDriver::nameOf(setting);
     if (!m_desktopSaved.contains(name)) {
         m_desktopSaved.insert(name, saved(m_desktop.saveWhole(setting)));
         save();

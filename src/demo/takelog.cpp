@@ -6,8 +6,7 @@
 
 namespace demo {
 
-TakeLog::TakeLog(QString folder, DemoClock &clock, std::function<void(const QString &)> print)
-    : m_folder(std::move(folder)), m_clock(clock), m_print(std::move(print))
+TakeLog::TakeLog(QString folder, DemoClock &clock) : m_folder(std::move(folder)), m_clock(clock)
 {
 }
 
@@ -22,7 +21,7 @@ void TakeLog::begin(const QString &name)
 
 void TakeLog::progress(const QString &text)
 {
-    m_print(text);
+    Q_EMIT said(text);
     std::optional<double> elapsed;
     if (m_start)
         elapsed = m_clock.now() - *m_start;

@@ -5,10 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace demo {
@@ -16,10 +16,11 @@ namespace demo {
 // The bookkeeping of a run's takes: which take is recorded now, its progress lines (printed and appended to
 // the run folder's progress file), its notes of what could not be shown, and its event log timed from the
 // start of the recording; written into the take folder when the take ends (the formats are take.h's).
-class TakeLog final {
+class TakeLog final : public QObject {
+    Q_OBJECT
 public:
-    // `folder` is the run folder; `print` writes one line of standard output.
-    TakeLog(QString folder, DemoClock &clock, std::function<void(const QString &)> print);
+    // `folder` is the run folder.
+    TakeLog(QString folder, DemoClock &clock);
 
     // A new take folder `name` in the run folder, with no notes or events yet.
     void begin(const QString &name);
@@ -42,10 +43,13 @@ public:
     const QStringList &notes() const { return m_notes; }
     const QJsonArray &events() const { return m_events; }
 
+Q_SIGNALS:
+    // A progress line (a note's included), for the person who started the run.
+    void said(const QString &line);
+
 private:
     QString m_folder;
     DemoClock &m_clock;
-    std::function<void(const QString &)> m_print;
     std::optional<QString> m_take;
     QStringList m_notes;
     QJsonArray m_events;

@@ -24,6 +24,18 @@ public:
     // desktop-file IDs ("org.gnome.Nautilus.desktop"), `dockFolders` the folders the ring shows beside the
     // dock's apps, as a list of absolute paths.
     enum class Setting { appearance, wallpaper, wallpaperDark, dock, dockFolders };
+    // The setting's name as journals and logs write it (stored in files: never renamed).
+    static QString nameOf(Setting setting)
+    {
+        switch (setting) {
+        case Setting::appearance: return QStringLiteral("appearance");
+        case Setting::wallpaper: return QStringLiteral("wallpaper");
+        case Setting::wallpaperDark: return QStringLiteral("wallpaperDark");
+        case Setting::dock: return QStringLiteral("dock");
+        case Setting::dockFolders: return QStringLiteral("dockFolders");
+        }
+        return {};
+    }
 
     struct Window {
         quint32 id = 0;

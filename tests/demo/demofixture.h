@@ -116,11 +116,12 @@ struct DemoFixture {
         env.ownPid = 4242;
         env.stageFolder = home.filePath(QStringLiteral("stage"));
         env.journalFile = home.filePath(QStringLiteral("journal.json"));
-        env.print = [this](const QString &line) { printed << line; };
-        env.quit = [this] { quitCalled = true; };
-        env.alert = [this](const QString &m, const QString &i) { printed << QStringLiteral("ALERT ") + m + u' ' + i; };
         recorder = std::make_unique<demo::DemoRecorder>(std::move(env),
                                                         folder.isEmpty() ? home.filePath(QStringLiteral("run")) : folder);
+        QObject::connect(recorder.get(), &demo::DemoRecorder::said, [this](const QString &line) { printed << line; });
+        QObject::connect(recorder.get(), &demo::DemoRecorder::finished, [this] { quitCalled = true; });
+        QObject::connect(recorder.get(), &demo::DemoRecorder::refused,
+                         [this](const QString &m, const QString &i) { printed << QStringLiteral("ALERT ") + m + u' ' + i; });
     }
 
     // Runs a script to its end (the clock never really waits).

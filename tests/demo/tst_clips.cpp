@@ -51,8 +51,8 @@ private Q_SLOTS:
         f.ring.open = f.ring.holding = openBefore;
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        f.play(f.recorder->holdShortcut());
-        f.play(f.recorder->releaseShortcut());
+        f.play(f.recorder->gestures().holdShortcut());
+        f.play(f.recorder->gestures().releaseShortcut());
         QCOMPARE(f.recorder->takeLog().notes(), notes);
         if (opens)
             QVERIFY(!f.ring.open);
@@ -94,12 +94,12 @@ private Q_SLOTS:
         };
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        f.play(f.recorder->performPutAway());
+        f.play(f.recorder->sceneClips().putAway());
         QCOMPARE(::runs(f.kinds()), runs);
         QCOMPARE(f.recorder->takeLog().notes(), notes);
         // The glide lands on the icon (converted from screen points) and ends at the rest point.
         if (secondPassFinds) {
-            QCOMPARE(f.recorder->pointer(), f.recorder->screen().restPoint());
+            QCOMPARE(f.recorder->input().pointer(), f.recorder->screen().restPoint());
             QVERIFY(f.input.log.contains(QStringLiteral("move 900 380")));
         }
     }
@@ -132,7 +132,7 @@ private Q_SLOTS:
             f.ring.chips.insert(chip, {400, 600});
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        f.play(f.recorder->performDesktops());
+        f.play(f.recorder->sceneClips().desktops());
         QCOMPARE(f.recorder->takeLog().events().size(), records);
         QCOMPARE(f.recorder->takeLog().notes(), notes);
     }
@@ -159,7 +159,7 @@ private Q_SLOTS:
         };
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        f.play(f.recorder->perform());
+        f.play(f.recorder->walkthrough().play());
         QVERIFY(f.recorder->takeLog().notes().contains(QStringLiteral("4: no Show All Windows in the menu")));
         QCOMPARE(escapes.mid(escapes.indexOf(QStringLiteral("menu")), 2), (QStringList{QStringLiteral("menu"), QStringLiteral("ring")}));
         QVERIFY(!f.ring.menu);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         DemoFixture f;
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        f.play(f.recorder->goToDesktop(number));
+        f.play(f.recorder->stages().goToDesktop(number));
         QCOMPARE(f.kinds(), kinds);
         QCOMPARE(f.desktop.log, log);
     }
@@ -195,10 +195,10 @@ private Q_SLOTS:
         f.ring.chips.insert(QStringLiteral("Desktop 2"), {100, 1000});
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        demo::Task<bool> aim = f.recorder->aim(QStringLiteral("Desktop"), 0.7);
+        demo::Task<bool> aim = f.recorder->gestures().aim(QStringLiteral("Desktop"), 0.7);
         aim.start();
         QCOMPARE(f.recorder->takeLog().events().size(), 66);
-        QCOMPARE(f.recorder->pointer(), geo::Point(100, 80));
+        QCOMPARE(f.recorder->input().pointer(), geo::Point(100, 80));
     }
 
     void typingSendsOneCharacterAtATime()
@@ -207,7 +207,7 @@ private Q_SLOTS:
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
         // "é" written as e and a combining accent is one character; so is an emoji of two UTF-16 units.
-        f.play(f.recorder->type(QStringLiteral("ae\u0301\U0001F600")));
+        f.play(f.recorder->gestures().type(QStringLiteral("ae\u0301\U0001F600")));
         QCOMPARE(f.input.log, (QStringList{QStringLiteral("type a"), QStringLiteral("type e\u0301"), QStringLiteral("type \U0001F600")}));
         QCOMPARE(f.recorder->takeLog().events().size(), 0);
     }
@@ -217,9 +217,9 @@ private Q_SLOTS:
         DemoFixture f;
         f.recorder->takeLog().begin(QStringLiteral("dark"));
         f.recorder->takeLog().startClock();
-        f.recorder->camera(QStringLiteral("follow"), 1.7);
+        f.recorder->camera().cue(QStringLiteral("follow"), 1.7);
         // No Settings window: the cue has no frame.
-        f.recorder->camera(QStringLiteral("settings"), 1);
+        f.recorder->camera().cue(QStringLiteral("settings"), 1);
         const QJsonObject follow = f.recorder->takeLog().events().at(0).toObject();
         QCOMPARE(follow.value(QLatin1String("camera")).toString(), QStringLiteral("follow"));
         QCOMPARE(follow.value(QLatin1String("zoom")).toDouble(), 1.7);

@@ -1,8 +1,10 @@
 // The lookups of accessibility trees and of this process's own windows.
 #include "demo/axroles.h"
 #include "demo/axtree.h"
-#include "demo/axtrees.h"
+#include "demo/ownaxtree.h"
 #include "demo/ownwindows.h"
+#include "demo/systemaxtree.h"
+#include "platform/fake/fakeaccessibility.h"
 #include "testrunner.h"
 
 #include <QCheckBox>
@@ -87,6 +89,27 @@ private Q_SLOTS:
         QVERIFY(!demo::axSearch(t, {QStringLiteral("AXImage")}, std::nullopt, std::nullopt, limits(100)));
         QVERIFY(t.asked <= 60);
         QVERIFY(!demo::axSearch(t, {QStringLiteral("AXButton")}, std::nullopt, std::nullopt, limits(100, 10)));
+    }
+
+    // Another process's tree: an element met twice keeps its node (so a walk with a cycle ends), the role is
+    // read from its number, and a node the tree never handed out answers nothing.
+    void systemTreeNumbersItsElementsOnce()
+    {
+        auto fake = std::make_unique<platform::FakeAccessibility>();
+        const QString app = fake->add({}, QStringLiteral("app"), platform::Accessibility::Role::Application);
+        const QString panel = fake->add(app, QStringLiteral("panel"), platform::Accessibility::Role::Other);
+        const QString button = fake->add(panel, QStringLiteral("Look tab"), platform::Accessibility::Role::Other);
+        fake->nodes[button].roleNumber = 43;
+        fake->nodes[button].extents = geo::Rect(5, 6, 30, 20);
+        fake->nodes[button].children << app; // back to the top
+        fake->apps.insert(77, app);
+        demo::SystemAxTree tree(std::move(fake), 77);
+        QCOMPARE(tree.root(), std::optional<demo::AxTree::Node>(0));
+        QCOMPARE(demo::axSearch(tree, {QStringLiteral("AXButton")}, QStringLiteral("Look"), std::nullopt, limits()),
+                 std::optional(geo::Rect(5, 6, 30, 20)));
+        QCOMPARE(tree.children(2), std::optional(QList<demo::AxTree::Node>{0}));
+        QVERIFY(!demo::axSearch(tree, {QStringLiteral("AXSlider")}, std::nullopt, std::nullopt, limits()));
+        QVERIFY(!tree.children(9) && !tree.role(9) && !tree.frame(9) && tree.texts(9).isEmpty());
     }
 
     void dumpSkipsStaticTextAndEmptyTexts()

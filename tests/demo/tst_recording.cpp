@@ -18,7 +18,8 @@ struct Rig {
     {
         auto fake = std::make_unique<platform::FakeScreenRecorder>();
         backend = fake.get();
-        recording = std::make_unique<demo::Recording>(std::move(fake), clock, [this](const QString &l) { printed << l; });
+        recording = std::make_unique<demo::Recording>(std::move(fake), clock);
+        QObject::connect(recording.get(), &demo::Recording::said, [this](const QString &l) { printed << l; });
     }
     std::optional<bool> start()
     {

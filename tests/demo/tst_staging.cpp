@@ -54,7 +54,7 @@ private Q_SLOTS:
             f.desktop.windowList.prepend({77, 900, QStringLiteral("Quickstart — Ondrel"), geo::Rect(0, 0, 400, 300), 0, false});
         };
         QVERIFY(StageFolder::prepare(f.home.filePath(QStringLiteral("stage")), {1920, 1080}));
-        f.play(f.recorder->setPutAwayStage(true));
+        f.play(f.recorder->stages().putAway(true));
 
         QCOMPARE(f.desktop.read(Setting::appearance).toString(), QStringLiteral("prefer-dark"));
         QVERIFY(f.desktop.read(Setting::wallpaper).toString().endsWith(QLatin1String("/stage/hills-night.jpg")));
@@ -87,12 +87,12 @@ private Q_SLOTS:
         DemoFixture f;
         platform::Preferences &prefs = platform::Preferences::standard();
         prefs.set(QLatin1String(Settings::iconSizeKey), QStringLiteral("large"));
-        f.play(f.recorder->setIconSizeStage(false));
+        f.play(f.recorder->stages().iconSize(false));
         QVERIFY(!prefs.hasStoredValue(QLatin1String(Settings::currentAppPickKey)));
         QVERIFY(!prefs.hasStoredValue(QLatin1String(Settings::iconSizeKey)));
         QCOMPARE(f.desktop.read(Setting::appearance).toString(), QStringLiteral("default"));
 
-        f.play(f.recorder->setDesktopsStage(true));
+        f.play(f.recorder->stages().desktops(true));
         const std::vector<RingItem> items = RingItems::all();
         QCOMPARE(std::count_if(items.begin(), items.end(), [](const RingItem &i) { return i.kind == RingItem::Kind::desktops; }), 1);
         // Desktop 1, 2, 3 and back to 1, each switched over the window manager.
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(f.recorder->takeLog().notes().contains(QStringLiteral("no document viewer is installed; Desktop 2 stays empty")));
         QVERIFY(f.recorder->takeLog().notes().contains(QStringLiteral("no file manager is installed; Desktop 3 stays empty")));
         // A second stage does not add the item again.
-        f.play(f.recorder->setDesktopsStage(true));
+        f.play(f.recorder->stages().desktops(true));
         QCOMPARE(RingItems::all().size(), items.size());
 
         f.recorder->restoreDesktop();
@@ -119,7 +119,7 @@ private Q_SLOTS:
         // The user's own "Old draft.txt" is on the desktop; "Release notes.txt" is a copy from an earlier run.
         write(f.desktop.desktop + QStringLiteral("/Old draft.txt"), "mine");
         write(f.desktop.downloads + QStringLiteral("/Release notes.txt"), read(stage + QStringLiteral("/files/Downloads/Release notes.txt")));
-        f.play(f.recorder->setStage(true));
+        f.play(f.recorder->stages().main(true));
         QCOMPARE(read(f.desktop.desktop + QStringLiteral("/Old draft.txt")), QByteArray("mine"));
         QVERIFY(f.recorder->takeLog().notes().contains(f.desktop.desktop + QStringLiteral("/Old draft.txt is the user's own; left as it is")));
         QVERIFY(QFile::exists(f.desktop.desktop + QStringLiteral("/Wallpaper.jpg")));

@@ -1,5 +1,6 @@
 // The take folder's files and the recording run: formats, privacy, which takes a command line records, and
 // what a take holds when its recording does not start.
+#include "demo/clipdeadline.h"
 #include "demo/take.h"
 #include "demofixture.h"
 #include "testrunner.h"
@@ -123,6 +124,24 @@ private Q_SLOTS:
             f.play(f.recorder->run({QStringLiteral("--record-demo"), QStringLiteral("run"), QStringLiteral("--scene"),
                                     QStringLiteral("put-away"), QStringLiteral("--only"), QStringLiteral("dark")}));
         QCOMPARE(contents(f.home.filePath(QStringLiteral("run/progress.txt"))).count("setting the stage"), 2);
+    }
+
+    // A clip is given up where it stands when its time runs out; one that ends first is not.
+    void clipDeadline()
+    {
+        demo::ClipDeadline deadline;
+        const auto hangs = []() -> demo::Task<void> { co_await std::suspend_always{}; };
+        const auto ends = []() -> demo::Task<void> { co_return; };
+        for (const bool hanging : {true, false}) {
+            demo::Task<void> clip = hanging ? hangs() : ends();
+            std::optional<bool> overran;
+            const auto race = [&]() -> demo::Task<void> { overran = co_await deadline.run(clip, 0.05); };
+            demo::Task<void> racing = race();
+            racing.start();
+            QTRY_VERIFY(overran.has_value());
+            QCOMPARE(*overran, hanging);
+            QCOMPARE(clip.isDone(), !hanging);
+        }
     }
 
     void theDesktopsSceneNeedsThreeDesktops()

@@ -27,25 +27,13 @@ public:
     QStringList log;
     std::function<void(const QString &entryPath, const QList<QUrl> &items)> opened;
 
-    static QString name(Setting s)
-    {
-        switch (s) {
-        case Setting::appearance: return QStringLiteral("appearance");
-        case Setting::wallpaper: return QStringLiteral("wallpaper");
-        case Setting::wallpaperDark: return QStringLiteral("wallpaperDark");
-        case Setting::dock: return QStringLiteral("dock");
-        case Setting::dockFolders: return QStringLiteral("dockFolders");
-        }
-        return {};
-    }
-
     bool has(Setting s) override { return !missing.contains(s); }
     QVariant read(Setting s) override { return has(s) ? settings.value(s) : QVariant(); }
     bool write(Setting s, const QVariant &value) override
     {
         const QString text = value.metaType().id() == QMetaType::QStringList ? value.toStringList().join(u',')
                                                                                : value.toString();
-        log << QStringLiteral("write %1 %2").arg(name(s), value.isValid() ? text : QStringLiteral("(reset)"));
+        log << QStringLiteral("write %1 %2").arg(nameOf(s), value.isValid() ? text : QStringLiteral("(reset)"));
         if (!has(s))
             return false;
         if (value.isValid())
