@@ -63,33 +63,19 @@ public:
     // finds its fonts, icons and look loaded, then gives back the memory the drawing passed through.
     void rehearseOpening();
 
-    // Staging hooks for scripted demos and start options: read-only views of the open ring (screen points).
-    bool demoIsOpen() const { return m_core.s.mode != RingMode::hidden; }
-    bool demoIsHolding() const { return m_core.s.mode == RingMode::holding; }
-    bool demoMenuOpen() const { return m_core.s.menuUp(); }
-    // The centre of the first ring icon named exactly `name`.
-    std::optional<geo::Point> demoItemPoint(const QString &name) const { return m_staging.itemPoint(name); }
-    // The centre of the first chip whose title equals or begins with `text`.
-    std::optional<geo::Point> demoChipPoint(const QString &text) const { return m_staging.chipPoint(text); }
-    // What a right click on the ring does, for the current selection.
-    void demoRightClick() { m_menus.rightClicked(); }
-    using DemoRing = RingStaging::Ring;
-    // The ring's centre and outer radius; none while hidden.
-    std::optional<DemoRing> demoRing() const { return m_staging.ring(); }
-    // A staged right click reads the pointer here instead of the real one while set (none: the real one).
-    void demoSetPointer(std::optional<geo::Point> point) { m_core.s.staging.pointer = point; }
-    // Hands the next menu the ring pops up to `seen` just before it shows, once.
-    void demoWatchNextMenu(std::function<void(const MenuModel &)> seen) { m_core.s.staging.nextMenu = std::move(seen); }
+    // The hooks of scripted demos and start options.
+    RingStaging &staging() { return m_staging; }
+    const RingStaging &staging() const { return m_staging; }
 
     // For tests, benchmarks and the memory probe.
-    const ControllerState &state() const { return m_core.s; }
-    RingPanel *panel() const { return m_core.in.panel.get(); }
+    const ControllerState &state() const { return m_core.state(); }
+    RingPanel *panel() const { return m_in.panel.get(); }
     RingView *view() const { return &m_core.view(); }
     bool isTicking() const;
     bool isTrimPending() const;
     const std::vector<std::unique_ptr<ClickShield>> &shields() const { return m_opening.shields(); }
     // The closures of the inputs left empty (a complete set has none).
-    QStringList emptyInputs() const { return m_core.in.emptyFields(); }
+    QStringList emptyInputs() const { return m_in.emptyFields(); }
 
 Q_SIGNALS:
     // The ring opened held (false), or opened or became sticky (true).
@@ -98,6 +84,20 @@ Q_SIGNALS:
     void picked();
     // Settings were asked for (Ctrl+comma, or "Edit in Settings…" of a ring menu).
     void settingsRequested();
+    // What a pick does to other apps, once the ring has closed; each fails quietly where it is carried out.
+    void openApp(const RingApp &app);          // activate a running app, launch one that is not
+    void openURL(const QUrl &url);             // a file, folder or the Trash, with its default handler
+    void openItem(const RingItem &item);
+    void activate(qint32 pid);                 // bring the running app of this process forward
+    void hideApp(const platform::RunningApp &app);
+    void raise(const WindowInfo &window, const platform::RunningApp &app); // restore, raise and focus
+    void moveToScreen(const WindowInfo &window, const geo::Rect &visibleFrame); // centre on a screen
+    void goToDesktop(const Desktops::Tile &tile, const std::optional<platform::ScreenInfo> &screen);
+    void requestAccess();                      // ask for window access
+    void glideToWindow(const WindowInfo &window);    // the pointer onto a raised window once it settles
+    void glideToApp(qint32 pid, bool launching);     // the pointer onto an app's front window once it settles
+    // The ring shows an app of this process: its end should reach appTerminated().
+    void watchExit(qint32 pid);
 
 private:
     // RingActions.
@@ -111,7 +111,10 @@ private:
     void open();
     void finishOpening();
     void trimMemory();
+    // A filling of the ring; false when there was nothing to show.
+    bool fill(geo::Point point);
 
+    RingControllerInputs m_in;
     RingCore m_core;
     std::unique_ptr<platform::Timer> m_tick;
     std::unique_ptr<platform::Timer> m_trim;

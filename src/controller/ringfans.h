@@ -13,12 +13,15 @@
 #include <vector>
 
 class RingCore;
+struct FanSources;
 
 // The fan-outs of the open ring: what each slot fans out, showing and re-showing chips, and the background
-// loads of windows, badges, Desktops and folders that feed them.
+// loads of windows, badges, Desktops and folders that feed them, from its own slice of the inputs.
 class RingFans final {
 public:
-    explicit RingFans(RingCore &core);
+    // `runner`: where the background loads run; none: on the main thread right after the ring's first frame.
+    RingFans(RingCore &core, const FanSources &sources, const platform::TimerFactory &timers,
+             std::optional<FanOutLoads::Runner> runner);
     ~RingFans();
 
     // The chips slot `slot` fans out now; none when it fans out nothing (yet). May start reading a folder.
@@ -44,6 +47,7 @@ private:
     FanOutLoads::Runner afterFirstFrame();
 
     RingCore &m_core;
+    const FanSources &m_sources;
     std::unique_ptr<platform::Timer> m_load; // runs the loads queued for after the first frame
     std::vector<std::pair<std::function<void()>, std::function<void()>>> m_pendingLoads;
     std::unique_ptr<FanOutLoads> m_loads;

@@ -5,6 +5,9 @@
 
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 class RingActions;
 class RingCore;
 class RingFans;
@@ -13,7 +16,10 @@ class RingFans;
 // folder's fan-out can be dragged out to other apps.
 class RingPresses final {
 public:
-    RingPresses(RingCore &core, RingActions &ring, RingFans &fans);
+    // `stores`: where a drag's new order goes and the app set it is read in; `startFileDrag`: a staged start of
+    // a file dragged out (none: the ring's own).
+    RingPresses(RingCore &core, RingActions &ring, RingFans &fans, const IconDrags::Stores &stores,
+                const std::optional<std::function<void(const QUrl &)>> &startFileDrag);
 
     void pressed();
     void released();
@@ -29,4 +35,6 @@ private:
     RingCore &m_core;
     RingActions &m_ring;
     RingFans &m_fans;
+    const IconDrags::Stores &m_stores;
+    const std::optional<std::function<void(const QUrl &)>> &m_startFileDrag;
 };
