@@ -261,15 +261,6 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
                 drops->run(action, files, at);
         };
     }
-    inputs.interactions.fans.requestThumbnails = [cache = QPointer<ThumbnailCache>(thumbnails)](const QList<quint32> &windows,
-                                                                                               bool urgent) {
-        if (cache)
-            cache->request(windows, urgent);
-    };
-    inputs.interactions.fans.pruneThumbnails = [cache = QPointer<ThumbnailCache>(thumbnails)](const QSet<quint32> &keeping) {
-        if (cache)
-            cache->prune(keeping);
-    };
     inputs.timers = platform::makeMainLoopTimer;
     inputs.panel = std::make_unique<RingPanel>();
     auto controller = std::make_unique<RingController>(std::move(inputs), parent);
@@ -279,25 +270,25 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
     // new ring: the user has moved on.
     QObject::connect(ring, &RingController::opened, parts, [parts](bool) { parts->glide->cancel(); });
     // What a pick does to other apps; each fails quietly, with a line where the platform refused.
-    QObject::connect(ring, &RingController::openApp, parts, [](const RingApp &app) { AppSource::open(app); });
-    QObject::connect(ring, &RingController::openURL, parts, [](const QUrl &url) {
+    QObject::connect(&ring->commits(), &RingCommits::openApp, parts, [](const RingApp &app) { AppSource::open(app); });
+    QObject::connect(&ring->commits(), &RingCommits::openURL, parts, [](const QUrl &url) {
         if (platform::Workspace *w = workspace(); w && !w->open(url))
             qCWarning(lcApp) << "nothing opened" << url;
     });
-    QObject::connect(ring, &RingController::openItem, parts, [](const RingItem &item) { RingItems::open(item); });
-    QObject::connect(ring, &RingController::activate, parts, [](qint32 pid) {
+    QObject::connect(&ring->commits(), &RingCommits::openItem, parts, [](const RingItem &item) { RingItems::open(item); });
+    QObject::connect(&ring->commits(), &RingCommits::activate, parts, [](qint32 pid) {
         if (const auto app = runningApp([pid](const platform::RunningApp &a) { return a.pid == pid; }))
             AppSource::activate(*app);
     });
-    QObject::connect(ring, &RingController::hideApp, parts, [](const platform::RunningApp &app) {
+    QObject::connect(&ring->commits(), &RingCommits::hideApp, parts, [](const platform::RunningApp &app) {
         if (platform::Workspace *w = workspace(); w && !w->hide(app))
             qCWarning(lcApp) << "app not hidden:" << app.pid;
     });
-    QObject::connect(ring, &RingController::raise, parts,
+    QObject::connect(&ring->commits(), &RingCommits::raise, parts,
                      [](const WindowInfo &w, const platform::RunningApp &app) { WindowSource::raise(w, app); });
-    QObject::connect(ring, &RingController::moveToScreen, parts,
+    QObject::connect(&ring->commits(), &RingCommits::moveToScreen, parts,
                      [](const WindowInfo &w, const geo::Rect &visible) { (void)WindowSource::move(w, visible); });
-    QObject::connect(ring, &RingController::goToDesktop, parts,
+    QObject::connect(&ring->commits(), &RingCommits::goToDesktop, parts,
                      [parts](const Desktops::Tile &tile, const std::optional<platform::ScreenInfo> &screen) {
                          const QScreen *shown = nullptr;
                          if (screen)
@@ -306,16 +297,19 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
                                      shown = candidate;
                          parts->switcher.go(tile, shown);
                      });
-    QObject::connect(ring, &RingController::requestAccess, parts, [] { WindowSource::requestAccess(); });
-    QObject::connect(ring, &RingController::glideToWindow, parts, [parts](const WindowInfo &w) { parts->glide->toWindow(w); });
-    QObject::connect(ring, &RingController::glideToApp, parts,
+    QObject::connect(&ring->commits(), &RingCommits::requestAccess, parts, [] { WindowSource::requestAccess(); });
+    QObject::connect(&ring->commits(), &RingCommits::glideToWindow, parts, [parts](const WindowInfo &w) { parts->glide->toWindow(w); });
+    QObject::connect(&ring->commits(), &RingCommits::glideToApp, parts,
                      [parts](qint32 pid, bool launching) { parts->glide->toApp(pid, launching); });
     if (auto *exits = platform::serviceIfInstalled<platform::ProcessExits>()) {
         QObject::connect(ring, &RingController::watchExit, exits, [exits](qint32 pid) { (void)exits->watch(pid); });
         QObject::connect(exits, &platform::ProcessExits::ended, ring, &RingController::appTerminated);
     }
-    if (thumbnails)
+    if (thumbnails) {
+        QObject::connect(&ring->fans(), &RingFans::thumbnailsWanted, thumbnails, &ThumbnailCache::request);
+        QObject::connect(&ring->fans(), &RingFans::thumbnailsKept, thumbnails, &ThumbnailCache::prune);
         QObject::connect(thumbnails, &ThumbnailCache::updated, ring, &RingController::thumbnailsChanged);
+    }
     return controller;
 }
 

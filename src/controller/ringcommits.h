@@ -18,8 +18,8 @@
 
 // Carrying out a choice once the ring has closed: the step the commit plan names, opening a slot's entry,
 // switching back on a double tap, and following a launched app with the pointer. It reads what it needs
-// through its slice of the inputs and announces what it does to other apps as signals, which the controller
-// passes on as its own.
+// through its slice of the inputs and announces what it does to other apps as signals; the application
+// listens through RingController::commits().
 class RingCommits final : public QObject {
     Q_OBJECT
 

@@ -44,18 +44,6 @@ void RingController::wire()
         if (m_core.state().mode != RingMode::hidden)
             close();
     });
-    // What a pick does to other apps is the controller's output.
-    connect(&m_commits, &RingCommits::openApp, this, &RingController::openApp);
-    connect(&m_commits, &RingCommits::openURL, this, &RingController::openURL);
-    connect(&m_commits, &RingCommits::openItem, this, &RingController::openItem);
-    connect(&m_commits, &RingCommits::activate, this, &RingController::activate);
-    connect(&m_commits, &RingCommits::hideApp, this, &RingController::hideApp);
-    connect(&m_commits, &RingCommits::raise, this, &RingController::raise);
-    connect(&m_commits, &RingCommits::moveToScreen, this, &RingController::moveToScreen);
-    connect(&m_commits, &RingCommits::goToDesktop, this, &RingController::goToDesktop);
-    connect(&m_commits, &RingCommits::requestAccess, this, &RingController::requestAccess);
-    connect(&m_commits, &RingCommits::glideToWindow, this, &RingController::glideToWindow);
-    connect(&m_commits, &RingCommits::glideToApp, this, &RingController::glideToApp);
 }
 
 bool RingController::fill(geo::Point point)

@@ -26,14 +26,16 @@ class RingView;
 // The ring's state machine: a trigger opens the ring around the pointer, a 120 Hz tick turns the pointer
 // into a selection, and the release, a click or Return carries the selection out and closes the ring.
 //
-// It is made from one struct of inputs (RingControllerInputs, filled in app/) and keeps one state record in
-// its core (RingCore), which also pushes what the ring shows to the view. The controller itself opens, fills,
-// ticks, commits and closes; its parts take the rest: filling an opening and the click shields
-// (RingOpening), the fan-outs and their loads
-// (RingFans), right-click menus and naming (RingMenus), keys and search (RingKeyboard), presses and icon
-// drags (RingPresses), file drops (RingDrops), carrying out a pick (RingCommits) and the staging hooks
-// (RingStaging). The parts reach the ring's own moves (close, refill, commit) through RingActions. What the
-// controller does for others it announces as signals. One instance lives as long as the ring process.
+// It is made from one struct of inputs (RingControllerInputs, filled in app/) and keeps them; each part is
+// handed only its slice of them. The one state record lives in the core (RingCore), which pushes what the
+// ring shows to the view and keeps what it showed; parts read the record and change shared state through the
+// core's accessors, and keep what is theirs alone. The controller itself opens, fills, ticks, commits and
+// closes; its parts take the rest: filling an opening and the click shields (RingOpening), the fan-outs and
+// their loads (RingFans), right-click menus and naming (RingMenus), keys and search (RingKeyboard), presses
+// and icon drags (RingPresses), file drops (RingDrops), carrying out a pick (RingCommits) and the hooks of
+// scripted demos (RingStaging). The parts reach the ring's own moves (close, refill, commit) through
+// RingActions. What the ring does for others is announced as signals: the controller's own below, a pick's
+// effects on other apps by RingCommits. One instance lives as long as the ring process.
 class RingController final : public QObject, private RingActions {
     Q_OBJECT
 
@@ -63,6 +65,10 @@ public:
     // finds its fonts, icons and look loaded, then gives back the memory the drawing passed through.
     void rehearseOpening();
 
+    // What a pick does to other apps, announced by its signals once the ring has closed.
+    RingCommits &commits() { return m_commits; }
+    // The window pictures the fan-outs want, announced by its signals.
+    RingFans &fans() { return m_fans; }
     // The hooks of scripted demos and start options.
     RingStaging &staging() { return m_staging; }
     const RingStaging &staging() const { return m_staging; }
@@ -84,18 +90,6 @@ Q_SIGNALS:
     void picked();
     // Settings were asked for (Ctrl+comma, or "Edit in Settings…" of a ring menu).
     void settingsRequested();
-    // What a pick does to other apps, once the ring has closed; each fails quietly where it is carried out.
-    void openApp(const RingApp &app);          // activate a running app, launch one that is not
-    void openURL(const QUrl &url);             // a file, folder or the Trash, with its default handler
-    void openItem(const RingItem &item);
-    void activate(qint32 pid);                 // bring the running app of this process forward
-    void hideApp(const platform::RunningApp &app);
-    void raise(const WindowInfo &window, const platform::RunningApp &app); // restore, raise and focus
-    void moveToScreen(const WindowInfo &window, const geo::Rect &visibleFrame); // centre on a screen
-    void goToDesktop(const Desktops::Tile &tile, const std::optional<platform::ScreenInfo> &screen);
-    void requestAccess();                      // ask for window access
-    void glideToWindow(const WindowInfo &window);    // the pointer onto a raised window once it settles
-    void glideToApp(qint32 pid, bool launching);     // the pointer onto an app's front window once it settles
     // The ring shows an app of this process: its end should reach appTerminated().
     void watchExit(qint32 pid);
 

@@ -53,7 +53,7 @@ void interactionClosures(S &i, Visit &&v)
                           + sizeof(FanSources) + 4 * sizeof(Closure),
                   "list every closure of the interactions here");
     static_assert(sizeof(DropTarget::Services) == 7 * sizeof(Closure) && sizeof(IconDrags::Stores) == 3 * sizeof(Closure)
-                  && sizeof(FanSources) == 9 * sizeof(Closure));
+                  && sizeof(FanSources) == 7 * sizeof(Closure));
     menuClosures(i.menus, v);
     v("appMenu", i.appMenu); v("popUpMenu", i.popUpMenu);
     v("drops.openWith", i.drops.openWith); v("drops.place", i.drops.place); v("drops.runShortcut", i.drops.runShortcut);
@@ -63,7 +63,6 @@ void interactionClosures(S &i, Visit &&v)
     v("fans.windowSource", i.fans.windowSource); v("fans.actionChips", i.fans.actionChips);
     v("fans.appsBySpace", i.fans.appsBySpace); v("fans.recentItems", i.fans.recentItems);
     v("fans.runningApps", i.fans.runningApps); v("fans.showsBadges", i.fans.showsBadges); v("fans.badges", i.fans.badges);
-    v("fans.requestThumbnails", i.fans.requestThumbnails); v("fans.pruneThumbnails", i.fans.pruneThumbnails);
     v("installedApps", i.installedApps); v("keyboardMap", i.keyboardMap);
 }
 

@@ -21,7 +21,8 @@
 class RingPanel;
 
 // What the fan-outs read: the windows of an opening, the drop actions of a group, the background sources
-// of the Desktops and folders, the running apps, the badges; and the window pictures they ask for.
+// of the Desktops and folders, the running apps, the badges. The window pictures they want are RingFans'
+// signals.
 struct FanSources {
     std::function<RingFilling::WindowLoad(const QList<qint32> &pids, bool trusted)> windowSource; // windows per process; the flag is the window access
     std::function<QList<WindowChip>(DropActionGroup, const QList<QUrl> &files)> actionChips; // the actions a group fans out
@@ -30,10 +31,6 @@ struct FanSources {
     std::function<std::vector<platform::RunningApp>()> runningApps;        // a collection's apps are running ones
     std::function<bool()> showsBadges;
     std::function<QHash<QString, QString>()> badges; // main thread
-    // Asks for the pictures of these windows (urgent: the ring shows them now).
-    std::function<void(const QList<quint32> &windows, bool urgent)> requestThumbnails;
-    // Forgets the pictures of every window but these (the windows that still exist).
-    std::function<void(const QSet<quint32> &keeping)> pruneThumbnails;
 };
 
 // What the interactions on the open ring ask of the world: its menus, drops and stores, the fan-outs'

@@ -113,7 +113,7 @@ void RingFans::expand(int slot, const QList<WindowChip> &chips)
             for (const WindowInfo &window : s.filling.loaded.windows.value(*pid))
                 if (window.id)
                     ids << *window.id;
-        m_sources.requestThumbnails(ids, true);
+        emit thumbnailsWanted(ids, true);
     }
 }
 
@@ -180,8 +180,8 @@ void RingFans::loadWindows()
                         if (windows.size() >= 2)
                             wanted << *window.id;
                     }
-            m_sources.pruneThumbnails(existing);
-            m_sources.requestThumbnails(wanted, false);
+            emit thumbnailsKept(existing);
+            emit thumbnailsWanted(wanted, false);
         }
         fanOutAgain();
     });

@@ -43,14 +43,19 @@ void RingPresses::pressed()
     m_core.interaction() = Busy::Pressing{selection->app, selection->chip, m_core.mouseLocation(), false, std::move(search)};
 }
 
+void RingPresses::endPress(const Busy::Pressing &press)
+{
+    // A search the press was made in goes on.
+    m_core.interaction() = press.search ? Interaction(*press.search) : Interaction(Busy::Idle{});
+}
+
 void RingPresses::released()
 {
     const auto &s = m_core.state();
-    const Busy::Pressing *pressing = s.pressing();
-    if (!pressing)
+    if (!s.pressing())
         return;
-    const Busy::Pressing press = *pressing;
-    m_core.interaction() = press.search ? Interaction(*press.search) : Interaction(Busy::Idle{});
+    const Busy::Pressing press = *s.pressing();
+    endPress(press);
     const std::optional<IconDrag> drag = s.shown.iconDrag;
     if (!drag) {
         m_core.select(press.chip ? RingSelection::window(press.slot, *press.chip) : RingSelection::slot(press.slot));
@@ -100,16 +105,12 @@ void RingPresses::applyDrop(const IconDrags::Plan &plan, bool clearNotice)
 void RingPresses::trackDrag()
 {
     const auto &s = m_core.state();
-    const Busy::Pressing *pressing = s.pressing();
-    if (!pressing)
+    if (!s.pressing())
         return;
-    const Busy::Pressing press = *pressing;
-    const auto endPress = [this, &press] {
-        m_core.interaction() = press.search ? Interaction(*press.search) : Interaction(Busy::Idle{});
-    };
+    const Busy::Pressing press = *s.pressing();
     const QList<RingApp> &apps = s.filling.apps;
     if (press.slot >= apps.size()) {
-        endPress();
+        endPress(press);
         return;
     }
     const geo::Point p = m_core.mouseLocation();
@@ -143,7 +144,7 @@ void RingPresses::trackDrag()
     else
         track = IconDrags::trackMember(apps, press.slot, *press.chip, point, geometry, set);
     if (!track.drag) {
-        endPress();
+        endPress(press);
         m_core.setIconDrag(std::nullopt);
         m_core.setNotice(std::nullopt);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/controllerstate.h"
 #include "controller/icondrag.h"
 #include "geo/point.h"
 
@@ -29,6 +30,7 @@ public:
     void fileDragMoved(geo::Point screenPoint);
 
 private:
+    void endPress(const Busy::Pressing &press);
     void applyDrop(const IconDrags::Plan &plan, bool clearNotice);
     void startFileDragOut(const QUrl &file);
 

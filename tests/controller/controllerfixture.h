@@ -179,19 +179,19 @@ struct ControllerFixture {
         controller = std::make_unique<RingController>(std::move(in));
         // What the ring does to other apps, recorded as lines.
         QObject::connect(controller.get(), &RingController::watchExit, [this](qint32 pid) { watched.insert(pid); });
-        QObject::connect(controller.get(), &RingController::openApp, [this](const RingApp &a) { calls << QStringLiteral("open %1").arg(a.name); });
-        QObject::connect(controller.get(), &RingController::openURL, [this](const QUrl &url) { calls << QStringLiteral("url %1").arg(url.toLocalFile()); });
-        QObject::connect(controller.get(), &RingController::openItem, [this](const RingItem &) { calls << QStringLiteral("item"); });
-        QObject::connect(controller.get(), &RingController::activate, [this](qint32 pid) { calls << QStringLiteral("activate %1").arg(pid); });
-        QObject::connect(controller.get(), &RingController::hideApp, [this](const platform::RunningApp &r) { calls << QStringLiteral("hide %1").arg(r.pid); });
-        QObject::connect(controller.get(), &RingController::raise, [this](const WindowInfo &w, const platform::RunningApp &) { calls << QStringLiteral("raise %1").arg(w.title); });
-        QObject::connect(controller.get(), &RingController::moveToScreen, [this](const WindowInfo &w, const geo::Rect &) { calls << QStringLiteral("move %1").arg(w.title); });
-        QObject::connect(controller.get(), &RingController::goToDesktop, [this](const Desktops::Tile &t, const std::optional<platform::ScreenInfo> &) {
+        QObject::connect(&controller->commits(), &RingCommits::openApp, [this](const RingApp &a) { calls << QStringLiteral("open %1").arg(a.name); });
+        QObject::connect(&controller->commits(), &RingCommits::openURL, [this](const QUrl &url) { calls << QStringLiteral("url %1").arg(url.toLocalFile()); });
+        QObject::connect(&controller->commits(), &RingCommits::openItem, [this](const RingItem &) { calls << QStringLiteral("item"); });
+        QObject::connect(&controller->commits(), &RingCommits::activate, [this](qint32 pid) { calls << QStringLiteral("activate %1").arg(pid); });
+        QObject::connect(&controller->commits(), &RingCommits::hideApp, [this](const platform::RunningApp &r) { calls << QStringLiteral("hide %1").arg(r.pid); });
+        QObject::connect(&controller->commits(), &RingCommits::raise, [this](const WindowInfo &w, const platform::RunningApp &) { calls << QStringLiteral("raise %1").arg(w.title); });
+        QObject::connect(&controller->commits(), &RingCommits::moveToScreen, [this](const WindowInfo &w, const geo::Rect &) { calls << QStringLiteral("move %1").arg(w.title); });
+        QObject::connect(&controller->commits(), &RingCommits::goToDesktop, [this](const Desktops::Tile &t, const std::optional<platform::ScreenInfo> &) {
             calls << QStringLiteral("desktop %1").arg(t.id);
         });
-        QObject::connect(controller.get(), &RingController::requestAccess, [this] { calls << QStringLiteral("access"); });
-        QObject::connect(controller.get(), &RingController::glideToWindow, [this](const WindowInfo &w) { calls << QStringLiteral("glide window %1").arg(w.title); });
-        QObject::connect(controller.get(), &RingController::glideToApp, [this](qint32 pid, bool launching) {
+        QObject::connect(&controller->commits(), &RingCommits::requestAccess, [this] { calls << QStringLiteral("access"); });
+        QObject::connect(&controller->commits(), &RingCommits::glideToWindow, [this](const WindowInfo &w) { calls << QStringLiteral("glide window %1").arg(w.title); });
+        QObject::connect(&controller->commits(), &RingCommits::glideToApp, [this](qint32 pid, bool launching) {
             calls << QStringLiteral("glide app %1%2").arg(pid).arg(launching ? " launching" : "");
         });
         return *controller;
