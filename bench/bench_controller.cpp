@@ -66,9 +66,9 @@ struct Scene {
     {
         RingControllerInputs in = RingControllerInputs::inert();
         RingControllerServices &s = in.world;
-        s.now = [this] { return clock; };
-        s.mouseLocation = [this] { return mouse; };
-        s.screens = [] {
+        s.core.now = [this] { return clock; };
+        s.core.mouseLocation = [this] { return mouse; };
+        s.opening.screens = [] {
             return QList<platform::ScreenInfo>{{QStringLiteral("main"), {0, 0, 1920, 1080}, {0, 0, 1920, 1050}}};
         };
         AppSource::Contents contents;
@@ -80,9 +80,9 @@ struct Scene {
             app.running->pid = 1000 + i;
             contents.apps.push_back(app);
         }
-        s.contents = [contents] { return contents; };
-        s.isTrusted = [] { return true; };
-        s.windowSource = [](const QList<qint32> &pids, bool) {
+        s.opening.contents = [contents] { return contents; };
+        s.opening.isTrusted = [] { return true; };
+        in.interactions.fans.windowSource = [](const QList<qint32> &pids, bool) {
             RingFilling::WindowLoad load;
             for (qint32 pid : pids) {
                 QList<WindowInfo> windows;
@@ -105,7 +105,7 @@ struct Scene {
 
     void closeFully()
     {
-        if (ring->demoIsOpen())
+        if (ring->staging().isOpen())
             ring->openSticky(); // an open ring closes
         ring->panel()->hide();
         QCoreApplication::processEvents();

@@ -141,20 +141,20 @@ QList<QUrl> draggedFiles()
 }
 
 // The slots of the drop-action groups while files are dragged over the ring, and the actions each fans out.
-void fillActionGroups(RingControllerServices &s, bool offered)
+void fillActionGroups(RingControllerInputs &in, bool offered)
 {
     if (!offered) {
-        s.actionGroups = [](const QList<QUrl> &, bool) { return QList<RingApp>{}; };
-        s.actionChips = [](DropActionGroup, const QList<QUrl> &) { return QList<WindowChip>{}; };
+        in.world.opening.actionGroups = [](const QList<QUrl> &, bool) { return QList<RingApp>{}; };
+        in.interactions.fans.actionChips = [](DropActionGroup, const QList<QUrl> &) { return QList<WindowChip>{}; };
         return;
     }
-    s.actionGroups = [](const QList<QUrl> &files, bool dark) {
+    in.world.opening.actionGroups = [](const QList<QUrl> &files, bool dark) {
         QList<RingApp> entries;
         for (const DropAction::Group group : Availability::groups(files))
             entries << RingApp::actions(group, ActionTiles::groupIcon(group, dark, files));
         return entries;
     };
-    s.actionChips = [](DropActionGroup group, const QList<QUrl> &files) {
+    in.interactions.fans.actionChips = [](DropActionGroup group, const QList<QUrl> &files) {
         QList<WindowChip> chips;
         for (const DropAction action : Availability::actions(group, files))
             chips << WindowChip(WindowChip::Action{action.rawValue(), action.title(), [action](bool dark) {
@@ -164,112 +164,74 @@ void fillActionGroups(RingControllerServices &s, bool offered)
     };
 }
 
-RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache> thumbnails, bool drops)
+RingControllerServices services(ControllerParts *parts, QPointer<ThumbnailCache> thumbnails)
 {
     RingControllerServices s;
-    s.now = [parts] { return parts->now(); };
-    s.mouseLocation = [] {
+    s.core.now = [parts] { return parts->now(); };
+    s.core.mouseLocation = [] {
         return platform::pointerOrOrigin();
     };
-    s.leftButtonDown = [] {
+    s.core.leftButtonDown = [] {
         auto *pointer = platform::serviceIfInstalled<platform::PointerControl>();
         return pointer && pointer->leftButtonDown();
     };
-    s.modifierFlags = [] {
+    s.core.modifierFlags = [] {
         auto *keyboard = platform::serviceIfInstalled<platform::KeyboardState>();
         return keyboard ? keyboard->heldModifiers().value_or(platform::ModifierFlags()) : platform::ModifierFlags();
     };
-    s.screens = [] {
+    s.opening.screens = [] {
         auto *screens = platform::serviceIfInstalled<platform::Screens>();
         return screens ? screens->all() : QList<platform::ScreenInfo>();
     };
-    s.contents = ringContents;
-    s.draggedFiles = draggedFiles;
-    s.iconScale = [] { return scale(Settings::iconSize()); };
-    s.look = [](bool dark) { return LookRef(Settings::currentLook(dark)); };
-    s.isDark = [parts] { return parts->appearance.isDark(); };
-    s.reduceMotion = [parts] { return parts->appearance.reduceMotion(); };
-    s.windowLayout = [] { return Settings::windowLayout(); };
-    s.showsThumbnails = [] { return Settings::showsThumbnails(); };
-    s.previewWidth = [] { return Settings::previewSize(); };
-    s.frontmostPID = []() -> std::optional<qint32> {
+    s.opening.contents = ringContents;
+    s.opening.draggedFiles = draggedFiles;
+    s.opening.iconScale = [] { return scale(Settings::iconSize()); };
+    s.opening.look = [](bool dark) { return LookRef(Settings::currentLook(dark)); };
+    s.opening.isDark = [parts] { return parts->appearance.isDark(); };
+    s.opening.reduceMotion = [parts] { return parts->appearance.reduceMotion(); };
+    s.opening.windowLayout = [] { return Settings::windowLayout(); };
+    s.opening.showsThumbnails = [] { return Settings::showsThumbnails(); };
+    s.opening.previewWidth = [] { return Settings::previewSize(); };
+    s.opening.frontmostPID = []() -> std::optional<qint32> {
         if (platform::Workspace *w = workspace())
             if (const auto app = w->frontmostApplication())
                 return app->pid;
         return std::nullopt;
     };
-    s.isTrusted = [] { return WindowSource::isTrusted(); };
-    s.watchExit = [](qint32 pid) {
-        if (auto *exits = platform::serviceIfInstalled<platform::ProcessExits>())
-            (void)exits->watch(pid);
-    };
-    s.windowSource = RingFilling::loadWindows;
-    s.lastApp = []() -> std::optional<RingApp> {
+    s.opening.isTrusted = [] { return WindowSource::isTrusted(); };
+    s.picks.lastApp = []() -> std::optional<RingApp> {
         if (!Settings::doubleTapForLastApp())
             return std::nullopt;
         if (const auto back = RecentApps::shared().back())
             return RingApp::fromRunning(*back);
         return std::nullopt;
     };
-    s.previousPID = []() -> std::optional<qint32> {
+    s.picks.previousPID = []() -> std::optional<qint32> {
         if (const auto back = RecentApps::shared().back())
             return back->pid;
         return std::nullopt;
     };
-    s.currentAppPick = [] { return Settings::currentAppPick(); };
-    s.openApp = [](const RingApp &app) { AppSource::open(app); };
-    s.openURL = [](const QUrl &url) {
-        if (platform::Workspace *w = workspace(); w && !w->open(url))
-            qCWarning(lcApp) << "nothing opened" << url;
-    };
-    s.openItem = [](const RingItem &item) { RingItems::open(item); };
-    s.activate = [](qint32 pid) {
-        if (const auto app = runningApp([pid](const platform::RunningApp &a) { return a.pid == pid; }))
-            AppSource::activate(*app);
-    };
-    s.hideApp = [](const platform::RunningApp &app) {
-        if (platform::Workspace *w = workspace(); w && !w->hide(app))
-            qCWarning(lcApp) << "app not hidden:" << app.pid;
-    };
-    s.windowsOf = [](qint32 pid) { return WindowSource::windows(pid); };
-    s.minimize = [](const WindowInfo &w) { return WindowSource::minimize(w); };
-    s.raise = [](const WindowInfo &w, const platform::RunningApp &app) { WindowSource::raise(w, app); };
-    s.moveToScreen = [](const WindowInfo &w, const geo::Rect &visible) { (void)WindowSource::move(w, visible); };
-    s.isFocused = [](const WindowInfo &w, qint32 pid) { return WindowSource::isFocused(w, pid); };
-    s.goToDesktop = [parts](const Desktops::Tile &tile, const std::optional<platform::ScreenInfo> &screen) {
-        const QScreen *shown = nullptr;
-        if (screen)
-            for (const QScreen *candidate : QGuiApplication::screens())
-                if (candidate->name() == screen->name)
-                    shown = candidate;
-        parts->switcher.go(tile, shown);
-    };
-    s.requestAccess = [] { WindowSource::requestAccess(); };
-    s.haptic = RingInputs::notOnLinux<decltype(s.haptic)>();
-    s.appMenu = [parts](const RingApp &app, const std::optional<QList<WindowInfo>> &windows) {
-        DockMenu::Services menu;
-        menu.glideToWindow = [parts](const WindowInfo &w) { parts->glide->toWindow(w); };
-        return DockMenu::build(app, windows, menu);
-    };
-    fillActionGroups(s, drops);
-    s.glideToWindow = [parts](const WindowInfo &w) { parts->glide->toWindow(w); };
-    s.glideToApp = [parts](qint32 pid, bool launching) { parts->glide->toApp(pid, launching); };
-    s.runningPID = [](const QString &bundleID) -> std::optional<qint32> {
+    s.picks.currentAppPick = [] { return Settings::currentAppPick(); };
+    s.picks.windowsOf = [](qint32 pid) { return WindowSource::windows(pid); };
+    s.picks.minimize = [](const WindowInfo &w) { return WindowSource::minimize(w); };
+    s.picks.isFocused = [](const WindowInfo &w, qint32 pid) { return WindowSource::isFocused(w, pid); };
+    s.core.haptic = RingInputs::notOnLinux<decltype(s.core.haptic)>();
+    s.picks.runningPID = [](const QString &bundleID) -> std::optional<qint32> {
         if (const auto app = runningApp([&](const platform::RunningApp &a) { return a.bundleIdentifier == bundleID; }))
             return app->pid;
         return std::nullopt;
     };
-    s.note = [](const std::function<QString()> &label) { MemoryLog::process().note(label); };
-    s.relieveMemory = [] { platform::memory::relieve(); };
-    s.releaseCaches = [thumbnails] {
+    s.core.note = [](const std::function<QString()> &label) { MemoryLog::process().note(label); };
+    s.core.relieveMemory = [] { platform::memory::relieve(); };
+    s.core.releaseCaches = [thumbnails] {
         if (thumbnails)
             thumbnails->releaseDecoded();
         AppSource::forgetFileIcons();
     };
-    s.thumbnail = [thumbnails](quint32 window) {
+    s.core.thumbnail = [thumbnails](quint32 window) {
         return thumbnails ? thumbnails->image(window).value_or(QImage()) : QImage();
     };
-    s.smallThumbnail = [thumbnails](quint32 window) {
+    s.core.smallThumbnail = [thumbnails](quint32 window) {
         return thumbnails ? thumbnails->smallImage(window).value_or(QImage()) : QImage();
     };
     return s;
@@ -283,8 +245,15 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
     auto *parts = new ControllerParts(nullptr);
     parts->glide = std::make_unique<PointerMove>(glideServices(parts));
     RingControllerInputs inputs;
-    inputs.world = services(parts, thumbnails, drops != nullptr);
+    inputs.world = services(parts, thumbnails);
     inputs.interactions = standardInteractions([parts](const WindowInfo &w) { parts->glide->toWindow(w); });
+    fillActionGroups(inputs, drops != nullptr);
+    inputs.interactions.fans.windowSource = RingFilling::loadWindows;
+    inputs.interactions.appMenu = [parts](const RingApp &app, const std::optional<QList<WindowInfo>> &windows) {
+        DockMenu::Services menu;
+        menu.glideToWindow = [parts](const WindowInfo &w) { parts->glide->toWindow(w); };
+        return DockMenu::build(app, windows, menu);
+    };
     if (drops) {
         // A drop on an action runs it; its note stands where the files were let go.
         inputs.interactions.drops.runAction = [drops = QPointer<DropServices>(drops)](const QString &action, const QList<QUrl> &files) {
@@ -293,26 +262,55 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
                 drops->run(action, files, at);
         };
     }
-    inputs.interactions.requestThumbnails = [cache = QPointer<ThumbnailCache>(thumbnails)](const QList<quint32> &windows,
-                                                                                          bool urgent) {
-        if (cache)
-            cache->request(windows, urgent);
-    };
-    inputs.interactions.pruneThumbnails = [cache = QPointer<ThumbnailCache>(thumbnails)](const QSet<quint32> &keeping) {
-        if (cache)
-            cache->prune(keeping);
-    };
     inputs.timers = platform::makeMainLoopTimer;
     inputs.panel = std::make_unique<RingPanel>();
     auto controller = std::make_unique<RingController>(std::move(inputs), parent);
     parts->setParent(controller.get());
+    RingController *ring = controller.get();
     // A glide still waiting for its window when the ring opens again would carry the pointer across the
     // new ring: the user has moved on.
-    QObject::connect(controller.get(), &RingController::opened, parts, [parts](bool) { parts->glide->cancel(); });
-    if (auto *exits = platform::serviceIfInstalled<platform::ProcessExits>())
-        QObject::connect(exits, &platform::ProcessExits::ended, controller.get(), &RingController::appTerminated);
-    if (thumbnails)
-        QObject::connect(thumbnails, &ThumbnailCache::updated, controller.get(), &RingController::thumbnailsChanged);
+    QObject::connect(ring, &RingController::opened, parts, [parts](bool) { parts->glide->cancel(); });
+    // What a pick does to other apps; each fails quietly, with a line where the platform refused.
+    QObject::connect(&ring->commits(), &RingCommits::openApp, parts, [](const RingApp &app) { AppSource::open(app); });
+    QObject::connect(&ring->commits(), &RingCommits::openURL, parts, [](const QUrl &url) {
+        if (platform::Workspace *w = workspace(); w && !w->open(url))
+            qCWarning(lcApp) << "nothing opened" << url;
+    });
+    QObject::connect(&ring->commits(), &RingCommits::openItem, parts, [](const RingItem &item) { RingItems::open(item); });
+    QObject::connect(&ring->commits(), &RingCommits::activate, parts, [](qint32 pid) {
+        if (const auto app = runningApp([pid](const platform::RunningApp &a) { return a.pid == pid; }))
+            AppSource::activate(*app);
+    });
+    QObject::connect(&ring->commits(), &RingCommits::hideApp, parts, [](const platform::RunningApp &app) {
+        if (platform::Workspace *w = workspace(); w && !w->hide(app))
+            qCWarning(lcApp) << "app not hidden:" << app.pid;
+    });
+    QObject::connect(&ring->commits(), &RingCommits::raise, parts,
+                     [](const WindowInfo &w, const platform::RunningApp &app) { WindowSource::raise(w, app); });
+    QObject::connect(&ring->commits(), &RingCommits::moveToScreen, parts,
+                     [](const WindowInfo &w, const geo::Rect &visible) { (void)WindowSource::move(w, visible); });
+    QObject::connect(&ring->commits(), &RingCommits::goToDesktop, parts,
+                     [parts](const Desktops::Tile &tile, const std::optional<platform::ScreenInfo> &screen) {
+                         const QScreen *shown = nullptr;
+                         if (screen)
+                             for (const QScreen *candidate : QGuiApplication::screens())
+                                 if (candidate->name() == screen->name)
+                                     shown = candidate;
+                         parts->switcher.go(tile, shown);
+                     });
+    QObject::connect(&ring->commits(), &RingCommits::requestAccess, parts, [] { WindowSource::requestAccess(); });
+    QObject::connect(&ring->commits(), &RingCommits::glideToWindow, parts, [parts](const WindowInfo &w) { parts->glide->toWindow(w); });
+    QObject::connect(&ring->commits(), &RingCommits::glideToApp, parts,
+                     [parts](qint32 pid, bool launching) { parts->glide->toApp(pid, launching); });
+    if (auto *exits = platform::serviceIfInstalled<platform::ProcessExits>()) {
+        QObject::connect(ring, &RingController::watchExit, exits, [exits](qint32 pid) { (void)exits->watch(pid); });
+        QObject::connect(exits, &platform::ProcessExits::ended, ring, &RingController::appTerminated);
+    }
+    if (thumbnails) {
+        QObject::connect(&ring->fans(), &RingFans::thumbnailsWanted, thumbnails, &ThumbnailCache::request);
+        QObject::connect(&ring->fans(), &RingFans::thumbnailsKept, thumbnails, &ThumbnailCache::prune);
+        QObject::connect(thumbnails, &ThumbnailCache::updated, ring, &RingController::thumbnailsChanged);
+    }
     return controller;
 }
 

@@ -29,6 +29,12 @@ SettingsServices stagedServices()
 } // namespace
 
 struct DocsWindows::Pass {
+    explicit Pass(const QList<RingApp> &apps)
+    {
+        services.previewApps = apps;
+        for (const RingApp &app : apps)
+            icons.append(app.icon);
+    }
     SettingsServices services = stagedServices();
     QList<QIcon> icons;
     SettingsWindow settings{services, RingItems::IconService{}};
@@ -52,11 +58,10 @@ int DocsWindows::welcomeSteps() const
     return OnboardingFlow::lastStep + 1;
 }
 
-void DocsWindows::beginPass(const QList<QIcon> &ringIcons)
+void DocsWindows::beginPass(const QList<RingApp> &ringApps)
 {
     m_pass.reset();
-    m_pass = std::make_unique<Pass>();
-    m_pass->icons = ringIcons;
+    m_pass = std::make_unique<Pass>(ringApps);
 }
 
 QWidget *DocsWindows::showSettings(int page)

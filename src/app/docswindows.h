@@ -13,7 +13,7 @@ public:
 
     QStringList settingsPages() const override;
     int welcomeSteps() const override;
-    void beginPass(const QList<QIcon> &ringIcons) override;
+    void beginPass(const QList<RingApp> &ringApps) override;
     QWidget *showSettings(int page) override;
     QWidget *showWelcome(int step) override;
     void endPass() override;

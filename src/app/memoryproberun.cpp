@@ -75,7 +75,7 @@ struct Probe {
     {
         ring->triggerDown();
         pause(250);
-        if (const auto open = ring->demoRing(); open && ring->view()) {
+        if (const auto open = ring->staging().ring(); open && ring->view()) {
             const RingViewState &s = ring->view()->state();
             const double a = s.layout.angle(target(s));
             point({open->center.x + s.layout.radius * std::cos(a), open->center.y + s.layout.radius * std::sin(a)});

@@ -160,6 +160,7 @@ IconDrags::Stores stores()
                 },
                 store);
         },
+        [] { return Settings::appSet(); },
     };
 }
 
@@ -171,12 +172,20 @@ RingInteractions standardInteractions(std::function<void(const WindowInfo &)> gl
     set.menus = menus(std::move(glideToWindow));
     set.drops = drops();
     set.stores = stores();
-    set.appsBySpace = [] { return Desktops::appsBySpace(); };
-    set.recentItems = [](const QUrl &folder, int limit) { return AppSource::recentItems(folder, limit); };
+    set.fans.appsBySpace = [] { return Desktops::appsBySpace(); };
+    set.fans.recentItems = [](const QUrl &folder, int limit) { return AppSource::recentItems(folder, limit); };
+    set.fans.runningApps = [] {
+        auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
+        return workspace ? workspace->runningApplications() : std::vector<platform::RunningApp>{};
+    };
     set.installedApps = [] { return AppSearch::candidates(); };
+    set.keyboardMap = [] {
+        auto *keyMap = platform::serviceIfInstalled<platform::KeyMap>();
+        return keyMap ? keyMap->current() : platform::KeyboardMap::standard();
+    };
     set.popUpMenu = [](const MenuModel &model) { MenuPresenter::show(model, QCursor::pos()); };
-    set.showsBadges = [] { return Settings::notificationBadges(); };
+    set.fans.showsBadges = [] { return Settings::notificationBadges(); };
     // The badges are kept in memory by a listener of the main thread: they are read there, at once.
-    set.badges = [] { return DockBadges::read(); };
+    set.fans.badges = [] { return DockBadges::read(); };
     return set;
 }

@@ -20,7 +20,7 @@ const MenuItem *itemTitled(const MenuModel &menu, const QString &title)
 void start(RingController &controller, const QString &app, const QString &item, const After &after, const Dismiss &dismiss)
 {
     // The menu's own loop runs while it is up, so the timer fires inside it.
-    controller.demoWatchNextMenu([item, after, dismiss](const MenuModel &menu) {
+    controller.staging().watchNextMenu([item, after, dismiss](const MenuModel &menu) {
         after(400ms, [menu, item, dismiss] {
             if (const MenuItem *chosen = itemTitled(menu, item))
                 chosen->action();
@@ -35,17 +35,17 @@ void start(RingController &controller, const QString &app, const QString &item, 
             return;
         ring->openSticky();
         after(600ms, [ring, app, after] {
-            const std::optional<geo::Point> point = ring ? ring->demoItemPoint(app) : std::nullopt;
+            const std::optional<geo::Point> point = ring ? ring->staging().itemPoint(app) : std::nullopt;
             if (!point) {
                 qCWarning(lcApp).noquote() << QStringLiteral("Ondrel try-menu: no %1 on the ring").arg(app);
                 return;
             }
-            ring->demoSetPointer(point);
+            ring->staging().setPointer(point);
             after(500ms, [ring] {
                 if (!ring)
                     return;
-                ring->demoRightClick();
-                ring->demoSetPointer(std::nullopt);
+                ring->staging().rightClick();
+                ring->staging().setPointer(std::nullopt);
             });
         });
     });

@@ -154,19 +154,6 @@ struct ControllerState {
 
     // What the user is busy with besides pointing; the tick and the termination handler only read it.
     Interaction interaction = Busy::Idle{};
-    std::optional<QString> dropNotice;      // the notice shown while files are dragged over the ring
-
-    // A launched app looked for after a pick, so that the pointer glides to it.
-    struct Following {
-        int polls = 0;
-    } following;
-
-    // Scripted demos and start options: a staged pointer the ring reads instead of the real one, and the
-    // watcher the next menu is handed to just before it shows.
-    struct Staging {
-        std::optional<geo::Point> pointer;
-        std::function<void(const MenuModel &)> nextMenu;
-    } staging;
 
     // The search in progress, also under a press or a file dragged out; null when there is none.
     const Busy::Search *search() const;

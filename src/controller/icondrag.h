@@ -99,10 +99,12 @@ Plan dropSlot(const QList<RingApp> &apps, const QList<RingApp> &overflow, int fr
 Plan dropFromOverflow(const QList<RingApp> &apps, const QList<RingApp> &overflow, const IconDrag &drag);
 Plan dropMember(const QList<RingApp> &apps, int slot, const QList<WindowChip> &chips, const IconDrag &drag);
 
-// Where the stores go; the standard one writes the pinned list and the ring items.
+// Where the stores go, and the app set they are read in; the standard one writes the pinned list and the
+// ring items.
 struct Stores {
     std::function<bool()> adopt;
     std::function<void(const Store &)> write;
+    std::function<AppSet()> appSet;
 };
 // Carries out the plan's stores in order; true when the app set switched to the user's own order.
 bool apply(const Plan &plan, const Stores &stores);

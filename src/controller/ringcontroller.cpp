@@ -2,16 +2,23 @@
 
 #include "controller/logging.h"
 #include "controller/release.h"
+#include "controller/ringfilling.h"
 #include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
 
 #include <QKeyEvent>
 #include <QPointer>
 
+// Each part is handed its own slice of the inputs; the inputs live here, as long as the parts.
 RingController::RingController(RingControllerInputs inputs, QObject *parent)
-    : QObject(parent), m_core(std::move(inputs)), m_tick(m_core.in.timers()), m_trim(m_core.in.timers()),
-      m_commits(m_core), m_fans(m_core), m_menus(m_core, *this, m_fans), m_keyboard(m_core, *this, m_fans, m_menus),
-      m_presses(m_core, *this, m_fans), m_drops(m_core, *this), m_opening(m_core, *this, m_fans), m_staging(m_core)
+    : QObject(parent), m_in(std::move(inputs)), m_core(m_in.world.core, *m_in.panel), m_tick(m_in.timers()),
+      m_trim(m_in.timers()), m_commits(m_in.world.picks, m_core.state().filling.loaded.windows, m_in.timers),
+      m_fans(m_core, m_in.interactions.fans, m_in.timers, m_in.runner),
+      m_menus(m_core, *this, m_fans, m_in.interactions),
+      m_keyboard(m_core, *this, m_fans, m_menus, m_in.interactions, m_in.world.picks.previousPID),
+      m_presses(m_core, *this, m_fans, m_in.interactions.stores, m_in.startFileDrag),
+      m_drops(m_core, *this, m_in.interactions.drops, m_in.world.opening.actionGroups),
+      m_opening(m_core, *this, m_fans, m_in.world.opening, m_in.capacity), m_staging(m_core, m_menus)
 {
     wire();
 }
@@ -34,9 +41,18 @@ void RingController::wire()
     v->drops().acceptPromises = [this](const QList<QUrl> &placeholders) { return m_drops.promisedDrop(placeholders); };
     // The watchdog took the panel off a stalled main thread: close as Escape does.
     connect(&m_core.panel(), &RingPanel::forcedClose, this, [this] {
-        if (m_core.s.mode != RingMode::hidden)
+        if (m_core.state().mode != RingMode::hidden)
             close();
     });
+}
+
+bool RingController::fill(geo::Point point)
+{
+    if (!m_opening.fill(point))
+        return false;
+    for (qint32 pid : RingFilling::pids(m_core.state().filling.apps))
+        emit watchExit(pid);
+    return true;
 }
 
 bool RingController::isTicking() const
@@ -51,7 +67,7 @@ bool RingController::isTrimPending() const
 
 void RingController::triggerDown(std::optional<quint32> eventTime)
 {
-    auto &s = m_core.s;
+    auto &s = m_core.record();
     const Release::Moment now{m_core.now(), eventTime};
     std::optional<Seconds> sinceTap;
     if (s.opening.tappedAt)
@@ -72,11 +88,11 @@ void RingController::triggerDown(std::optional<quint32> eventTime)
         close();
         if (hadSelection)
             return;
-        const std::optional<RingApp> last = m_core.in.world.lastApp();
+        const std::optional<RingApp> last = m_in.world.picks.lastApp();
         if (!last)
             return;
-        if (m_core.in.switchBack) {
-            (*m_core.in.switchBack)(*last);
+        if (m_in.switchBack) {
+            (*m_in.switchBack)(*last);
             return;
         }
         emit picked();
@@ -88,29 +104,29 @@ void RingController::triggerDown(std::optional<quint32> eventTime)
 
 void RingController::openSticky()
 {
-    if (m_core.s.mode != RingMode::hidden) {
+    if (m_core.state().mode != RingMode::hidden) {
         close();
         return;
     }
     open();
-    if (m_core.s.mode != RingMode::holding)
+    if (m_core.state().mode != RingMode::holding)
         return;
     goSticky();
 }
 
 void RingController::goSticky()
 {
-    m_core.s.mode = RingMode::sticky;
+    m_core.setMode(RingMode::sticky);
     m_core.makeKey();
     emit opened(true);
 }
 
 void RingController::open()
 {
-    auto &s = m_core.s;
+    auto &s = m_core.record();
     s.opening.startMouse = m_core.mouseLocation();
-    s.filling.dragged = m_core.in.world.draggedFiles();
-    if (!m_opening.fill(s.opening.startMouse))
+    s.filling.dragged = m_in.world.opening.draggedFiles();
+    if (!fill(s.opening.startMouse))
         return;
     s.opening.openedAt = m_core.now();
     s.opening.openedByEvent.reset(); // the trigger's press sets it; openSticky and the others have none
@@ -121,10 +137,10 @@ void RingController::open()
 
 void RingController::rehearseOpening()
 {
-    if (m_core.s.mode != RingMode::hidden)
+    if (m_core.state().mode != RingMode::hidden)
         return;
     m_opening.rehearse();
-    m_core.in.world.relieveMemory();
+    m_in.world.core.relieveMemory();
 }
 
 void RingController::finishOpening()
@@ -133,10 +149,11 @@ void RingController::finishOpening()
     m_trim->stop();
     RingPanel &panel = m_core.panel();
     panel.setIgnoresMouseEvents(false);
-    if (m_core.s.opening.screen)
-        m_opening.showShields(*m_core.s.opening.screen);
-    m_core.view().setReduceMotion(m_core.s.opening.reduceMotion);
-    m_core.setProgress(m_core.s.opening.reduceMotion ? 1 : 0);
+    const auto &opening = m_core.state().opening;
+    if (opening.screen)
+        m_opening.showShields(*opening.screen);
+    m_core.view().setReduceMotion(opening.reduceMotion);
+    m_core.setProgress(opening.reduceMotion ? 1 : 0);
     panel.orderFrontRegardless();
     m_core.makeKey();
     emit opened(false);
@@ -149,7 +166,7 @@ void RingController::finishOpening()
 
 void RingController::reload(const std::optional<QString> &name, const std::optional<QString> &member)
 {
-    auto &s = m_core.s;
+    auto &s = m_core.record();
     if (s.mode == RingMode::hidden)
         return;
     if (const Busy::Search *search = s.search(); search && !search->query.isEmpty())
@@ -157,7 +174,7 @@ void RingController::reload(const std::optional<QString> &name, const std::optio
     if (s.selecting.expandedApp)
         m_core.foldChips();
     m_core.clearSelection();
-    if (!m_opening.fill(m_core.ringCenterOnScreen())) {
+    if (!fill(m_core.ringCenterOnScreen())) {
         close();
         return;
     }
@@ -187,7 +204,7 @@ void RingController::reload(const std::optional<QString> &name, const std::optio
 
 void RingController::appTerminated(qint32 pid)
 {
-    const auto &s = m_core.s;
+    const auto &s = m_core.record();
     if (s.mode == RingMode::hidden || s.isBusy())
         return;
     for (const RingApp &app : std::as_const(s.filling.apps))
@@ -199,14 +216,14 @@ void RingController::appTerminated(qint32 pid)
 
 void RingController::thumbnailsChanged()
 {
-    if (m_core.s.mode != RingMode::hidden)
+    if (m_core.state().mode != RingMode::hidden)
         m_core.view().thumbnailsChanged();
 }
 
 void RingController::triggerUp(std::optional<quint32> eventTime)
 {
-    auto &s = m_core.s;
-    const bool leftDown = m_core.in.world.leftButtonDown();
+    auto &s = m_core.record();
+    const bool leftDown = m_in.world.core.leftButtonDown();
     const Release::Moment now{m_core.now(), eventTime};
     const Seconds sinceOpen = Release::between({s.opening.openedAt, s.opening.openedByEvent}, now);
     switch (Release::release(s.mode, leftDown, s.selecting.selection.has_value(), sinceOpen)) {
@@ -231,10 +248,10 @@ void RingController::triggerUp(std::optional<quint32> eventTime)
 
 void RingController::commit(const RingSelection &selection)
 {
-    const auto &s = m_core.s;
+    const auto &s = m_core.record();
     // A selection made before the ring was refilled may name a slot or chip that is gone: close, do nothing.
     const bool slotExists = selection.app >= 0 && selection.app < s.filling.apps.size();
-    const QList<WindowChip> &shown = m_core.view().chips();
+    const QList<WindowChip> &shown = m_core.chips();
     const bool chipExists = !selection.chip || (*selection.chip >= 0 && *selection.chip < shown.size());
     if (!slotExists || !chipExists) {
         qCWarning(lcController) << "the selection names no slot or chip any more; nothing is done";
@@ -244,7 +261,7 @@ void RingController::commit(const RingSelection &selection)
     const RingApp app = s.filling.apps[selection.app];
     const std::optional<WindowChip> chip = selection.chip ? std::optional<WindowChip>(shown[*selection.chip]) : std::nullopt;
     const std::optional<platform::ScreenInfo> screen = s.opening.screen;
-    const platform::ModifierFlags flags = m_core.in.world.modifierFlags();
+    const platform::ModifierFlags flags = m_in.world.core.modifierFlags();
     const std::optional<qint32> frontmost = s.shown.frontmostPID;
     const bool trusted = s.filling.trusted;
 
@@ -254,7 +271,7 @@ void RingController::commit(const RingSelection &selection)
 
     std::optional<CurrentAppPick> pickAction;
     if (app.running)
-        pickAction = action(m_core.in.world.currentAppPick(), app.running->pid, frontmost);
+        pickAction = action(m_in.world.picks.currentAppPick(), app.running->pid, frontmost);
     const CommitPlan plan = planCommit(app, chip ? &chip->kind : nullptr, flags.testFlag(platform::Modifier::shift),
                                        pickAction, trusted, screen.has_value());
     m_commits.carryOut(plan, app, chip, screen);
@@ -262,7 +279,7 @@ void RingController::commit(const RingSelection &selection)
 
 void RingController::close()
 {
-    auto &s = m_core.s;
+    auto &s = m_core.record();
     m_core.note("closing");
     s.mode = RingMode::hidden;
     s.opening.tappedAt.reset();
@@ -271,7 +288,7 @@ void RingController::close()
     s.interaction = Busy::Idle{};
     RingView &v = m_core.view();
     m_core.setIconDrag(std::nullopt);
-    v.setNamingText(std::nullopt);
+    m_core.showNaming(std::nullopt);
     v.setDimmedApps({});
     v.setSearchText(std::nullopt);
     ++s.filling.session;
@@ -279,8 +296,8 @@ void RingController::close()
     m_fans.stop();
     m_core.panel().orderOut();
     m_opening.hideShields();
-    v.hideChips();
-    m_core.in.world.releaseCaches();
+    m_core.hideChips();
+    m_in.world.core.releaseCaches();
     trimMemory();
     v.setApps({});
     s.filling.apps.clear();
@@ -293,14 +310,14 @@ void RingController::trimMemory()
 {
     QPointer<RingController> self(this);
     m_trim->start(trimFirstMs, false, [self] {
-        if (!self || self->m_core.s.mode != RingMode::hidden)
+        if (!self || self->m_core.state().mode != RingMode::hidden)
             return;
-        self->m_core.in.world.relieveMemory();
+        self->m_in.world.core.relieveMemory();
         self->m_core.note("trimmed (0.5 s)");
         self->m_trim->start(trimSecondMs, false, [self] {
-            if (!self || self->m_core.s.mode != RingMode::hidden)
+            if (!self || self->m_core.state().mode != RingMode::hidden)
                 return;
-            self->m_core.in.world.relieveMemory();
+            self->m_in.world.core.relieveMemory();
             self->m_core.note("trimmed (15.5 s)");
         });
     });

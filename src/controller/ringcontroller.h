@@ -26,14 +26,16 @@ class RingView;
 // The ring's state machine: a trigger opens the ring around the pointer, a 120 Hz tick turns the pointer
 // into a selection, and the release, a click or Return carries the selection out and closes the ring.
 //
-// It is made from one struct of inputs (RingControllerInputs, filled in app/) and keeps one state record in
-// its core (RingCore), which also pushes what the ring shows to the view. The controller itself opens, fills,
-// ticks, commits and closes; its parts take the rest: filling an opening and the click shields
-// (RingOpening), the fan-outs and their loads
-// (RingFans), right-click menus and naming (RingMenus), keys and search (RingKeyboard), presses and icon
-// drags (RingPresses), file drops (RingDrops), carrying out a pick (RingCommits) and the staging hooks
-// (RingStaging). The parts reach the ring's own moves (close, refill, commit) through RingActions. What the
-// controller does for others it announces as signals. One instance lives as long as the ring process.
+// It is made from one struct of inputs (RingControllerInputs, filled in app/) and keeps them; each part is
+// handed only its slice of them. The one state record lives in the core (RingCore), which pushes what the
+// ring shows to the view and keeps what it showed; parts read the record and change shared state through the
+// core's accessors, and keep what is theirs alone. The controller itself opens, fills, ticks, commits and
+// closes; its parts take the rest: filling an opening and the click shields (RingOpening), the fan-outs and
+// their loads (RingFans), right-click menus and naming (RingMenus), keys and search (RingKeyboard), presses
+// and icon drags (RingPresses), file drops (RingDrops), carrying out a pick (RingCommits) and the hooks of
+// scripted demos (RingStaging). The parts reach the ring's own moves (close, refill, commit) through
+// RingActions. What the ring does for others is announced as signals: the controller's own below, a pick's
+// effects on other apps by RingCommits. One instance lives as long as the ring process.
 class RingController final : public QObject, private RingActions {
     Q_OBJECT
 
@@ -63,33 +65,23 @@ public:
     // finds its fonts, icons and look loaded, then gives back the memory the drawing passed through.
     void rehearseOpening();
 
-    // Staging hooks for scripted demos and start options: read-only views of the open ring (screen points).
-    bool demoIsOpen() const { return m_core.s.mode != RingMode::hidden; }
-    bool demoIsHolding() const { return m_core.s.mode == RingMode::holding; }
-    bool demoMenuOpen() const { return m_core.s.menuUp(); }
-    // The centre of the first ring icon named exactly `name`.
-    std::optional<geo::Point> demoItemPoint(const QString &name) const { return m_staging.itemPoint(name); }
-    // The centre of the first chip whose title equals or begins with `text`.
-    std::optional<geo::Point> demoChipPoint(const QString &text) const { return m_staging.chipPoint(text); }
-    // What a right click on the ring does, for the current selection.
-    void demoRightClick() { m_menus.rightClicked(); }
-    using DemoRing = RingStaging::Ring;
-    // The ring's centre and outer radius; none while hidden.
-    std::optional<DemoRing> demoRing() const { return m_staging.ring(); }
-    // A staged right click reads the pointer here instead of the real one while set (none: the real one).
-    void demoSetPointer(std::optional<geo::Point> point) { m_core.s.staging.pointer = point; }
-    // Hands the next menu the ring pops up to `seen` just before it shows, once.
-    void demoWatchNextMenu(std::function<void(const MenuModel &)> seen) { m_core.s.staging.nextMenu = std::move(seen); }
+    // What a pick does to other apps, announced by its signals once the ring has closed.
+    RingCommits &commits() { return m_commits; }
+    // The window pictures the fan-outs want, announced by its signals.
+    RingFans &fans() { return m_fans; }
+    // The hooks of scripted demos and start options.
+    RingStaging &staging() { return m_staging; }
+    const RingStaging &staging() const { return m_staging; }
 
     // For tests, benchmarks and the memory probe.
-    const ControllerState &state() const { return m_core.s; }
-    RingPanel *panel() const { return m_core.in.panel.get(); }
+    const ControllerState &state() const { return m_core.state(); }
+    RingPanel *panel() const { return m_in.panel.get(); }
     RingView *view() const { return &m_core.view(); }
     bool isTicking() const;
     bool isTrimPending() const;
     const std::vector<std::unique_ptr<ClickShield>> &shields() const { return m_opening.shields(); }
     // The closures of the inputs left empty (a complete set has none).
-    QStringList emptyInputs() const { return m_core.in.emptyFields(); }
+    QStringList emptyInputs() const { return m_in.emptyFields(); }
 
 Q_SIGNALS:
     // The ring opened held (false), or opened or became sticky (true).
@@ -98,6 +90,8 @@ Q_SIGNALS:
     void picked();
     // Settings were asked for (Ctrl+comma, or "Edit in Settings…" of a ring menu).
     void settingsRequested();
+    // The ring shows an app of this process: its end should reach appTerminated().
+    void watchExit(qint32 pid);
 
 private:
     // RingActions.
@@ -111,7 +105,10 @@ private:
     void open();
     void finishOpening();
     void trimMemory();
+    // A filling of the ring; false when there was nothing to show.
+    bool fill(geo::Point point);
 
+    RingControllerInputs m_in;
     RingCore m_core;
     std::unique_ptr<platform::Timer> m_tick;
     std::unique_ptr<platform::Timer> m_trim;

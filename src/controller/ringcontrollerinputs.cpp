@@ -13,21 +13,21 @@ using Closure = std::function<void()>;
 template <class S, class Visit>
 void worldClosures(S &s, Visit &&v)
 {
-    static_assert(sizeof(RingControllerServices) == 45 * sizeof(Closure), "list every closure of the world here");
-    v("now", s.now); v("mouseLocation", s.mouseLocation); v("leftButtonDown", s.leftButtonDown);
-    v("modifierFlags", s.modifierFlags); v("screens", s.screens); v("contents", s.contents);
-    v("draggedFiles", s.draggedFiles); v("actionGroups", s.actionGroups); v("actionChips", s.actionChips);
-    v("iconScale", s.iconScale);
-    v("look", s.look); v("isDark", s.isDark); v("reduceMotion", s.reduceMotion); v("windowLayout", s.windowLayout);
-    v("showsThumbnails", s.showsThumbnails); v("previewWidth", s.previewWidth); v("frontmostPID", s.frontmostPID);
-    v("isTrusted", s.isTrusted); v("watchExit", s.watchExit); v("windowSource", s.windowSource); v("lastApp", s.lastApp);
-    v("previousPID", s.previousPID); v("currentAppPick", s.currentAppPick); v("openApp", s.openApp);
-    v("openURL", s.openURL); v("openItem", s.openItem); v("activate", s.activate); v("hideApp", s.hideApp);
-    v("windowsOf", s.windowsOf); v("minimize", s.minimize); v("raise", s.raise); v("moveToScreen", s.moveToScreen);
-    v("isFocused", s.isFocused); v("goToDesktop", s.goToDesktop); v("requestAccess", s.requestAccess);
-    v("haptic", s.haptic); v("appMenu", s.appMenu); v("glideToWindow", s.glideToWindow); v("glideToApp", s.glideToApp);
-    v("runningPID", s.runningPID); v("note", s.note); v("relieveMemory", s.relieveMemory);
-    v("releaseCaches", s.releaseCaches); v("thumbnail", s.thumbnail); v("smallThumbnail", s.smallThumbnail);
+    static_assert(sizeof(RingControllerServices) == 30 * sizeof(Closure), "list every closure of the world here");
+    v("core.now", s.core.now); v("core.mouseLocation", s.core.mouseLocation);
+    v("core.leftButtonDown", s.core.leftButtonDown); v("core.modifierFlags", s.core.modifierFlags);
+    v("core.haptic", s.core.haptic); v("core.note", s.core.note); v("core.relieveMemory", s.core.relieveMemory);
+    v("core.releaseCaches", s.core.releaseCaches); v("core.thumbnail", s.core.thumbnail);
+    v("core.smallThumbnail", s.core.smallThumbnail);
+    v("opening.screens", s.opening.screens); v("opening.contents", s.opening.contents);
+    v("opening.draggedFiles", s.opening.draggedFiles); v("opening.actionGroups", s.opening.actionGroups);
+    v("opening.iconScale", s.opening.iconScale); v("opening.look", s.opening.look); v("opening.isDark", s.opening.isDark);
+    v("opening.reduceMotion", s.opening.reduceMotion); v("opening.windowLayout", s.opening.windowLayout);
+    v("opening.showsThumbnails", s.opening.showsThumbnails); v("opening.previewWidth", s.opening.previewWidth);
+    v("opening.frontmostPID", s.opening.frontmostPID); v("opening.isTrusted", s.opening.isTrusted);
+    v("picks.lastApp", s.picks.lastApp); v("picks.previousPID", s.picks.previousPID);
+    v("picks.currentAppPick", s.picks.currentAppPick); v("picks.windowsOf", s.picks.windowsOf);
+    v("picks.minimize", s.picks.minimize); v("picks.isFocused", s.picks.isFocused); v("picks.runningPID", s.picks.runningPID);
 }
 
 template <class S, class Visit>
@@ -50,17 +50,20 @@ void interactionClosures(S &i, Visit &&v)
 {
     static_assert(sizeof(RingInteractions)
                       == sizeof(ContextMenus::Services) + sizeof(DropTarget::Services) + sizeof(IconDrags::Stores)
-                          + 8 * sizeof(Closure),
+                          + sizeof(FanSources) + 4 * sizeof(Closure),
                   "list every closure of the interactions here");
-    static_assert(sizeof(DropTarget::Services) == 7 * sizeof(Closure) && sizeof(IconDrags::Stores) == 2 * sizeof(Closure));
+    static_assert(sizeof(DropTarget::Services) == 7 * sizeof(Closure) && sizeof(IconDrags::Stores) == 3 * sizeof(Closure)
+                  && sizeof(FanSources) == 7 * sizeof(Closure));
     menuClosures(i.menus, v);
+    v("appMenu", i.appMenu); v("popUpMenu", i.popUpMenu);
     v("drops.openWith", i.drops.openWith); v("drops.place", i.drops.place); v("drops.runShortcut", i.drops.runShortcut);
     v("drops.addDropped", i.drops.addDropped); v("drops.runAction", i.drops.runAction); v("drops.trash", i.drops.trash);
     v("drops.beep", i.drops.beep);
-    v("stores.adopt", i.stores.adopt); v("stores.write", i.stores.write);
-    v("appsBySpace", i.appsBySpace); v("recentItems", i.recentItems); v("installedApps", i.installedApps);
-    v("popUpMenu", i.popUpMenu); v("showsBadges", i.showsBadges); v("badges", i.badges);
-    v("requestThumbnails", i.requestThumbnails); v("pruneThumbnails", i.pruneThumbnails);
+    v("stores.adopt", i.stores.adopt); v("stores.write", i.stores.write); v("stores.appSet", i.stores.appSet);
+    v("fans.windowSource", i.fans.windowSource); v("fans.actionChips", i.fans.actionChips);
+    v("fans.appsBySpace", i.fans.appsBySpace); v("fans.recentItems", i.fans.recentItems);
+    v("fans.runningApps", i.fans.runningApps); v("fans.showsBadges", i.fans.showsBadges); v("fans.badges", i.fans.badges);
+    v("installedApps", i.installedApps); v("keyboardMap", i.keyboardMap);
 }
 
 struct Fill {
@@ -83,9 +86,10 @@ RingControllerInputs RingControllerInputs::inert()
     RingControllerInputs in;
     worldClosures(in.world, Fill{});
     interactionClosures(in.interactions, Fill{});
-    in.world.iconScale = [] { return 1.0; };
-    in.world.previewWidth = [] { return 280.0; };
-    in.world.look = [](bool) { return LookRef(); };
+    in.world.opening.iconScale = [] { return 1.0; };
+    in.world.opening.previewWidth = [] { return 280.0; };
+    in.world.opening.look = [](bool) { return LookRef(); };
+    in.interactions.keyboardMap = [] { return platform::KeyboardMap::standard(); };
     in.timers = platform::makeMainLoopTimer;
     in.panel = std::make_unique<RingPanel>();
     return in;

@@ -2,7 +2,9 @@
 
 #include "controller/contextmenus.h"
 #include "controller/controllerservices.h"
+#include "platform/keymap.h"
 #include "platform/timer.h"
+#include "platform/workspace.h"
 #include "controller/droptarget.h"
 #include "controller/fanoutloads.h"
 #include "controller/icondrag.h"
@@ -18,23 +20,33 @@
 
 class RingPanel;
 
-// What the interactions on the open ring ask of the world: its menus, drops and stores, the background
-// sources of the fan-outs, the search's candidates, the menu on screen, the badges and the thumbnails.
-struct RingInteractions {
-    ContextMenus::Services menus; // its `ring` part is the controller's own and is left empty here
-    DropTarget::Services drops;
-    IconDrags::Stores stores;
+// What the fan-outs read: the windows of an opening, the drop actions of a group, the background sources
+// of the Desktops and folders, the running apps, the badges. The window pictures they want are RingFans'
+// signals.
+struct FanSources {
+    std::function<RingFilling::WindowLoad(const QList<qint32> &pids, bool trusted)> windowSource; // windows per process; the flag is the window access
+    std::function<QList<WindowChip>(DropActionGroup, const QList<QUrl> &files)> actionChips; // the actions a group fans out
     std::function<QHash<qint64, QList<qint32>>()> appsBySpace;             // callable from any thread
     std::function<QList<QUrl>(const QUrl &folder, int limit)> recentItems; // callable from any thread
-    std::function<std::vector<AppSearch::Candidate>()> installedApps;      // search candidates
-    // Shows a menu at the pointer and returns once it has closed (the chosen item's action has run then).
-    std::function<void(const MenuModel &)> popUpMenu;
+    std::function<std::vector<platform::RunningApp>()> runningApps;        // a collection's apps are running ones
     std::function<bool()> showsBadges;
     std::function<QHash<QString, QString>()> badges; // main thread
-    // Asks for the pictures of these windows (urgent: the ring shows them now).
-    std::function<void(const QList<quint32> &windows, bool urgent)> requestThumbnails;
-    // Forgets the pictures of every window but these (the windows that still exist).
-    std::function<void(const QSet<quint32> &keeping)> pruneThumbnails;
+};
+
+// What the interactions on the open ring ask of the world: its menus, drops and stores, the fan-outs'
+// sources, the search's candidates and the keyboard's layout.
+struct RingInteractions {
+    ContextMenus::Services menus; // its `ring` part is the controller's own and is left empty here
+    // The app's menu of a slot: its windows (those of this opening when loaded, else none), commands and
+    // options.
+    std::function<MenuModel(const RingApp &, const std::optional<QList<WindowInfo>> &windows)> appMenu;
+    // Shows a menu at the pointer and returns once it has closed (the chosen item's action has run then).
+    std::function<void(const MenuModel &)> popUpMenu;
+    DropTarget::Services drops;
+    IconDrags::Stores stores;
+    FanSources fans;
+    std::function<std::vector<AppSearch::Candidate>()> installedApps;      // search candidates
+    std::function<platform::KeyboardMap()> keyboardMap;                    // the layout keys are read in
 };
 
 // Everything a ring controller is made from, in one struct: the closures by which it reaches the world, its

@@ -4,14 +4,19 @@
 #include "controller/ringcore.h"
 #include "ring/filepaths.h"
 #include "ring/ringitems.h"
+#include "ring/ringapp.h"
 #include "ringview/ringview.h"
 
-RingDrops::RingDrops(RingCore &core, RingActions &ring) : m_core(core), m_ring(ring) {}
+RingDrops::RingDrops(RingCore &core, RingActions &ring, const DropTarget::Services &services,
+                     const std::function<QList<RingApp>(const QList<QUrl> &files, bool dark)> &actionGroups)
+    : m_core(core), m_ring(ring), m_services(services), m_actionGroups(actionGroups)
+{
+}
 
 std::optional<DropTarget> RingDrops::dropTarget() const
 {
-    const std::optional<RingSelection> &selection = m_core.s.selecting.selection;
-    return DropTargets::underSelection(m_core.s.filling.apps, m_core.view().chips(),
+    const std::optional<RingSelection> &selection = m_core.state().selecting.selection;
+    return DropTargets::underSelection(m_core.state().filling.apps, m_core.chips(),
                                        selection ? std::optional(selection->app) : std::nullopt,
                                        selection ? selection->chip : std::nullopt, m_core.isInMiddle());
 }
@@ -25,14 +30,14 @@ Qt::DropAction RingDrops::dropOperation(const QList<QUrl> &urls)
     draggedChanged(files);
     const std::optional<DropTarget> under = dropTarget();
     const std::optional<DropTarget> target = DropTargets::forURLs(under, files, DropTargets::isReceived);
-    auto &notice = m_core.s.dropNotice;
+    auto &notice = m_notice;
     const DropTargets::Notice next = DropTargets::hoverNotice(target, under, RingItems::all(), [](const QString &path) {
         return FilePaths::displayName(path);
     });
     if (next.show) {
         m_core.setNotice(next.show);
         notice = next.show;
-    } else if (notice && m_core.s.shown.notice == notice) {
+    } else if (notice && m_core.state().shown.notice == notice) {
         m_core.setNotice(std::nullopt);
         notice.reset();
     }
@@ -47,13 +52,13 @@ bool RingDrops::drop(const QList<QUrl> &urls)
     if (!target)
         return false;
     if (target->kind == DropTarget::Kind::addToRing) {
-        target->perform(urls, m_core.in.interactions.drops);
+        target->perform(urls, m_services);
         m_core.setNotice(DropTargets::capNotice(urls.size()));
         m_ring.reload(std::nullopt, std::nullopt);
         return true;
     }
     m_ring.close();
-    target->perform(urls, m_core.in.interactions.drops);
+    target->perform(urls, m_services);
     return true;
 }
 
@@ -66,26 +71,26 @@ std::optional<std::function<void(const QList<QUrl> &)>> RingDrops::promisedDrop(
         return std::nullopt;
     m_ring.close();
     // The files arrive later; the drop services are the inputs' own copy, kept with the handler.
-    return RingView::ReceivedHandler([target = *target, services = m_core.in.interactions.drops](const QList<QUrl> &files) {
+    return RingView::ReceivedHandler([target = *target, services = m_services](const QList<QUrl> &files) {
         target.perform(files, services);
     });
 }
 
 void RingDrops::draggedChanged(const QList<QUrl> &files)
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.mode == RingMode::hidden || std::holds_alternative<Busy::FileDragOut>(s.interaction) || files == s.filling.dragged)
         return;
     // The drop-action groups the files offer, in ring order.
     const auto groups = [this](const QList<QUrl> &dragged) {
         QList<DropActionGroup> list;
-        for (const RingApp &slot : m_core.in.world.actionGroups(dragged, true))
+        for (const RingApp &slot : m_actionGroups(dragged, true))
             if (const std::optional<DropActionGroup> group = slot.actionGroup())
                 list << *group;
         return list;
     };
     const bool groupsChange = groups(files) != groups(s.filling.dragged);
-    s.filling.dragged = files;
+    m_core.filling().dragged = files;
     if (groupsChange) {
         m_ring.reload(std::nullopt, std::nullopt);
         return;

@@ -3,25 +3,25 @@
 #include "controller/fanouts.h"
 #include "controller/ringcore.h"
 #include "controller/ringfilling.h"
-#include "platform/registry.h"
-#include "platform/workspace.h"
 #include "ringview/ringpanel.h"
-#include "ringview/ringview.h"
+#include "controller/ringcontrollerinputs.h"
 #include "system/desktops.h"
 #include "system/dockbadges.h"
 
-RingFans::RingFans(RingCore &core) : m_core(core), m_load(core.in.timers())
+RingFans::RingFans(RingCore &core, const FanSources &sources, const platform::TimerFactory &timers,
+                   std::optional<FanOutLoads::Runner> runner)
+    : m_core(core), m_sources(sources), m_load(timers())
 {
-    FanOutLoads::Sources sources;
-    sources.windows = [source = core.in.world.windowSource](const QList<qint32> &pids, bool trusted) {
+    FanOutLoads::Sources loads;
+    loads.windows = [source = sources.windowSource](const QList<qint32> &pids, bool trusted) {
         RingFilling::WindowLoad listed = source(pids, trusted);
         return FanOutLoads::WindowLoad{std::move(listed.windows), std::move(listed.counts)};
     };
-    sources.appsBySpace = core.in.interactions.appsBySpace;
-    sources.recentItems = core.in.interactions.recentItems;
+    loads.appsBySpace = sources.appsBySpace;
+    loads.recentItems = sources.recentItems;
     m_loads = std::make_unique<FanOutLoads>(
-        std::move(sources), [&core] { return core.s.mode != RingMode::hidden; },
-        core.s.filling.session, core.in.runner ? *core.in.runner : afterFirstFrame());
+        std::move(loads), [&core] { return core.state().mode != RingMode::hidden; }, core.filling().session,
+        runner ? *runner : afterFirstFrame());
 }
 
 RingFans::~RingFans()
@@ -57,7 +57,7 @@ void RingFans::stop()
 
 std::optional<QList<WindowChip>> RingFans::chips(int slot)
 {
-    const auto &filling = m_core.s.filling;
+    const auto &filling = m_core.state().filling;
     if (slot < 0 || slot >= filling.apps.size())
         return std::nullopt;
     FanOuts::Inputs in;
@@ -73,11 +73,8 @@ std::optional<QList<WindowChip>> RingFans::chips(int slot)
         return found == items.constEnd() ? std::nullopt : std::optional(*found);
     };
     in.desktopChips = [this] { return desktopChips(); };
-    in.actionChips = [this](DropActionGroup group) { return m_core.in.world.actionChips(group, m_core.s.filling.dragged); };
-    in.appSlot = [](const RingItem &member) {
-        auto *workspace = platform::serviceIfInstalled<platform::Workspace>();
-        return FanOuts::appSlot(member, workspace ? workspace->runningApplications() : std::vector<platform::RunningApp>{});
-    };
+    in.actionChips = [this](DropActionGroup group) { return m_sources.actionChips(group, m_core.state().filling.dragged); };
+    in.appSlot = [this](const RingItem &member) { return FanOuts::appSlot(member, m_sources.runningApps()); };
     const FanOuts::Chips result = FanOuts::chipsFor(filling.apps.at(slot), in);
     if (result.loadFolder)
         loadFolder(*result.loadFolder);
@@ -86,7 +83,7 @@ std::optional<QList<WindowChip>> RingFans::chips(int slot)
 
 QList<WindowChip> RingFans::desktopChips()
 {
-    auto &filling = m_core.s.filling;
+    auto &filling = m_core.filling();
     if (filling.desktopChips)
         return *filling.desktopChips;
     const QScreen *screen = m_core.panel().screen();
@@ -97,18 +94,17 @@ QList<WindowChip> RingFans::desktopChips()
         chips << WindowChip(tile);
     filling.desktopChips = chips;
     if (const std::optional<QImage> picture = Desktops::picture(screen))
-        m_core.view().setDesktopPicture(*picture);
+        m_core.setDesktopPicture(*picture);
     return chips;
 }
 
 void RingFans::expand(int slot, const QList<WindowChip> &chips)
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.selecting.expandedApp == slot)
         return;
-    s.selecting.expandedApp = slot;
     const bool inOrder = slot < s.filling.apps.size() && FanOuts::inOrder(s.filling.apps.at(slot));
-    m_core.view().showChips(chips, slot, inOrder);
+    m_core.showChips(chips, slot, inOrder);
     const qsizetype count = chips.size();
     m_core.note([count] { return QStringLiteral("fanned out %1").arg(count); });
     if (s.shown.showsThumbnails) {
@@ -117,35 +113,34 @@ void RingFans::expand(int slot, const QList<WindowChip> &chips)
             for (const WindowInfo &window : s.filling.loaded.windows.value(*pid))
                 if (window.id)
                     ids << *window.id;
-        m_core.in.interactions.requestThumbnails(ids, true);
+        emit thumbnailsWanted(ids, true);
     }
 }
 
 void RingFans::refan(int slot)
 {
-    auto &s = m_core.s;
-    if (s.selecting.expandedApp)
+    if (m_core.state().selecting.expandedApp)
         m_core.foldChips();
     m_core.select(RingSelection::slot(slot));
     if (const std::optional<QList<WindowChip>> fan = chips(slot); fan && !fan->isEmpty())
         expand(slot, *fan);
-    s.selecting.heldAt = m_core.mouseLocation();
-    s.mode = RingMode::sticky;
+    m_core.holdSelection();
+    m_core.setMode(RingMode::sticky);
 }
 
 void RingFans::fanOutAgain()
 {
-    const auto &selecting = m_core.s.selecting;
+    const auto &selecting = m_core.state().selecting;
     const std::optional<int> k = selecting.keyFan;
     const std::optional<RingSelection> &selection = selecting.selection;
-    if (!k || *k >= m_core.s.filling.apps.size() || !selection || selection->app != *k || selecting.expandedApp == k)
+    if (!k || *k >= m_core.state().filling.apps.size() || !selection || selection->app != *k || selecting.expandedApp == k)
         return;
     m_core.select(RingSelection::slot(*k));
     const std::optional<QList<WindowChip>> fan = chips(*k);
     if (!fan || fan->isEmpty())
         return;
     expand(*k, *fan);
-    const std::optional<int> nearest = m_core.view().chipNearestApp();
+    const std::optional<int> nearest = m_core.chipNearestSlot();
     m_core.select(nearest ? RingSelection::window(*k, *nearest) : RingSelection::slot(*k));
 }
 
@@ -157,23 +152,23 @@ void RingFans::loadForOpening()
 
 void RingFans::loadWindows()
 {
-    auto &filling = m_core.s.filling;
+    auto &filling = m_core.filling();
     filling.desktopChips.reset();
     filling.desktopApps.reset();
     m_loads->newOpening();
     const QList<qint32> pids = RingFilling::pids(filling.apps);
     const bool trusted = filling.trusted;
     m_loads->loadWindows(pids, trusted, [this, trusted](FanOutLoads::WindowLoad load) {
-        auto &current = m_core.s.filling;
+        auto &current = m_core.filling();
         current.trusted = trusted;
         current.loaded.windows = std::move(load.windows);
         current.loaded.counts = load.counts;
         current.windowsLoaded = true;
-        if (const std::optional<int> e = m_core.s.selecting.expandedApp; e && *e < current.apps.size() && current.apps.at(*e).isApp())
+        if (const std::optional<int> e = m_core.state().selecting.expandedApp; e && *e < current.apps.size() && current.apps.at(*e).isApp())
             m_core.foldChips();
         current.lastCounts = current.loaded.counts;
-        m_core.view().setWindowCounts(RingFilling::slotCounts(current.apps, current.loaded.counts));
-        if (m_core.s.shown.showsThumbnails) {
+        m_core.setWindowCounts(RingFilling::slotCounts(current.apps, current.loaded.counts));
+        if (m_core.state().shown.showsThumbnails) {
             // The stored pictures of windows that are gone go; those of apps with windows to fan out are
             // brought up to date in the background.
             QSet<quint32> existing;
@@ -185,8 +180,8 @@ void RingFans::loadWindows()
                         if (windows.size() >= 2)
                             wanted << *window.id;
                     }
-            m_core.in.interactions.pruneThumbnails(existing);
-            m_core.in.interactions.requestThumbnails(wanted, false);
+            emit thumbnailsKept(existing);
+            emit thumbnailsWanted(wanted, false);
         }
         fanOutAgain();
     });
@@ -200,23 +195,23 @@ void RingFans::loadWindows()
 void RingFans::loadBadges()
 {
     QList<std::optional<QString>> perSlot;
-    if (m_core.in.interactions.showsBadges()) {
+    if (m_sources.showsBadges()) {
         // The badges live in memory, kept by a listener on this thread: read at once, no load to wait for.
-        const DockBadges::Map badges = m_core.in.interactions.badges();
-        for (const RingApp &app : std::as_const(m_core.s.filling.apps))
+        const DockBadges::Map badges = m_sources.badges();
+        for (const RingApp &app : std::as_const(m_core.state().filling.apps))
             perSlot << DockBadges::badge(app, badges);
     }
-    m_core.view().setNotificationBadges(perSlot);
+    m_core.setBadges(perSlot);
 }
 
 void RingFans::loadDesktopApps()
 {
     m_loads->loadDesktopApps([this](QHash<qint64, QList<qint32>> apps) {
-        auto &s = m_core.s;
-        s.filling.desktopApps = apps;
+        const auto &s = m_core.state();
+        m_core.filling().desktopApps = apps;
         if (!s.filling.desktopChips)
             return;
-        s.filling.desktopChips.reset();
+        m_core.filling().desktopChips.reset();
         if (const std::optional<int> e = s.selecting.expandedApp; e && *e < s.filling.apps.size())
             if (const RingItem *item = s.filling.apps.at(*e).item(); item && item->kind == RingItem::Kind::desktops)
                 m_core.foldChips();
@@ -226,8 +221,8 @@ void RingFans::loadDesktopApps()
 void RingFans::loadFolder(const QUrl &folder)
 {
     m_loads->loadFolder(folder, [this, folder](bool same) {
-        const auto &apps = m_core.s.filling.apps;
-        const auto &selecting = m_core.s.selecting;
+        const auto &apps = m_core.state().filling.apps;
+        const auto &selecting = m_core.state().selecting;
         const auto isFolder = [&](std::optional<int> slot) {
             return slot && *slot < apps.size() && apps.at(*slot).url == folder;
         };

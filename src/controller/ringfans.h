@@ -5,6 +5,8 @@
 #include "ringview/chips/windowchip.h"
 
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -13,13 +15,18 @@
 #include <vector>
 
 class RingCore;
+struct FanSources;
 
 // The fan-outs of the open ring: what each slot fans out, showing and re-showing chips, and the background
-// loads of windows, badges, Desktops and folders that feed them.
-class RingFans final {
+// loads of windows, badges, Desktops and folders that feed them, from its own slice of the inputs.
+class RingFans final : public QObject {
+    Q_OBJECT
+
 public:
-    explicit RingFans(RingCore &core);
-    ~RingFans();
+    // `runner`: where the background loads run; none: on the main thread right after the ring's first frame.
+    RingFans(RingCore &core, const FanSources &sources, const platform::TimerFactory &timers,
+             std::optional<FanOutLoads::Runner> runner);
+    ~RingFans() override;
 
     // The chips slot `slot` fans out now; none when it fans out nothing (yet). May start reading a folder.
     std::optional<QList<WindowChip>> chips(int slot);
@@ -35,6 +42,12 @@ public:
     // The ring closed: loads not yet run are dropped.
     void stop();
 
+Q_SIGNALS:
+    // The pictures of these windows are wanted (urgent: the ring shows them now).
+    void thumbnailsWanted(const QList<quint32> &windows, bool urgent);
+    // Only these windows still exist: the pictures of every other may go.
+    void thumbnailsKept(const QSet<quint32> &existing);
+
 private:
     QList<WindowChip> desktopChips();
     void loadWindows();
@@ -44,6 +57,7 @@ private:
     FanOutLoads::Runner afterFirstFrame();
 
     RingCore &m_core;
+    const FanSources &m_sources;
     std::unique_ptr<platform::Timer> m_load; // runs the loads queued for after the first frame
     std::vector<std::pair<std::function<void()>, std::function<void()>>> m_pendingLoads;
     std::unique_ptr<FanOutLoads> m_loads;

@@ -8,33 +8,23 @@
 #include "controller/ringmenus.h"
 #include "controller/ringsearch.h"
 #include "controller/selection.h"
-#include "platform/keymap.h"
-#include "platform/registry.h"
-#include "ringview/ringview.h"
+#include "controller/ringcontrollerinputs.h"
 
 #include <QKeyEvent>
 
-namespace {
-
-RingKey keyOf(const QKeyEvent &event)
-{
-    auto *keyMap = platform::serviceIfInstalled<platform::KeyMap>();
-    return RingKeys::fromEvent(event, keyMap ? keyMap->current() : platform::KeyboardMap::standard());
-}
-
-} // namespace
-
-RingKeyboard::RingKeyboard(RingCore &core, RingActions &ring, RingFans &fans, RingMenus &menus)
-    : m_core(core), m_ring(ring), m_fans(fans), m_menus(menus)
+RingKeyboard::RingKeyboard(RingCore &core, RingActions &ring, RingFans &fans, RingMenus &menus,
+                           const RingInteractions &world, const std::function<std::optional<qint32>()> &previousPID)
+    : m_core(core), m_ring(ring), m_fans(fans), m_menus(menus), m_installedApps(world.installedApps),
+      m_keyboardMap(world.keyboardMap), m_previousPID(previousPID)
 {
 }
 
 void RingKeyboard::keyPressed(QKeyEvent *event)
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.mode == RingMode::hidden)
         return;
-    const RingKey key = keyOf(*event);
+    const RingKey key = RingKeys::fromEvent(*event, m_keyboardMap());
     if (s.naming()) {
         m_menus.typeName(key);
         return;
@@ -50,7 +40,7 @@ void RingKeyboard::keyPressed(QKeyEvent *event)
     case Kind::cancelDrag: {
         // The drag ends; a search it was made in goes on.
         std::optional<Busy::Search> search = press ? press->search : std::nullopt;
-        s.interaction = search ? Interaction(std::move(*search)) : Interaction(Busy::Idle{});
+        m_core.interaction() = search ? Interaction(std::move(*search)) : Interaction(Busy::Idle{});
         m_core.setIconDrag(std::nullopt);
         m_core.setNotice(std::nullopt);
         return;
@@ -64,7 +54,7 @@ void RingKeyboard::keyPressed(QKeyEvent *event)
         m_ring.requestSettings();
         return;
     case Kind::step: {
-        Busy::Search *search = s.search();
+        Busy::Search *search = m_core.search();
         if (!search || search->found.isEmpty())
             return;
         search->foundIndex = RingKeys::wrapped(search->foundIndex, command.step, int(search->found.size()));
@@ -72,7 +62,7 @@ void RingKeyboard::keyPressed(QKeyEvent *event)
         return;
     }
     case Kind::deleteBack:
-        if (Busy::Search *search = s.search())
+        if (Busy::Search *search = m_core.search())
             search->query.chop(1);
         this->search();
         return;
@@ -88,10 +78,10 @@ void RingKeyboard::keyPressed(QKeyEvent *event)
     case Kind::type: {
         if (s.mode == RingMode::holding)
             m_ring.goSticky();
-        Busy::Search *search = s.search();
+        Busy::Search *search = m_core.search();
         if (!search) {
-            s.interaction = Busy::Search{};
-            search = s.search();
+            m_core.interaction() = Busy::Search{};
+            search = m_core.search();
         }
         search->query += command.typed;
         const qsizetype letters = search->query.size();
@@ -105,24 +95,21 @@ void RingKeyboard::keyPressed(QKeyEvent *event)
 
 void RingKeyboard::search()
 {
-    auto &s = m_core.s;
-    Busy::Search *search = s.search();
+    const auto &s = m_core.state();
+    Busy::Search *search = m_core.search();
     if (!search || search->query.isEmpty()) {
         m_core.endSearch();
         return;
     }
     if (s.mode == RingMode::hidden || s.filling.apps.isEmpty())
         return;
-    const RingSearch::Result result = RingSearch::search(s.filling.apps, m_core.in.interactions.installedApps(), search->query);
+    const RingSearch::Result result = RingSearch::search(s.filling.apps, m_installedApps(), search->query);
     search->found.clear();
     for (const RingSearch::Found &found : result.found)
         search->found << FoundEntry{found.kind == RingSearch::Found::Kind::ring ? FoundEntry::Where::ring : FoundEntry::Where::other,
                                     found.index};
     search->foundIndex = 0;
-    RingView &v = m_core.view();
-    v.setDimmedApps(result.dimmed);
-    v.setSearchText(search->query);
-    v.setSearchFound(!search->found.isEmpty());
+    m_core.showSearch(search->query, !search->found.isEmpty(), result.dimmed);
     if (s.selecting.expandedApp)
         m_core.foldChips();
     if (!result.extras.isEmpty()) {
@@ -137,7 +124,7 @@ void RingKeyboard::search()
 
 void RingKeyboard::pickFound()
 {
-    const Busy::Search *search = m_core.s.search();
+    const Busy::Search *search = m_core.state().search();
     if (!search || search->foundIndex < 0 || search->foundIndex >= search->found.size()) {
         m_core.clearSelection();
         return;
@@ -148,8 +135,8 @@ void RingKeyboard::pickFound()
 
 void RingKeyboard::searchMoved(geo::Point mouse)
 {
-    auto &s = m_core.s;
-    Busy::Search *search = s.search();
+    const auto &s = m_core.state();
+    Busy::Search *search = m_core.search();
     if (!search || mouse.distance(search->searchMouse) <= Selection::holdRadius)
         return;
     search->searchMouse = mouse;
@@ -158,7 +145,7 @@ void RingKeyboard::searchMoved(geo::Point mouse)
     const double reach = Reach::of(s.mode);
     std::optional<FoundEntry> key;
     if (s.selecting.expandedApp)
-        if (const std::optional<int> chip = m_core.view().chipIndex(v, reach))
+        if (const std::optional<int> chip = m_core.chipAt(v, reach))
             key = FoundEntry{FoundEntry::Where::other, *chip};
     if (!key) {
         if (v.distance(shown.ringCenter) > shown.layout.outerRadius() + reach)
@@ -177,9 +164,9 @@ void RingKeyboard::searchMoved(geo::Point mouse)
 
 void RingKeyboard::arrow(int keyCode)
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     const QList<RingApp> &apps = s.filling.apps;
-    auto &selecting = s.selecting;
+    const auto &selecting = s.selecting;
     int start = 0;
     const auto slotOf = [&](std::optional<qint32> pid) -> std::optional<int> {
         if (!pid)
@@ -189,31 +176,30 @@ void RingKeyboard::arrow(int keyCode)
                 return i;
         return std::nullopt;
     };
-    if (const std::optional<int> previous = slotOf(m_core.in.world.previousPID()))
+    if (const std::optional<int> previous = slotOf(m_previousPID()))
         start = *previous;
     else if (const std::optional<int> front = slotOf(s.shown.frontmostPID))
         start = *front;
     const std::optional<RingSelection> &selection = selecting.selection;
-    RingView &v = m_core.view();
     const RingKeys::ArrowMove move = RingKeys::arrow(
         keyCode, int(apps.size()), selection ? std::optional(selection->app) : std::nullopt,
-        selection ? selection->chip : std::nullopt, start, v.chipsInKeyOrder(), v.chipsAreInColumn());
+        selection ? selection->chip : std::nullopt, start, m_core.chipsInKeyOrder(), m_core.chipsInColumn());
     if (!move.acts)
         return;
     if (move.clearKeyFan)
-        selecting.keyFan.reset();
+        m_core.setKeyFan(std::nullopt);
     if (move.collapse && selecting.expandedApp)
         m_core.foldChips();
     if (move.fanOut) {
         m_core.select(RingSelection::slot(move.slot));
-        selecting.keyFan = move.slot;
+        m_core.setKeyFan(move.slot);
         if (const std::optional<QList<WindowChip>> fan = m_fans.chips(move.slot); fan && !fan->isEmpty()) {
             m_fans.expand(move.slot, *fan);
-            const std::optional<int> nearest = v.chipNearestApp();
+            const std::optional<int> nearest = m_core.chipNearestSlot();
             m_core.select(nearest ? RingSelection::window(move.slot, *nearest) : RingSelection::slot(move.slot));
         }
     } else {
         m_core.select(move.chip ? RingSelection::window(move.slot, *move.chip) : RingSelection::slot(move.slot));
     }
-    selecting.heldAt = m_core.mouseLocation();
+    m_core.holdSelection();
 }

@@ -6,29 +6,28 @@
 #include "controller/ringcore.h"
 #include "controller/ringfans.h"
 #include "controller/ringfilling.h"
-#include "ring/settings.h"
-#include "ringview/ringview.h"
+#include "controller/ringcontrollerinputs.h"
 
-RingMenus::RingMenus(RingCore &core, RingActions &ring, RingFans &fans)
-    : m_core(core), m_ring(ring), m_fans(fans), m_services(core.in.interactions.menus)
+RingMenus::RingMenus(RingCore &core, RingActions &ring, RingFans &fans, const RingInteractions &world)
+    : m_core(core), m_ring(ring), m_fans(fans), m_services(world.menus), m_appMenu(world.appMenu), m_popUp(world.popUpMenu)
 {
     // The menus' own part; these objects live as long as the controller, which owns them and their menus.
     m_services.ring.startNaming = [this](const QString &text, std::function<void(const QString &)> done) {
         startNaming(text, std::move(done));
     };
     m_services.ring.appMenu = [this](const RingApp &app) {
-        const auto &filling = m_core.s.filling;
+        const auto &filling = m_core.state().filling;
         std::optional<QList<WindowInfo>> windows;
         if (filling.windowsLoaded && app.pid())
             windows = filling.loaded.windows.value(*app.pid());
-        return m_core.in.world.appMenu(app, windows);
+        return m_appMenu(app, windows);
     };
     m_services.ring.openSettings = [this] { m_ring.requestSettings(); };
 }
 
 void RingMenus::rightClicked()
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.mode == RingMode::hidden || s.naming())
         return;
     const std::optional<RingSelection> selection = s.selecting.selection;
@@ -50,7 +49,7 @@ void RingMenus::rightClicked()
         m_ring.close();
         return;
     }
-    const QList<WindowChip> &chips = m_core.view().chips();
+    const QList<WindowChip> &chips = m_core.chips();
     if (selection->chip && *selection->chip >= 0 && *selection->chip < chips.size()) {
         const WindowChip &chip = chips.at(*selection->chip);
         const RingApp &entry = apps.at(slot);
@@ -80,27 +79,27 @@ void RingMenus::rightClicked()
 
 void RingMenus::showMenu(const ContextMenus::Menu &menu, bool slotMenu)
 {
-    auto &s = m_core.s;
-    m_core.view().displayIfNeeded();
+    const auto &s = m_core.state();
+    m_core.displayNow();
     // The menu holds the ring while it is up; what the user was busy with goes on after it.
-    Interaction before = std::exchange(s.interaction, Busy::MenuUp{});
+    Interaction before = std::exchange(m_core.interaction(), Busy::MenuUp{});
     if (slotMenu)
         m_core.note("right-click menu");
-    if (const auto watcher = std::exchange(s.staging.nextMenu, {}))
+    if (const auto watcher = std::exchange(m_nextMenu, {}))
         watcher(menu.model);
-    m_core.in.interactions.popUpMenu(menu.model);
+    m_popUp(menu.model);
     if (slotMenu)
         m_core.note("right-click menu closed");
     if (s.menuUp())
-        s.interaction = std::move(before);
+        m_core.interaction() = std::move(before);
     // The menu held the keyboard while it was up: the open ring takes it back.
     if (s.mode != RingMode::hidden)
         m_core.makeKey();
     ContextMenus::finish(*menu.choice,
                          {[this] { m_ring.close(); },
                           [this] { m_ring.reload(std::nullopt, std::nullopt); },
-                          [this] { return m_core.s.naming() != nullptr; },
-                          [] { return Settings::appSet(); },
+                          [this] { return m_core.state().naming() != nullptr; },
+                          m_services.appSet,
                           [this](const QString &notice) { m_core.setNotice(notice); }});
 }
 
@@ -109,18 +108,18 @@ ContextMenus::ChipFollowUps RingMenus::chipFollowUps(int slot)
     return {
         [this, slot](const WindowInfo &window, bool closed) { windowChanged(window, closed, slot); },
         [this, slot](const QUrl &file) {
-            const auto &apps = m_core.s.filling.apps;
+            const auto &apps = m_core.state().filling.apps;
             if (slot >= apps.size() || !apps.at(slot).url)
                 return;
             FanOutLoads::folders().items[*apps.at(slot).url].removeAll(file);
         },
         [this, slot] {
-            if (slot < m_core.s.filling.apps.size())
+            if (slot < m_core.state().filling.apps.size())
                 m_fans.refan(slot);
         },
         [this](const QString &collection) {
             m_ring.reload(collection, std::nullopt);
-            const auto &apps = m_core.s.filling.apps;
+            const auto &apps = m_core.state().filling.apps;
             for (int i = 0; i < apps.size(); ++i)
                 if (apps.at(i).name == collection) {
                     m_fans.refan(i);
@@ -132,7 +131,7 @@ ContextMenus::ChipFollowUps RingMenus::chipFollowUps(int slot)
 
 void RingMenus::windowChanged(const WindowInfo &window, bool closed, int slot)
 {
-    auto &filling = m_core.s.filling;
+    auto &filling = m_core.filling();
     if (slot < 0 || slot >= filling.apps.size())
         return;
     const std::optional<qint32> pid = filling.apps.at(slot).pid();
@@ -153,28 +152,27 @@ void RingMenus::windowChanged(const WindowInfo &window, bool closed, int slot)
         break;
     }
     loaded.windows.insert(*pid, list);
-    m_core.view().setWindowCounts(RingFilling::slotCounts(filling.apps, loaded.counts));
+    m_core.setWindowCounts(RingFilling::slotCounts(filling.apps, loaded.counts));
     m_fans.refan(slot);
 }
 
 void RingMenus::startNaming(const QString &text, std::function<void(const QString &)> done)
 {
-    if (const Busy::Search *search = m_core.s.search(); search && !search->query.isEmpty())
+    if (const Busy::Search *search = m_core.state().search(); search && !search->query.isEmpty())
         m_core.endSearch();
-    if (m_core.s.selecting.expandedApp)
+    if (m_core.state().selecting.expandedApp)
         m_core.foldChips();
     m_core.clearSelection();
     // The old name starts selected, so that typing replaces it and an arrow key keeps it.
     const Naming::Field field = Naming::Field::allSelected(text);
-    m_core.s.interaction = Busy::Naming{field.text, std::move(done), field.caret, field.anchor};
-    m_core.view().setNamingText(field.text, field.caret, field.anchor);
+    m_core.interaction() = Busy::Naming{field.text, std::move(done), field.caret, field.anchor};
+    m_core.showNaming(field.text, field.caret, field.anchor);
     m_core.makeKey();
 }
 
 void RingMenus::typeName(const RingKey &key)
 {
-    auto &s = m_core.s;
-    const Busy::Naming *naming = s.naming();
+    const Busy::Naming *naming = m_core.state().naming();
     if (!naming)
         return;
     const Naming::Outcome outcome = Naming::type(Naming::Field{naming->text, naming->caret, naming->anchor}, key);
@@ -183,24 +181,24 @@ void RingMenus::typeName(const RingKey &key)
     case Kind::ignored:
         return;
     case Kind::edited: {
-        Busy::Naming &typing = std::get<Busy::Naming>(s.interaction);
+        Busy::Naming &typing = std::get<Busy::Naming>(m_core.interaction());
         typing.text = outcome.field.text;
         typing.caret = outcome.field.caret;
         typing.anchor = outcome.field.anchor;
-        m_core.view().setNamingText(typing.text, typing.caret, typing.anchor);
+        m_core.showNaming(typing.text, typing.caret, typing.anchor);
         return;
     }
     case Kind::refused:
-        m_core.in.interactions.drops.beep();
+        m_services.beep();
         return;
     case Kind::cancelled:
-        s.interaction = Busy::Idle{};
-        m_core.view().setNamingText(std::nullopt);
+        m_core.interaction() = Busy::Idle{};
+        m_core.showNaming(std::nullopt);
         return;
     case Kind::accepted: {
-        const auto done = std::move(std::get<Busy::Naming>(s.interaction).done);
-        s.interaction = Busy::Idle{};
-        m_core.view().setNamingText(std::nullopt);
+        const auto done = std::move(std::get<Busy::Naming>(m_core.interaction()).done);
+        m_core.interaction() = Busy::Idle{};
+        m_core.showNaming(std::nullopt);
         if (done)
             done(outcome.text);
         m_ring.reload(outcome.text, std::nullopt);

@@ -12,14 +12,18 @@
 
 #include <cmath>
 
-RingOpening::RingOpening(RingCore &core, RingActions &ring, RingFans &fans) : m_core(core), m_ring(ring), m_fans(fans) {}
+RingOpening::RingOpening(RingCore &core, RingActions &ring, RingFans &fans, const RingControllerServices::Opening &world,
+                         int capacity)
+    : m_core(core), m_ring(ring), m_fans(fans), m_world(world), m_capacity(capacity)
+{
+}
 
 RingOpening::~RingOpening() = default;
 
 bool RingOpening::fill(geo::Point point)
 {
-    const RingControllerServices &world = m_core.in.world;
-    auto &s = m_core.s;
+    const RingControllerServices::Opening &world = m_world;
+    ControllerState &s = m_core.record();
     AppSource::Contents contents = world.contents();
     if (contents.apps.empty() && contents.places.empty())
         return false;
@@ -35,7 +39,7 @@ bool RingOpening::fill(geo::Point point)
     QList<RingApp> tail(contents.places.begin(), contents.places.end());
     if (!s.filling.dragged.isEmpty())
         tail.append(world.actionGroups(s.filling.dragged, dark));
-    SlotBudget::Filled filled = SlotBudget::fill(apps, tail, m_core.in.capacity);
+    SlotBudget::Filled filled = SlotBudget::fill(apps, tail, m_capacity);
     s.filling.apps = std::move(filled.entries);
     s.filling.overflow = std::move(filled.overflow);
 
@@ -43,9 +47,10 @@ bool RingOpening::fill(geo::Point point)
     const RingLayout layout(int(s.filling.apps.size()), world.iconScale());
     const geo::Point center = Placement::center(point, screen->visibleFrame, layout.size);
     s.opening.screen = screen;
-    s.shown.panelOrigin = screen->frame.origin;
-    s.shown.layout = layout;
-    s.shown.ringCenter = center - screen->frame.origin;
+    ControllerState::Shown shown;
+    shown.panelOrigin = screen->frame.origin;
+    shown.layout = layout;
+    shown.ringCenter = center - screen->frame.origin;
     m_core.panel().configure(layout, *screen, center, world.look(dark), dark);
     s.filling.windowLayout = world.windowLayout();
     RingFilling::ViewSettings settings;
@@ -53,37 +58,33 @@ bool RingOpening::fill(geo::Point point)
     settings.showsThumbnails = world.showsThumbnails();
     settings.previewWidth = world.previewWidth();
     settings.frontmostPID = world.frontmostPID();
-    s.shown.frontmostPID = settings.frontmostPID;
-    s.shown.showsThumbnails = settings.windowLayout != WindowLayout::off && settings.showsThumbnails;
-    RingView &v = m_core.view();
-    RingFilling::present(v, s.filling.apps, settings);
+    shown.frontmostPID = settings.frontmostPID;
+    shown.showsThumbnails = settings.windowLayout != WindowLayout::off && settings.showsThumbnails;
+    m_core.placed(shown);
+    RingFilling::present(m_core.view(), s.filling.apps, settings);
 
-    for (qint32 pid : RingFilling::pids(s.filling.apps))
-        world.watchExit(pid);
     s.filling.loaded = {{}, s.filling.lastCounts};
     s.filling.windowsLoaded = false;
     s.filling.trusted = world.isTrusted();
-    v.setWindowCounts(RingFilling::slotCounts(s.filling.apps, s.filling.loaded.counts));
+    m_core.setWindowCounts(RingFilling::slotCounts(s.filling.apps, s.filling.loaded.counts));
 
-    s.selecting.selection.reset();
     s.selecting.expandedApp.reset();
     s.selecting.keyFan.reset();
-    v.setSelectedApp(std::nullopt);
-    v.setSelectedChip(std::nullopt);
+    m_core.clearSelection();
     m_fans.loadForOpening();
     return true;
 }
 
 void RingOpening::rehearse()
 {
-    const RingControllerServices &world = m_core.in.world;
+    const RingControllerServices::Opening &world = m_world;
     const AppSource::Contents contents = world.contents();
     if (contents.apps.empty() && contents.places.empty())
         return;
     const bool dark = world.isDark();
     const QList<RingApp> apps(contents.apps.begin(), contents.apps.end());
     const QList<RingApp> tail(contents.places.begin(), contents.places.end());
-    const SlotBudget::Filled filled = SlotBudget::fill(apps, tail, m_core.in.capacity);
+    const SlotBudget::Filled filled = SlotBudget::fill(apps, tail, m_capacity);
     if (filled.entries.isEmpty())
         return;
     const RingLayout layout(int(filled.entries.size()), world.iconScale());
@@ -110,13 +111,13 @@ void RingOpening::rehearse()
 
 void RingOpening::showShields(const platform::ScreenInfo &screen)
 {
-    QList<platform::ScreenInfo> others = m_core.in.world.screens();
+    QList<platform::ScreenInfo> others = m_world.screens();
     others.removeIf([&](const platform::ScreenInfo &s) { return s.frame == screen.frame; });
     while (m_shields.size() < size_t(others.size())) {
         auto shield = std::make_unique<ClickShield>();
         // The shields are this object's: their clicks never outlive it.
         QObject::connect(shield.get(), &ClickShield::clicked, [this] {
-            if (m_core.s.mode != RingMode::hidden)
+            if (m_core.state().mode != RingMode::hidden)
                 m_ring.close();
         });
         m_shields.push_back(std::move(shield));

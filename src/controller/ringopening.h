@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/controllerservices.h"
 #include "geo/point.h"
 #include "platform/screens.h"
 
@@ -16,7 +17,9 @@ class RingFans;
 // of the fan-outs; and the click shields over the other screens, which close the ring.
 class RingOpening final {
 public:
-    RingOpening(RingCore &core, RingActions &ring, RingFans &fans);
+    // `world`: the opening's slice of the inputs; `capacity`: the slot budget.
+    RingOpening(RingCore &core, RingActions &ring, RingFans &fans, const RingControllerServices::Opening &world,
+                int capacity);
     ~RingOpening();
 
     // Fills the ring around screen point `point`; false when there is nothing to show or no screen there.
@@ -35,5 +38,7 @@ private:
     RingCore &m_core;
     RingActions &m_ring;
     RingFans &m_fans;
+    const RingControllerServices::Opening &m_world;
+    int m_capacity;
     std::vector<std::unique_ptr<ClickShield>> m_shields;
 };

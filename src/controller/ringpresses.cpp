@@ -3,14 +3,16 @@
 #include "controller/ringactions.h"
 #include "controller/ringcore.h"
 #include "controller/ringfans.h"
-#include "ring/settings.h"
-#include "ringview/ringview.h"
 
-RingPresses::RingPresses(RingCore &core, RingActions &ring, RingFans &fans) : m_core(core), m_ring(ring), m_fans(fans) {}
+RingPresses::RingPresses(RingCore &core, RingActions &ring, RingFans &fans, const IconDrags::Stores &stores,
+                         const std::optional<std::function<void(const QUrl &)>> &startFileDrag)
+    : m_core(core), m_ring(ring), m_fans(fans), m_stores(stores), m_startFileDrag(startFileDrag)
+{
+}
 
 void RingPresses::pressed()
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.mode == RingMode::hidden)
         return;
     const std::optional<RingSelection> selection = s.selecting.selection;
@@ -21,13 +23,12 @@ void RingPresses::pressed()
             m_ring.close();
         return;
     }
-    const AppSet set = Settings::appSet();
+    const AppSet set = m_stores.appSet();
     const QList<RingApp> &apps = s.filling.apps;
-    const RingView &v = m_core.view();
     bool record = false;
     if (selection->chip) {
-        record = IconDrags::canDragMember(apps, selection->app, *selection->chip, set, v.chipsOnArc(), v.memberChipCount())
-            || IconDrags::draggableFile(apps, selection->app, v.chips(), *selection->chip);
+        record = IconDrags::canDragMember(apps, selection->app, *selection->chip, set, m_core.chipsOnArc(), m_core.memberChipCount())
+            || IconDrags::draggableFile(apps, selection->app, m_core.chips(), *selection->chip);
     } else {
         record = IconDrags::canPressSlot(apps, selection->app, set);
     }
@@ -39,17 +40,22 @@ void RingPresses::pressed()
     std::optional<Busy::Search> search;
     if (const Busy::Search *current = s.search())
         search = *current;
-    s.interaction = Busy::Pressing{selection->app, selection->chip, m_core.mouseLocation(), false, std::move(search)};
+    m_core.interaction() = Busy::Pressing{selection->app, selection->chip, m_core.mouseLocation(), false, std::move(search)};
+}
+
+void RingPresses::endPress(const Busy::Pressing &press)
+{
+    // A search the press was made in goes on.
+    m_core.interaction() = press.search ? Interaction(*press.search) : Interaction(Busy::Idle{});
 }
 
 void RingPresses::released()
 {
-    auto &s = m_core.s;
-    const Busy::Pressing *pressing = s.pressing();
-    if (!pressing)
+    const auto &s = m_core.state();
+    if (!s.pressing())
         return;
-    const Busy::Pressing press = *pressing;
-    s.interaction = press.search ? Interaction(*press.search) : Interaction(Busy::Idle{});
+    const Busy::Pressing press = *s.pressing();
+    endPress(press);
     const std::optional<IconDrag> drag = s.shown.iconDrag;
     if (!drag) {
         m_core.select(press.chip ? RingSelection::window(press.slot, *press.chip) : RingSelection::slot(press.slot));
@@ -66,12 +72,12 @@ void RingPresses::released()
     IconDrags::Plan plan;
     bool member = false;
     if (!drag->fromArc) {
-        plan = IconDrags::dropSlot(apps, s.filling.overflow, press.slot, *drag, Settings::appSet());
+        plan = IconDrags::dropSlot(apps, s.filling.overflow, press.slot, *drag, m_stores.appSet());
     } else if (press.slot < apps.size() && apps.at(press.slot).moreCount()) {
         plan = IconDrags::dropFromOverflow(apps, s.filling.overflow, *drag);
     } else {
         member = true;
-        plan = IconDrags::dropMember(apps, press.slot, m_core.view().chips(), *drag);
+        plan = IconDrags::dropMember(apps, press.slot, m_core.chips(), *drag);
     }
     applyDrop(plan, member);
 }
@@ -82,11 +88,11 @@ void RingPresses::applyDrop(const IconDrags::Plan &plan, bool clearNotice)
         m_core.setNotice(std::nullopt);
     if (plan.empty())
         return;
-    const bool switched = IconDrags::apply(plan, m_core.in.interactions.stores);
+    const bool switched = IconDrags::apply(plan, m_stores);
     if (plan.reload)
         m_ring.reload(plan.selecting, plan.member);
     if (plan.refanOverflow) {
-        const auto &apps = m_core.s.filling.apps;
+        const auto &apps = m_core.state().filling.apps;
         for (int i = 0; i < apps.size(); ++i)
             if (apps.at(i).moreCount()) {
                 m_fans.refan(i);
@@ -98,26 +104,23 @@ void RingPresses::applyDrop(const IconDrags::Plan &plan, bool clearNotice)
 
 void RingPresses::trackDrag()
 {
-    auto &s = m_core.s;
-    auto *pressing = std::get_if<Busy::Pressing>(&s.interaction);
-    if (!pressing)
+    const auto &s = m_core.state();
+    if (!s.pressing())
         return;
-    const Busy::Pressing press = *pressing;
-    const auto endPress = [&s, &press] { s.interaction = press.search ? Interaction(*press.search) : Interaction(Busy::Idle{}); };
+    const Busy::Pressing press = *s.pressing();
     const QList<RingApp> &apps = s.filling.apps;
     if (press.slot >= apps.size()) {
-        endPress();
+        endPress(press);
         return;
     }
     const geo::Point p = m_core.mouseLocation();
-    RingView &v = m_core.view();
     if (!s.shown.iconDrag) {
         if (p.distance(press.at) <= IconDrags::clickSlop)
             return;
         if (!press.chip && s.selecting.expandedApp)
             m_core.foldChips();
         if (press.chip)
-            if (const std::optional<QUrl> file = IconDrags::draggableFile(apps, press.slot, v.chips(), *press.chip)) {
+            if (const std::optional<QUrl> file = IconDrags::draggableFile(apps, press.slot, m_core.chips(), *press.chip)) {
                 startFileDragOut(*file);
                 return;
             }
@@ -128,11 +131,11 @@ void RingPresses::trackDrag()
     geometry.layout = s.shown.layout;
     geometry.center = s.shown.ringCenter;
     geometry.expandedApp = s.selecting.expandedApp;
-    geometry.chipsOnArc = v.chipsOnArc();
-    geometry.memberChipCount = v.memberChipCount();
-    geometry.chipAt = [&v](geo::Point at, double reach) { return v.chipIndex(at, reach); };
-    geometry.arcInsertion = [&v](geo::Point at) { return v.arcInsertion(at); };
-    const AppSet set = Settings::appSet();
+    geometry.chipsOnArc = m_core.chipsOnArc();
+    geometry.memberChipCount = m_core.memberChipCount();
+    geometry.chipAt = [this](geo::Point at, double reach) { return m_core.chipAt(at, reach); };
+    geometry.arcInsertion = [this](geo::Point at) { return m_core.arcInsertion(at); };
+    const AppSet set = m_stores.appSet();
     IconDrags::Track track;
     if (!press.chip)
         track = IconDrags::trackSlot(apps, press.slot, point, geometry);
@@ -141,7 +144,7 @@ void RingPresses::trackDrag()
     else
         track = IconDrags::trackMember(apps, press.slot, *press.chip, point, geometry, set);
     if (!track.drag) {
-        endPress();
+        endPress(press);
         m_core.setIconDrag(std::nullopt);
         m_core.setNotice(std::nullopt);
         return;
@@ -151,39 +154,38 @@ void RingPresses::trackDrag()
     if (track.expand)
         if (const std::optional<QList<WindowChip>> fan = m_fans.chips(*track.expand); fan && !fan->isEmpty())
             m_fans.expand(*track.expand, *fan);
-    if (auto *still = std::get_if<Busy::Pressing>(&s.interaction))
+    if (auto *still = std::get_if<Busy::Pressing>(&m_core.interaction()))
         still->dragging = true;
     m_core.setIconDrag(track.drag);
-    v.setSelectedApp(track.selectedApp);
+    m_core.showSelectedSlot(track.selectedApp);
     m_core.setNotice(track.notice);
 }
 
 void RingPresses::startFileDragOut(const QUrl &file)
 {
-    auto &s = m_core.s;
+    const auto &s = m_core.state();
     const Busy::Pressing *pressing = s.pressing();
     std::optional<Busy::Search> search = pressing ? pressing->search : std::nullopt;
-    s.interaction = Busy::FileDragOut{m_core.view().chipsBounds().insetBy(-24, -24), std::move(search)};
+    m_core.interaction() = Busy::FileDragOut{m_core.chipsBounds().insetBy(-24, -24), std::move(search)};
     if (s.selecting.expandedApp)
         m_core.foldChips();
     m_core.clearSelection();
     m_core.note("dragging a file out");
-    if (m_core.in.startFileDrag)
-        (*m_core.in.startFileDrag)(file);
+    if (m_startFileDrag)
+        (*m_startFileDrag)(file);
     else
-        m_core.view().beginFileDrag(file);
+        m_core.beginFileDrag(file);
 }
 
 void RingPresses::fileDragMoved(geo::Point screenPoint)
 {
-    const auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.mode == RingMode::hidden)
         return;
     const geo::Point v = m_core.viewPoint(screenPoint);
     const double d = v.distance(s.shown.ringCenter);
-    const RingView &view = m_core.view();
     const auto *drag = std::get_if<Busy::FileDragOut>(&s.interaction);
-    const bool inside = (!view.chips().isEmpty() && view.chipsBounds().insetBy(-24, -24).contains(v))
+    const bool inside = (!m_core.chips().isEmpty() && m_core.chipsBounds().insetBy(-24, -24).contains(v))
         || (drag && drag->arc.contains(v));
     if (d > s.shown.layout.outerRadius() + 40 && !inside)
         m_ring.close();

@@ -2,11 +2,26 @@
 
 #include "controller/ringcore.h"
 #include "ringview/canvas/draw.h"
-#include "ringview/ringview.h"
+#include "controller/ringmenus.h"
+
+bool RingStaging::isOpen() const
+{
+    return m_core.state().mode != RingMode::hidden;
+}
+
+bool RingStaging::isHolding() const
+{
+    return m_core.state().mode == RingMode::holding;
+}
+
+bool RingStaging::menuOpen() const
+{
+    return m_core.state().menuUp();
+}
 
 std::optional<geo::Point> RingStaging::itemPoint(const QString &name) const
 {
-    const auto &s = m_core.s;
+    const auto &s = m_core.state();
     if (s.mode == RingMode::hidden || s.filling.apps.isEmpty())
         return std::nullopt;
     for (int i = 0; i < s.filling.apps.size(); ++i)
@@ -17,26 +32,42 @@ std::optional<geo::Point> RingStaging::itemPoint(const QString &name) const
 
 std::optional<geo::Point> RingStaging::chipPoint(const QString &text) const
 {
-    if (m_core.s.mode == RingMode::hidden)
+    const auto &s = m_core.state();
+    if (s.mode == RingMode::hidden)
         return std::nullopt;
-    const QList<WindowChip> &chips = m_core.view().chips();
+    const QList<WindowChip> &chips = m_core.chips();
     for (const WindowChip &chip : chips)
         if (chip.title().startsWith(text))
-            return m_core.s.shown.panelOrigin + chip.frame.center();
+            return s.shown.panelOrigin + chip.frame.center();
     // Many X11 programs put their own name before the document's in a window title ("Dillo: Quickstart"):
     // failing a whole-title match, the part after that name is tried.
     for (const WindowChip &chip : chips) {
         const QString title = chip.title();
         const qsizetype colon = title.indexOf(QLatin1String(": "));
         if (colon > 0 && QStringView(title).mid(colon + 2).startsWith(text))
-            return m_core.s.shown.panelOrigin + chip.frame.center();
+            return s.shown.panelOrigin + chip.frame.center();
     }
     return std::nullopt;
 }
 
 std::optional<RingStaging::Ring> RingStaging::ring() const
 {
-    if (m_core.s.mode == RingMode::hidden)
+    if (m_core.state().mode == RingMode::hidden)
         return std::nullopt;
-    return Ring{m_core.ringCenterOnScreen(), m_core.s.shown.layout.outerRadius()};
+    return Ring{m_core.ringCenterOnScreen(), m_core.state().shown.layout.outerRadius()};
+}
+
+void RingStaging::rightClick()
+{
+    m_menus.rightClicked();
+}
+
+void RingStaging::setPointer(std::optional<geo::Point> point)
+{
+    m_core.setStagedPointer(point);
+}
+
+void RingStaging::watchNextMenu(std::function<void(const MenuModel &)> seen)
+{
+    m_menus.watchNextMenu(std::move(seen));
 }

@@ -8,8 +8,7 @@
 
 void RingController::tick()
 {
-    auto &s = m_core.s;
-    RingView &v = m_core.view();
+    auto &s = m_core.record();
     const Seconds t = m_core.now();
     const geo::Point m = m_core.mouseLocation();
     const Selection::Step step = Selection::next(s, m, t, m_core.chipsOnScreen());
@@ -19,11 +18,11 @@ void RingController::tick()
         return;
     if (s.shown.progress < 1)
         m_core.setProgress(std::clamp((t - s.opening.openedAt) / appearTime, 0.0, 1.0));
-    v.advanceAnimations();
+    m_core.view().advanceAnimations();
     s.motion = step.motion;
     if (step.releasesHold) {
         s.selecting.heldAt.reset();
-        s.selecting.keyFan.reset();
+        m_core.setKeyFan(std::nullopt);
     }
     switch (step.kind) {
     case Kind::paused:
@@ -51,7 +50,7 @@ void RingController::tick()
                 m_fans.expand(step.slot, *fan);
             const geo::Point p = m_core.viewPoint(m);
             s.motion.aimOrigin = p;
-            const std::optional<int> k = v.chipIndex(p, Reach::of(s.mode));
+            const std::optional<int> k = m_core.chipAt(p, Reach::of(s.mode));
             m_core.select(k ? RingSelection::window(step.slot, *k) : RingSelection::slot(step.slot));
             return;
         }

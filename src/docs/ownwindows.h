@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ring/ringapp.h"
+
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -16,8 +18,9 @@ public:
     // The Settings pages by their raw values, in tab order; the number of welcome steps.
     virtual QStringList settingsPages() const = 0;
     virtual int welcomeSteps() const = 0;
-    // A pass of one appearance begins: fresh window controllers; the guide shows `ringIcons` in its ring.
-    virtual void beginPass(const QList<QIcon> &ringIcons) = 0;
+    // A pass of one appearance begins: fresh window controllers; the look page's preview shows `ringApps`
+    // and the guide their icons in its ring.
+    virtual void beginPass(const QList<RingApp> &ringApps) = 0;
     // Shows Settings on page `page` (the window is made on first use, later calls switch its page); the
     // window, or null when there is none.
     virtual QWidget *showSettings(int page) = 0;

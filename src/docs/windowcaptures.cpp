@@ -6,7 +6,6 @@
 #include "docs/logging.h"
 #include "docs/ownwindows.h"
 #include "ring/localization.h"
-#include "ringview/ringpreview.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -93,11 +92,7 @@ bool renderWindows(const QString &dir, OwnWindows &windows, const Pause &wait)
         DocsAppearance::apply(dark);
         const Staged staged = stage(dark);
         // The look page's live preview shows the staged ring instead of the user's apps.
-        RingPreviewView::stagedApps = staged.apps;
-        QList<QIcon> icons;
-        for (const RingApp &app : staged.apps)
-            icons.append(app.icon);
-        windows.beginPass(icons);
+        windows.beginPass(staged.apps);
 
         for (int page = 0; page < pages.size(); ++page) {
             QWidget *window = windows.showSettings(page);

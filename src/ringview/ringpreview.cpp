@@ -60,10 +60,9 @@ std::optional<QImage> decodeFilling(const QString &file, QSize pixels)
 
 } // namespace
 
-std::optional<QList<RingApp>> RingPreviewView::stagedApps;
-
-RingPreviewView::RingPreviewView(QWidget *parent)
-    : QWidget(parent), m_stage(new RingStage(this)), m_apps(ringApps()), m_scale(::scale(Settings::iconSize()))
+RingPreviewView::RingPreviewView(QWidget *parent, std::optional<QList<RingApp>> staged)
+    : QWidget(parent), m_staged(std::move(staged)), m_stage(new RingStage(this)), m_apps(ringApps()),
+      m_scale(::scale(Settings::iconSize()))
 {
     // A picture, never a control: every click goes through to the window behind it.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -104,10 +103,10 @@ std::optional<int> RingPreviewView::selection(const QList<RingApp> &apps)
     return 0;
 }
 
-QList<RingApp> RingPreviewView::ringApps()
+QList<RingApp> RingPreviewView::ringApps() const
 {
-    if (stagedApps)
-        return stagedApps->mid(0, maxEntries);
+    if (m_staged)
+        return m_staged->mid(0, maxEntries);
     const AppSource::Contents contents = AppSource::ringContents(Settings::appSet(), Settings::showPlaces());
     return entries(QList<RingApp>(contents.apps.begin(), contents.apps.end()),
                    QList<RingApp>(contents.places.begin(), contents.places.end()));
@@ -139,11 +138,11 @@ void RingPreviewView::present(bool dark, double scale)
     arrange();
 }
 
-QImage RingPreviewView::desktopPicture(QSizeF size, double k, bool dark)
+QImage RingPreviewView::desktopPicture(QSizeF size, double k, bool dark) const
 {
     const QSize pixels(int(size.width() * k), int(size.height() * k));
     auto *desktop = platform::serviceIfInstalled<platform::DesktopPicture>();
-    if (!stagedApps && desktop && !pixels.isEmpty()) {
+    if (!m_staged && desktop && !pixels.isEmpty()) {
         if (const auto file = desktop->file(dark)) {
             if (const auto image = decodeFilling(*file, pixels))
                 return filled(*image, pixels);
@@ -234,9 +233,9 @@ void RingPreviewView::paintEvent(QPaintEvent *)
         p.drawImage(m_frostRect, m_frost);
 }
 
-RingPreviewView *RingPreview::makeView(QWidget *parent) const
+RingPreviewView *RingPreview::makeView(QWidget *parent, const std::optional<QList<RingApp>> &staged) const
 {
-    auto *view = new RingPreviewView(parent);
+    auto *view = new RingPreviewView(parent, staged);
     update(*view);
     return view;
 }

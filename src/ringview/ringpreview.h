@@ -20,12 +20,10 @@ class RingPreviewView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RingPreviewView(QWidget *parent = nullptr);
+    // `staged`: entries staged by the documentation renderer, shown over a generated wallpaper instead of the
+    // ring's own entries and the desktop picture; none: the ring's own.
+    explicit RingPreviewView(QWidget *parent = nullptr, std::optional<QList<RingApp>> staged = std::nullopt);
     ~RingPreviewView() override;
-
-    // Entries staged by the documentation renderer; when set, the preview shows them over a generated
-    // wallpaper. Set before the view is made.
-    static std::optional<QList<RingApp>> stagedApps;
 
     // The preview's entries from the ring's apps and places: at most 6 places, room for 12 − places apps
     // (never below 2), the last room taken by an overflow entry when the apps do not fit.
@@ -63,9 +61,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static QList<RingApp> ringApps();
-    static QImage desktopPicture(QSizeF size, double scale, bool dark);
+    QList<RingApp> ringApps() const;
+    QImage desktopPicture(QSizeF size, double scale, bool dark) const;
 
+    std::optional<QList<RingApp>> m_staged;
     RingStage *m_stage = nullptr;
     QList<RingApp> m_apps;
     bool m_dark = true;
@@ -88,7 +87,8 @@ struct RingPreview {
     bool dark = true;
     RingIconSize iconSize = RingIconSize::medium;
 
-    RingPreviewView *makeView(QWidget *parent = nullptr) const;
+    // `staged`: as RingPreviewView's.
+    RingPreviewView *makeView(QWidget *parent = nullptr, const std::optional<QList<RingApp>> &staged = std::nullopt) const;
     // Sets the appearance and the icon scale, then arranges; the look itself is read from the settings.
     void update(RingPreviewView &view) const;
     bool operator==(const RingPreview &) const = default;

@@ -22,11 +22,11 @@ RingStyle storedStyle()
 
 } // namespace
 
-LookPage::LookPage(QWidget *parent) : FormPage(parent)
+LookPage::LookPage(const std::optional<QList<RingApp>> &previewApps, QWidget *parent) : FormPage(parent)
 {
     FormSection *preview = addSection();
     preview->rows()->setContentsMargins(0, 0, 0, 0);
-    m_preview = RingPreview{}.makeView(preview);
+    m_preview = RingPreview{}.makeView(preview, previewApps);
     preview->add(m_preview);
 
     FormSection *style = addSection();

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ring/ringapp.h"
 #include "settingsui/formparts.h"
+
+#include <QList>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -11,7 +16,8 @@ class RingPreviewView;
 class LookPage final : public FormPage {
     Q_OBJECT
 public:
-    explicit LookPage(QWidget *parent = nullptr);
+    // `previewApps`: entries the preview shows instead of the ring's own; none: the ring's own.
+    explicit LookPage(const std::optional<QList<RingApp>> &previewApps = std::nullopt, QWidget *parent = nullptr);
 
     QComboBox *stylePicker() const { return m_style; }
     QComboBox *backgroundPicker() const { return m_background; }

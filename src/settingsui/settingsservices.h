@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ring/ringapp.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +37,8 @@ struct SettingsServices {
     QString updateHost;
     // The version line of the General page (default: the application's version).
     std::function<QString()> versionLine;
+    // Entries the look page's preview shows instead of the ring's own (the documentation's staged ring).
+    std::optional<QList<RingApp>> previewApps;
 
     // This set with every empty closure replaced by the real service.
     SettingsServices withDefaults() const;

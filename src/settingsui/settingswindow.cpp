@@ -48,7 +48,7 @@ SettingsView::SettingsView(const SettingsServices &services, RingItems::IconServ
         case SettingsTab::general: page = new GeneralPage(*m_state); break;
         case SettingsTab::shortcut: page = new ShortcutPage(*m_state); break;
         case SettingsTab::apps: page = new AppsPage(*m_state, icons); break;
-        case SettingsTab::look: page = new LookPage; break;
+        case SettingsTab::look: page = new LookPage(services.previewApps); break;
         case SettingsTab::windows: page = new WindowsPage(*m_state); break;
         case SettingsTab::actions: page = new ActionsPage; break;
         }

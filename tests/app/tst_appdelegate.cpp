@@ -356,7 +356,7 @@ private slots:
         QStringList log;
         f.rings.contents.apps[2].name = QStringLiteral("Mail");
         RingController &ring = f.controller([&](RingControllerInputs &in) {
-            in.world.appMenu = [&log](const RingApp &entry, const std::optional<QList<WindowInfo>> &) {
+            in.interactions.appMenu = [&log](const RingApp &entry, const std::optional<QList<WindowInfo>> &) {
                 MenuItem hide = MenuItem::command(QStringLiteral("Hide"), {});
                 hide.enabled = false;
                 return MenuModel{hide, MenuItem::separator(), MenuItem::command(QStringLiteral("Quit"), [&log, entry] {

@@ -130,17 +130,16 @@ struct ControllerFixture {
     {
         RingControllerInputs in = RingControllerInputs::inert();
         RingControllerServices &s = in.world;
-        s.now = [this] { return clock; };
-        s.mouseLocation = [this] { return mouse; };
-        s.leftButtonDown = [this] { return leftDown; };
-        s.modifierFlags = [this] { return flags; };
-        s.screens = [this] { return screens; };
-        s.contents = [this] { return contents; };
-        s.reduceMotion = [this] { return reduce; };
-        s.frontmostPID = [this] { return frontmost; };
-        s.isTrusted = [this] { return trusted; };
-        s.watchExit = [this](qint32 pid) { watched.insert(pid); };
-        s.windowSource = [this](const QList<qint32> &pids, bool) {
+        s.core.now = [this] { return clock; };
+        s.core.mouseLocation = [this] { return mouse; };
+        s.core.leftButtonDown = [this] { return leftDown; };
+        s.core.modifierFlags = [this] { return flags; };
+        s.opening.screens = [this] { return screens; };
+        s.opening.contents = [this] { return contents; };
+        s.opening.reduceMotion = [this] { return reduce; };
+        s.opening.frontmostPID = [this] { return frontmost; };
+        s.opening.isTrusted = [this] { return trusted; };
+        in.interactions.fans.windowSource = [this](const QList<qint32> &pids, bool) {
             RingControllerServices::WindowLoad load;
             for (qint32 pid : pids) {
                 load.windows.insert(pid, windows.value(pid));
@@ -148,34 +147,19 @@ struct ControllerFixture {
             }
             return load;
         };
-        s.lastApp = [this] { return last; };
-        s.previousPID = [this] { return previous; };
-        s.currentAppPick = [this] { return pick; };
-        s.openApp = [this](const RingApp &a) { calls << QStringLiteral("open %1").arg(a.name); };
-        s.openURL = [this](const QUrl &url) { calls << QStringLiteral("url %1").arg(url.toLocalFile()); };
-        s.openItem = [this](const RingItem &) { calls << QStringLiteral("item"); };
-        s.activate = [this](qint32 pid) { calls << QStringLiteral("activate %1").arg(pid); };
-        s.hideApp = [this](const platform::RunningApp &r) { calls << QStringLiteral("hide %1").arg(r.pid); };
-        s.windowsOf = [this](qint32 pid) { return windows.value(pid); };
-        s.minimize = [this](const WindowInfo &w) {
+        s.picks.lastApp = [this] { return last; };
+        s.picks.previousPID = [this] { return previous; };
+        s.picks.currentAppPick = [this] { return pick; };
+        s.picks.windowsOf = [this](qint32 pid) { return windows.value(pid); };
+        s.picks.minimize = [this](const WindowInfo &w) {
             calls << QStringLiteral("minimize %1").arg(w.title);
             return minimizes;
         };
-        s.raise = [this](const WindowInfo &w, const platform::RunningApp &) { calls << QStringLiteral("raise %1").arg(w.title); };
-        s.moveToScreen = [this](const WindowInfo &w, const geo::Rect &) { calls << QStringLiteral("move %1").arg(w.title); };
-        s.isFocused = [this](const WindowInfo &, qint32) { return focused; };
-        s.goToDesktop = [this](const Desktops::Tile &t, const std::optional<platform::ScreenInfo> &) {
-            calls << QStringLiteral("desktop %1").arg(t.id);
-        };
-        s.requestAccess = [this] { calls << QStringLiteral("access"); };
-        s.haptic = [this] { ++haptics; };
-        s.glideToWindow = [this](const WindowInfo &w) { calls << QStringLiteral("glide window %1").arg(w.title); };
-        s.glideToApp = [this](qint32 pid, bool launching) {
-            calls << QStringLiteral("glide app %1%2").arg(pid).arg(launching ? " launching" : "");
-        };
-        s.runningPID = [this](const QString &) { return launched; };
-        s.note = [this](const std::function<QString()> &label) { notes << label(); };
-        s.relieveMemory = [this] { calls << QStringLiteral("relieve"); };
+        s.picks.isFocused = [this](const WindowInfo &, qint32) { return focused; };
+        s.core.haptic = [this] { ++haptics; };
+        s.picks.runningPID = [this](const QString &) { return launched; };
+        s.core.note = [this](const std::function<QString()> &label) { notes << label(); };
+        s.core.relieveMemory = [this] { calls << QStringLiteral("relieve"); };
         in.timers = [this] {
             auto timer = std::make_unique<ManualTimer>();
             timers.push_back(timer.get());
@@ -193,6 +177,23 @@ struct ControllerFixture {
         if (adjust)
             adjust(in);
         controller = std::make_unique<RingController>(std::move(in));
+        // What the ring does to other apps, recorded as lines.
+        QObject::connect(controller.get(), &RingController::watchExit, [this](qint32 pid) { watched.insert(pid); });
+        QObject::connect(&controller->commits(), &RingCommits::openApp, [this](const RingApp &a) { calls << QStringLiteral("open %1").arg(a.name); });
+        QObject::connect(&controller->commits(), &RingCommits::openURL, [this](const QUrl &url) { calls << QStringLiteral("url %1").arg(url.toLocalFile()); });
+        QObject::connect(&controller->commits(), &RingCommits::openItem, [this](const RingItem &) { calls << QStringLiteral("item"); });
+        QObject::connect(&controller->commits(), &RingCommits::activate, [this](qint32 pid) { calls << QStringLiteral("activate %1").arg(pid); });
+        QObject::connect(&controller->commits(), &RingCommits::hideApp, [this](const platform::RunningApp &r) { calls << QStringLiteral("hide %1").arg(r.pid); });
+        QObject::connect(&controller->commits(), &RingCommits::raise, [this](const WindowInfo &w, const platform::RunningApp &) { calls << QStringLiteral("raise %1").arg(w.title); });
+        QObject::connect(&controller->commits(), &RingCommits::moveToScreen, [this](const WindowInfo &w, const geo::Rect &) { calls << QStringLiteral("move %1").arg(w.title); });
+        QObject::connect(&controller->commits(), &RingCommits::goToDesktop, [this](const Desktops::Tile &t, const std::optional<platform::ScreenInfo> &) {
+            calls << QStringLiteral("desktop %1").arg(t.id);
+        });
+        QObject::connect(&controller->commits(), &RingCommits::requestAccess, [this] { calls << QStringLiteral("access"); });
+        QObject::connect(&controller->commits(), &RingCommits::glideToWindow, [this](const WindowInfo &w) { calls << QStringLiteral("glide window %1").arg(w.title); });
+        QObject::connect(&controller->commits(), &RingCommits::glideToApp, [this](qint32 pid, bool launching) {
+            calls << QStringLiteral("glide app %1%2").arg(pid).arg(launching ? " launching" : "");
+        });
         return *controller;
     }
 

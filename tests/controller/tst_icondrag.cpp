@@ -245,7 +245,7 @@ private Q_SLOTS:
         // The stores run in the plan's order and the switch of app set is reported.
         QStringList written;
         const bool switched = apply(plan, {[&] { written << "adopt"; return true; },
-                                           [&](const Store &store) { written << storeName(store); }});
+                                           [&](const Store &store) { written << storeName(store); }, {}});
         QCOMPARE(written, stores);
         QCOMPARE(switched, stores.contains("adopt"));
     }

@@ -113,7 +113,7 @@ private slots:
     void cleanup()
     {
         // A case that failed half-way leaves no ring over the next one.
-        if (m_ring && m_ring->demoIsOpen())
+        if (m_ring && m_ring->staging().isOpen())
             m_ring->openSticky();
     }
 
@@ -153,7 +153,7 @@ private slots:
             const auto &selection = m_ring->state().selecting.selection;
             if (slot && selection && selection->app == *slot && !selection->chip)
                 return true;
-            if (const auto icon = m_ring->demoItemPoint(QStringLiteral("beta")))
+            if (const auto icon = m_ring->staging().itemPoint(QStringLiteral("beta")))
                 moveTo(*icon);
             return false;
         };
@@ -167,7 +167,7 @@ private slots:
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu || !menu->isVisible())
                 return;
-            menuWasOpen = m_ring->demoMenuOpen();
+            menuWasOpen = m_ring->staging().menuOpen();
                 for (const QAction *action : menu->actions())
                 if (!action->isSeparator())
                     titles << action->text();
@@ -180,7 +180,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!titles.isEmpty(), 10000);
         QVERIFY(menuWasOpen);
         QVERIFY2(titles.contains(QStringLiteral("Beta one")) && titles.contains(QStringLiteral("Beta three")), qPrintable(titles.join(" | ")));
-        QTRY_VERIFY(!m_ring->demoMenuOpen());
+        QTRY_VERIFY(!m_ring->staging().menuOpen());
         // Dismissed: the ring stays open and sticky.
         QCOMPARE(m_ring->state().mode, RingMode::sticky);
         // The ring has the keyboard again: Escape closes it.
@@ -228,7 +228,7 @@ private slots:
         }
         QTRY_VERIFY(heard("dragging"));
         m_ring->openSticky();
-        QVERIFY(m_ring->demoIsOpen());
+        QVERIFY(m_ring->staging().isOpen());
         QVERIFY(slotOf(QStringLiteral("Inbox")));
         // Aim at the folder until it is selected and the source hears that a drop there moves the file.
         int wiggle = 0;
@@ -237,7 +237,7 @@ private slots:
             const auto &selection = m_ring->state().selecting.selection;
             if (slot && selection && *selection == RingSelection::slot(*slot) && heard("action 2"))
                 return true;
-            if (const auto icon = m_ring->demoItemPoint(QStringLiteral("Inbox")))
+            if (const auto icon = m_ring->staging().itemPoint(QStringLiteral("Inbox")))
                 moveTo(*icon + geo::Point(0, (++wiggle % 2) * 2));
             return false;
         }()), 10000);

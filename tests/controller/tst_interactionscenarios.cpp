@@ -44,7 +44,8 @@ struct Interactions {
         m.minimize = [](const WindowInfo &) { return true; };
         m.closeWindow = [](const WindowInfo &) { return true; };
         s.drops.beep = [this] { calls << "beep"; };
-        s.stores = {[] { return true; }, [this](const IconDrags::Store &store) { stored.push_back(store); }};
+        s.stores = {[] { return true; }, [this](const IconDrags::Store &store) { stored.push_back(store); },
+                    [] { return AppSet::dockAndOpen; }};
         s.installedApps = [] { return std::vector<AppSearch::Candidate>{}; };
         s.popUpMenu = [this](const MenuModel &model) {
             QStringList titles;
@@ -69,7 +70,7 @@ struct Interactions {
     void install(RingControllerInputs &in)
     {
         in.interactions = set();
-        in.world.appMenu = [](const RingApp &app, const std::optional<QList<WindowInfo>> &) {
+        in.interactions.appMenu = [](const RingApp &app, const std::optional<QList<WindowInfo>> &) {
             return MenuModel{MenuItem::command("Quit " + app.name, [] {}, true)};
         };
         in.runner = [](std::function<void()> background, std::function<void()> main, bool) {

@@ -185,18 +185,26 @@ private slots:
         QCOMPARE(f.calls, calls);
     }
 
-    // A chip selection whose chips are gone when it is committed closes the ring and does nothing.
+    // A chip selection whose chips are gone when it is committed closes the ring and does nothing: without
+    // window access an opening fans out the last opening's counts, and its own load folds them away under a
+    // selected chip.
     void staleSelectionClosesWithoutActing()
     {
         ControllerFixture f;
+        f.trusted = false;
         f.windows.insert(102, {ControllerFixture::window("one", 11), ControllerFixture::window("two", 12)});
         RingController &c = f.make();
         QSignalSpy picked(&c, &RingController::picked);
-        c.triggerDown();
+        c.openSticky();
         f.loadTimer().fire();
+        c.openSticky();
+        c.triggerDown();
         f.moveTo(f.towards(1, f.layout().radius));
-        f.moveTo(c.panel()->frame().origin + c.view()->chips()[1].frame.center());
-        c.view()->hideChips();
+        QVERIFY(!c.view()->chips().isEmpty());
+        f.moveTo(c.panel()->frame().origin + c.view()->chips()[0].frame.center());
+        QVERIFY(f.selection() && f.selection()->chip);
+        f.loadTimer().fire();
+        QVERIFY(c.view()->chips().isEmpty());
         c.triggerUp();
         QCOMPARE(c.state().mode, RingMode::hidden);
         QVERIFY(f.calls.isEmpty());

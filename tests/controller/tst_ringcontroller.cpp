@@ -108,11 +108,11 @@ private slots:
     {
         QCOMPARE(RingControllerInputs::inert().emptyFields(), QStringList());
         RingControllerInputs in = RingControllerInputs::inert();
-        in.world.haptic = nullptr;
+        in.world.core.haptic = nullptr;
         in.interactions.drops.beep = nullptr;
         in.interactions.menus.closeWindow = nullptr;
         in.panel.reset();
-        QCOMPARE(in.emptyFields(), QStringList({"haptic", "menus.closeWindow", "drops.beep", "panel"}));
+        QCOMPARE(in.emptyFields(), QStringList({"core.haptic", "menus.closeWindow", "drops.beep", "panel"}));
     }
 
     // The capacity cuts the apps; the dragged files add their action groups to the tail.
@@ -237,22 +237,20 @@ private slots:
         f.windows.insert(102, {ControllerFixture::window("one", 11), ControllerFixture::window("two", 12)});
         f.windows.insert(104, {ControllerFixture::window("solo", 21)});
         QStringList asked;
-        RingController &c = f.make([&asked](RingControllerInputs &in) {
-            in.world.showsThumbnails = [] { return true; };
-            in.interactions.requestThumbnails = [&asked](const QList<quint32> &ids, bool urgent) {
-                QStringList names;
-                for (quint32 id : ids)
-                    names << QString::number(id);
-                std::sort(names.begin(), names.end());
-                asked << QStringLiteral("%1 %2").arg(urgent ? "urgent" : "later", names.join(' '));
-            };
-            in.interactions.pruneThumbnails = [&asked](const QSet<quint32> &keeping) {
-                QStringList names;
-                for (quint32 id : keeping)
-                    names << QString::number(id);
-                std::sort(names.begin(), names.end());
-                asked << QStringLiteral("keep %1").arg(names.join(' '));
-            };
+        RingController &c = f.make([](RingControllerInputs &in) { in.world.opening.showsThumbnails = [] { return true; }; });
+        QObject::connect(&c.fans(), &RingFans::thumbnailsWanted, [&asked](const QList<quint32> &ids, bool urgent) {
+            QStringList names;
+            for (quint32 id : ids)
+                names << QString::number(id);
+            std::sort(names.begin(), names.end());
+            asked << QStringLiteral("%1 %2").arg(urgent ? "urgent" : "later", names.join(' '));
+        });
+        QObject::connect(&c.fans(), &RingFans::thumbnailsKept, [&asked](const QSet<quint32> &keeping) {
+            QStringList names;
+            for (quint32 id : keeping)
+                names << QString::number(id);
+            std::sort(names.begin(), names.end());
+            asked << QStringLiteral("keep %1").arg(names.join(' '));
         });
         c.triggerDown();
         QVERIFY(asked.isEmpty());

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(m_ring->state().mode, RingMode::sticky);
         QTRY_VERIFY(m_ring->panel()->isVisible());
         QTRY_VERIFY(!m_user.canGrabKeyboard());
-        const auto icon = m_ring->demoItemPoint(target);
+        const auto icon = m_ring->staging().itemPoint(target);
         QVERIFY2(icon, qPrintable(target));
         moveTo(*icon);
         QTRY_VERIFY(m_ring->state().selecting.selection.has_value());
@@ -106,14 +106,14 @@ private slots:
         QTRY_VERIFY(platform::service<platform::Screens>().pointer()->distance({960, 540}) < 1);
         m_ring->triggerDown();
         QCOMPARE(m_ring->state().mode, RingMode::holding);
-        const auto ring = m_ring->demoRing();
-        const auto icon = m_ring->demoItemPoint(QStringLiteral("beta"));
+        const auto ring = m_ring->staging().ring();
+        const auto icon = m_ring->staging().itemPoint(QStringLiteral("beta"));
         QVERIFY(ring && icon);
         // Beyond the icon band, on beta's direction: the chips fan out once the windows have loaded.
         moveTo(ring->center + (*icon - ring->center) * 1.1);
         QTRY_VERIFY(m_ring->view()->chips().size() == 3);
         const QString pick = activeTitle() == QStringLiteral("Beta two") ? QStringLiteral("Beta three") : QStringLiteral("Beta two");
-        const auto chip = m_ring->demoChipPoint(pick);
+        const auto chip = m_ring->staging().chipPoint(pick);
         QVERIFY(chip);
         moveTo(*chip);
         QTRY_VERIFY(m_ring->state().selecting.selection && m_ring->state().selecting.selection->isWindow());

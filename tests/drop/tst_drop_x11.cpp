@@ -100,7 +100,7 @@ class DropX11Test final : public QObject {
     void dropOn(QByteArray &said, QProcess &source, const QString &name = QStringLiteral("Zip"))
     {
         m_ring->openSticky();
-        QVERIFY(m_ring->demoIsOpen());
+        QVERIFY(m_ring->staging().isOpen());
         // The groups come with the files: read from the drag when the ring opens where the source allows it, else
         // as soon as the drag moves over the ring.
         int wiggle = 0;
@@ -113,15 +113,15 @@ class DropX11Test final : public QObject {
         }()), 20000);
         screenshot(QTest::currentTestFunction() + QStringLiteral("-groups"));
         // Toward the slot a step at a time, then held there until it fans out.
-        if (const auto slot = m_ring->demoItemPoint(QStringLiteral("Actions")))
+        if (const auto slot = m_ring->staging().itemPoint(QStringLiteral("Actions")))
             for (int step = 1; step <= 8; ++step) {
                 moveTo(opened + (*slot - opened) * (step / 8.0));
                 QTest::qWait(30);
             }
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            if (m_ring->demoChipPoint(name))
+            if (m_ring->staging().chipPoint(name))
                 return true;
-            if (const auto slot = m_ring->demoItemPoint(QStringLiteral("Actions")))
+            if (const auto slot = m_ring->staging().itemPoint(QStringLiteral("Actions")))
                 moveTo(*slot + geo::Point(0, (++wiggle % 2) * 2));
             return false;
         }()), 20000);
@@ -138,8 +138,8 @@ class DropX11Test final : public QObject {
                    && m_ring->view()->chips().at(*selection->chip).title() == name;
         };
         // Out from the slot to the chip, a step at a time, as a hand moves.
-        const geo::Point from = *m_ring->demoItemPoint(QStringLiteral("Actions"));
-        const std::optional<geo::Point> to = m_ring->demoChipPoint(name);
+        const geo::Point from = *m_ring->staging().itemPoint(QStringLiteral("Actions"));
+        const std::optional<geo::Point> to = m_ring->staging().chipPoint(name);
         QVERIFY(to);
         for (int step = 1; step <= 12 && !onZip(); ++step) {
             moveTo(from + (*to - from) * (step / 12.0));
@@ -148,7 +148,7 @@ class DropX11Test final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             if (onZip() && heard("action 1"))
                 return true;
-            if (const auto chip = m_ring->demoChipPoint(name))
+            if (const auto chip = m_ring->staging().chipPoint(name))
                 moveTo(*chip + geo::Point((++wiggle % 2) * 2, 0));
             return false;
         }()), 20000);
@@ -191,7 +191,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_ring && m_ring->demoIsOpen())
+        if (m_ring && m_ring->staging().isOpen())
             m_ring->openSticky();
         m_user.button(1, false);
         m_user.sync();

@@ -47,7 +47,6 @@ private slots:
     }
     void cleanup()
     {
-        RingPreviewView::stagedApps.reset();
         m_workspace.reset();
         m_home.reset();
     }
@@ -97,15 +96,13 @@ private slots:
         more.stagedPID = 7;
         QCOMPARE(RingPreviewView::selection({entry("x"), more}), std::optional<int>(0));
 
-        RingPreviewView::stagedApps = list;
-        RingPreviewView view;
+        RingPreviewView view(nullptr, list);
         view.resize(500, 400);
         view.arrange();
         QCOMPARE(view.ringView()->state().selectedApp, std::optional<int>(2));
         QCOMPARE(view.ringView()->state().frontmostPID, std::optional<qint32>(42));
 
-        RingPreviewView::stagedApps = ::entries(3, "a");
-        RingPreviewView idle;
+        RingPreviewView idle(nullptr, ::entries(3, "a"));
         idle.resize(500, 400);
         idle.arrange();
         QCOMPARE(idle.ringView()->state().selectedApp, std::optional<int>(0));
@@ -115,10 +112,8 @@ private slots:
     // Staged entries are cut to 12; the height is the ring's square plus 32 and follows the icon size.
     void intrinsicHeight()
     {
-        RingPreviewView::stagedApps = ::entries(15, "a");
-        QCOMPARE(RingPreviewView().apps().size(), 12);
-        RingPreviewView::stagedApps = ::entries(8, "a");
-        RingPreviewView view;
+        QCOMPARE(RingPreviewView(nullptr, ::entries(15, "a")).apps().size(), 12);
+        RingPreviewView view(nullptr, ::entries(8, "a"));
         view.setScale(scale(RingIconSize::medium));
         QCOMPARE(view.intrinsicHeight(), 300.0);
         view.setScale(scale(RingIconSize::extraLarge));
@@ -178,9 +173,8 @@ private slots:
         QCOMPARE(picture.pixelColor(2, 2).red(), 255);
         QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3).red(), 255);
 
-        RingPreviewView::stagedApps = ::entries(3, "a");
         desktop.fileReads = 0;
-        RingPreviewView staged;
+        RingPreviewView staged(nullptr, ::entries(3, "a"));
         staged.resize(100, 100);
         staged.arrange();
         QCOMPARE(desktop.fileReads, 0);
@@ -190,9 +184,8 @@ private slots:
     // tinted otherwise; the stage's own blur stays hidden.
     void frostFollowsTheLook()
     {
-        RingPreviewView::stagedApps = ::entries(8, "a");
         auto &prefs = platform::Preferences::standard();
-        RingPreviewView view;
+        RingPreviewView view(nullptr, ::entries(8, "a"));
         view.resize(600, 400);
 
         prefs.set(QStringLiteral("ringStyle"), QStringLiteral("outline"));
