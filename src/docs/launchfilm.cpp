@@ -62,7 +62,7 @@ private:
 
 QString stillPath(const StillsPlace &place, int number)
 {
-    return QDir(place.folder).filePath(place.prefix + stillName(number));
+    return QDir::cleanPath(QDir(place.folder).filePath(place.prefix + stillName(number)));
 }
 
 bool writeStill(const QImage &frame, const StillsPlace &place, int number)
