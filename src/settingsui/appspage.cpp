@@ -87,10 +87,9 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
         sheet.exec();
     });
     connect(file, &QPushButton::clicked, this, [this, add] { AddControls::addFiles(this, add); });
-    also->add(note(L(QStringLiteral("After your apps: a website opens in your browser, a shortcut runs (drop files on it to "
-                                    "run it with them), a file opens. A collection fans its apps and items out, like a "
-                                    "folder. You can also add from the ring: drop a link or file in its middle, or "
-                                    "right-click there.")),
+    also->add(note(L(QStringLiteral("After your apps: a website opens in your browser, a file opens. A collection fans its "
+                                    "apps and items out, like a folder. You can also add from the ring: drop a link or "
+                                    "file in its middle, or right-click there.")),
                    also));
 
     FormSection *desktops = addSection();
