@@ -174,17 +174,16 @@ PermissionRow::PermissionRow(const QString &name, std::function<void()> request,
     row->setContentsMargins(0, 0, 0, 0);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    m_title = new QLabel(L(QStringLiteral("%@ not allowed"), name), this);
     m_why = note(QString(), this);
-    column->addWidget(m_title);
+    column->addWidget(new QLabel(L(QStringLiteral("%@ not allowed"), name), this));
     column->addWidget(m_why);
     row->addLayout(column, 1);
-    m_allow = new QPushButton(L(QStringLiteral("Allow…")), this);
-    connect(m_allow, &QPushButton::clicked, this, [request = std::move(request)] {
+    auto *allow = new QPushButton(L(QStringLiteral("Allow…")), this);
+    connect(allow, &QPushButton::clicked, this, [request = std::move(request)] {
         if (request)
             request();
     });
-    row->addWidget(m_allow, 0, Qt::AlignTop);
+    row->addWidget(allow, 0, Qt::AlignTop);
     hide();
 }
 

@@ -80,7 +80,5 @@ public:
     void present(bool wanted, bool allowed, const QString &why);
 
 private:
-    QLabel *m_title = nullptr;
     QLabel *m_why = nullptr;
-    QPushButton *m_allow = nullptr;
 };

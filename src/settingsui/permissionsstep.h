@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
 
 // What the guide's permissions page shows. A permission that is granted asks nothing of the user, so its
 // card shows only while it is missing; with nothing missing the page is about the windows themselves. The
