@@ -3,9 +3,6 @@
 #include "convert/logging.h"
 #include "platform/registry.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace Media {
 
 bool rewrap(const QString &source, const QString &destination, FileType as, const Progress &progress,
@@ -48,21 +45,9 @@ bool audio(const QString &source, const QString &destination, const AudioOut &as
     return engine().audio(source, destination, as, progress, stop);
 }
 
-void removeLeftovers(const QString &path)
+bool lacksSound(const QString &source)
 {
-    const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + QStringLiteral(".sb-");
-    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.fileName().startsWith(prefix))
-            continue;
-        // A folder is removed with its contents, a link as the link itself.
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    return engine().lacksSound(source);
 }
 
 Engine &engine()
@@ -83,6 +68,7 @@ Engine &engine()
         }
         bool gif(const QString &, const QString &, const Progress &, const Stop &) override { return missing(); }
         bool audio(const QString &, const QString &, const AudioOut &, const Progress &, const Stop &) override { return missing(); }
+        bool lacksSound(const QString &) override { return missing(); }
 
     private:
         static bool missing()

@@ -28,6 +28,7 @@ struct ScriptedBackEnds {
     QSet<QString> mediaFails;             // sources the media layer fails on (by file name)
     QSet<QString> packFails;              // sources the converter pack fails on
     std::optional<QString> packThrowsAt;  // the source whose conversion throws
+    QSet<QString> soundless;              // sources that hold no sound
     std::optional<FormatPack::Problem> packProblem = FormatPack::Problem::offline;
 
     bool write(const QString &what, const QString &source, const QString &destination, const std::function<void(double)> &progress,
@@ -58,6 +59,7 @@ public:
     bool smallerVideo(const QString &s, const QString &d, double, std::optional<double>, const Media::Progress &p, const Media::Stop &) override { return m_s.write("smallerVideo", s, d, p, m_s.mediaFails); }
     bool gif(const QString &s, const QString &d, const Media::Progress &p, const Media::Stop &) override { return m_s.write("gif", s, d, p, m_s.mediaFails); }
     bool audio(const QString &s, const QString &d, const Media::AudioOut &, const Media::Progress &p, const Media::Stop &) override { return m_s.write("audio", s, d, p, m_s.mediaFails); }
+    bool lacksSound(const QString &s) override { return m_s.soundless.contains(QFileInfo(s).fileName()); }
 
 private:
     ScriptedBackEnds &m_s;

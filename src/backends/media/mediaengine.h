@@ -54,6 +54,7 @@ public:
                      const Stop &stop) = 0;
     virtual bool audio(const QString &source, const QString &destination, const AudioOut &as,
                        const Progress &progress, const Stop &stop) = 0;
+    virtual bool lacksSound(const QString &source) = 0;
 };
 
 } // namespace Media
