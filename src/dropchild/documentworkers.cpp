@@ -30,7 +30,7 @@ Route plain(const std::optional<QString> &into, std::optional<QString> suffix, Q
             TellingMake make)
 {
     Route r;
-    r.mode = Mode::plain;
+    r.mode = Mode::each;
     r.worker = [=](const QString &file, const Progress &progress) -> QStringList {
         const QString folder = DropNaming::outputFolder(file, into);
         DropNaming::Output output(DropNaming::baseName(file), suffix, extension, folder, isFolder);

@@ -103,7 +103,6 @@ Performed perform(DropAction action, const QStringList &files, const std::option
         }
         return result;
     }
-    case Mode::plain:
     case Mode::each:
         break;
     }

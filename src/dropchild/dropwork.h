@@ -22,8 +22,7 @@ namespace DropWork {
 
 // How the dropped files are gone through.
 enum class Mode {
-    plain,    // one by one, reporting the share of the whole drop done (as far as the worker tells)
-    each,     // the same, for the workers that always tell
+    each,     // one by one, reporting the share of the whole drop done (as far as the worker tells)
     together, // all files into one output
     none,     // not run here: an editor window or a sharing service does it
 };
@@ -41,9 +40,9 @@ using TextReader = std::function<std::optional<QString>(const QString &file, con
 // (Availability::already, from the action's row).
 struct Route {
     Mode mode = Mode::none;
-    Worker worker;       // plain and each
+    Worker worker;       // each
     AllWorker together;  // together
-    TextReader text;     // copying text (plain): no outputs, the texts joined by a blank line
+    TextReader text;     // copying text (each): no outputs, the texts joined by a blank line
     // How long the work in this process on one file may take (platform/workbudget.h); waits on the office
     // suite and the converter pack, which keep their own limits, do not count.
     std::chrono::milliseconds budget = std::chrono::minutes(20);

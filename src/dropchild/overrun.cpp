@@ -39,7 +39,7 @@ QStringList outcomeLines(const DropActionOutcome &outcome)
     ChildFrame::removeUnfinished();
 
     DropActionOutcome &outcome = state.outcome;
-    const bool goesOn = (state.mode == DropWork::Mode::plain || state.mode == DropWork::Mode::each)
+    const bool goesOn = state.mode == DropWork::Mode::each
                         && state.texts.isEmpty() && !state.rest.isEmpty();
     outcome.failed << file;
     if (!goesOn)

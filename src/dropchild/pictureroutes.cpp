@@ -33,7 +33,7 @@ std::function<QString(const QString &)> fixed(const QString &extension)
 DropWork::Route perPage(const std::optional<QString> &into,
                         std::function<QStringList(const QString &file, const QString &folder)> make)
 {
-    return route(DropWork::Mode::plain, into, [make = std::move(make)](const QString &file, const QString &folder, const Progress &) {
+    return route(DropWork::Mode::each, into, [make = std::move(make)](const QString &file, const QString &folder, const Progress &) {
         return make(file, folder);
     });
 }

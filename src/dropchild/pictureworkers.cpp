@@ -28,7 +28,7 @@ using PictureRoutes::single;
 
 Route conversion(const std::optional<QString> &into, const char *extension, Format format)
 {
-    return route(Mode::plain, into, single(std::nullopt, fixed(QString::fromLatin1(extension)),
+    return route(Mode::each, into, single(std::nullopt, fixed(QString::fromLatin1(extension)),
                                            [format](const QString &file, const QString &output, const Progress &progress) {
                                                return Images::convert(file, output, format, progress);
                                            }));
@@ -122,7 +122,7 @@ Route zip(const std::optional<QString> &into)
 Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
               std::function<bool(const QString &file, const QString &output)> write)
 {
-    return route(Mode::plain, into,
+    return route(Mode::each, into,
                  single(suffix, std::move(extension), [write = std::move(write)](const QString &file, const QString &output, const Progress &) {
                      return write(file, output);
                  }));
@@ -142,7 +142,7 @@ const DropWork::Family &pictures()
         {A::toBMP, [](Into into) { return conversion(into, "bmp", Format::bmp); }},
         {A::imageToGIF, [](Into into) { return conversion(into, "gif", Format::gif); }},
         {A::toWebP, [](Into into) {
-            return route(Mode::plain, into, single(std::nullopt, fixed(QStringLiteral("webp")),
+            return route(Mode::each, into, single(std::nullopt, fixed(QStringLiteral("webp")),
                                                    [](const QString &file, const QString &output, const Progress &progress) {
                                                        return Images::convert(file, output, Format::webp, progress);
                                                    }));
