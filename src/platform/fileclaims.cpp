@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QList>
 
 #include <cerrno>
@@ -114,7 +113,7 @@ QString fitName(const QString &name, const QString &tail, qsizetype limit)
 std::optional<QString> createUnique(const QString &head, const QString &tail)
 {
     const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QString() : head.left(slash);
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : head.left(slash);
     const QString start = fitName(head.mid(slash + 1), QStringLiteral("XXXXXX") + tail, nameLimit(folder));
     const QByteArray encodedTail = QFile::encodeName(tail);
     QByteArray pattern = QFile::encodeName(head.left(slash + 1) + start) + "XXXXXX" + encodedTail;
@@ -306,32 +305,29 @@ std::optional<QString> giveUp(Registry &r, const QByteArray &name)
     if (::lstat(name.constData(), &now) != 0)
         return errno == ENOENT ? std::nullopt : std::optional(QString::fromLocal8Bit(std::strerror(errno)));
     const auto found = r.entries.find(identityOf(now));
-    if (found == r.entries.end()) {
-        if (S_ISLNK(now.st_mode))
-            return QStringLiteral("a link stands there");
-        if (S_ISDIR(now.st_mode))
-            return QStringLiteral("a folder not made here stands there");
+    // An inode number is given again to what is made after a removal: the kind of entry decides first.
+    const bool folder = found != r.entries.end() && found->second.made == Made::claimedFolder;
+    if (S_ISLNK(now.st_mode))
+        return QStringLiteral("a link stands there");
+    if (S_ISDIR(now.st_mode) != folder || (!S_ISDIR(now.st_mode) && !S_ISREG(now.st_mode)))
+        return S_ISDIR(now.st_mode) ? QStringLiteral("a folder stands there") : QStringLiteral("something else stands there");
+    if (found == r.entries.end())
         return QStringLiteral("a file not made here stands there");
-    }
     const Record &made = found->second;
     switch (made.made) {
     case Made::claimedFile:
-        if (!S_ISREG(now.st_mode) || now.st_size != 0)
+        if (now.st_size != 0)
             return QStringLiteral("it holds data");
         if (modifiedOf(now) != made.modified)
             return QStringLiteral("it was written to since it was claimed");
         break;
     case Made::pending:
-        if (!S_ISREG(now.st_mode))
-            return QStringLiteral("it is no longer a file");
         break;
     case Made::output:
-        if (!S_ISREG(now.st_mode) || qint64(now.st_size) != made.size || modifiedOf(now) != made.modified)
+        if (qint64(now.st_size) != made.size || modifiedOf(now) != made.modified)
             return QStringLiteral("it changed since it was written");
         break;
     case Made::claimedFolder: {
-        if (!S_ISDIR(now.st_mode))
-            return QStringLiteral("it is no longer a folder");
         const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return QString::fromLocal8Bit(std::strerror(errno));

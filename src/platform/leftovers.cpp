@@ -5,12 +5,12 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QHash>
-#include <QPair>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
