@@ -1,6 +1,7 @@
 #include "app/childstart.h"
 
 #include "platform/logging.h"
+#include "platform/rawnames.h"
 
 int childStart(ExecutableRole::Executable self, platform::ProcessRole role, int argc, char **argv,
                const std::function<int(const QStringList &arguments)> &run)
@@ -11,6 +12,6 @@ int childStart(ExecutableRole::Executable self, platform::ProcessRole role, int 
     platform::setProcessRole(role);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(platform::rawnames::text(QByteArray(argv[i])));
     return run(arguments);
 }

@@ -54,6 +54,7 @@ bool pagesAsPictures(const QString &pdf, const QString &output, const QString &n
             qCWarning(lcConvert) << "office: cannot write the slide" << file;
             return false;
         }
+        platform::fileclaims::own(file, platform::fileclaims::Made::output);
     }
     return true;
 }
@@ -177,13 +178,9 @@ bool exportFile(const QString &file, App app, const QString &output, const std::
         placed = made.size() == 1 && pagesAsMovie(made.first(), output, temp);
         break;
     }
-    // Nothing was at the output before (or an empty reservation): a folder half filled is emptied again.
-    if (!placed && folder && QFileInfo(output).isDir()) {
-        QDir(output).removeRecursively();
-        QDir().mkdir(output);
-        if (QDir(output).isEmpty())
-            QDir().rmdir(output);
-    }
+    // A folder half filled goes again with what was put in it here; anything else in it stays.
+    if (!placed && folder && QFileInfo(output).isDir())
+        platform::fileclaims::release(output);
     return placed && QFileInfo::exists(output);
 }
 

@@ -53,6 +53,7 @@ bool makeOutputFolder(const QString &path)
         qCWarning(lcConvert) << "cannot make the folder" << path;
         return false;
     }
+    platform::fileclaims::own(path, platform::fileclaims::Made::claimedFolder);
     return true;
 }
 

@@ -83,9 +83,7 @@ File::File(QString destination) : m_destination(std::move(destination))
             refuse(m_destination, QStringLiteral("no file can be made beside it"));
         return;
     }
-    const QString suffix = QFileInfo(m_destination).suffix();
-    if (const std::optional<QString> made = platform::fileclaims::createUnique(
-            m_destination + QStringLiteral(".sb-"), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix))
+    if (const std::optional<QString> made = platform::fileclaims::createBeside(m_destination))
         m_path = *made;
     else
         refuse(m_destination, QStringLiteral("no file can be made beside it"));

@@ -1,10 +1,10 @@
 #include "drop/childframe.h"
 
+#include "drop/givennames.h"
 #include "drop/logging.h"
 #include "drop/naming.h"
+#include "platform/rawnames.h"
 #include "platform/stopsignal.h"
-
-#include <QDir>
 
 namespace ChildFrame {
 
@@ -35,17 +35,41 @@ std::optional<Command> parse(const QString &mode, const QStringList &arguments)
     const std::optional<DropAction> action = raw ? DropAction::fromRaw(*raw) : std::nullopt;
     if (!action)
         return std::nullopt;
-    const QDir working = QDir::current();
+    // By text alone: a name keeps whatever bytes it was given in (platform/rawnames.h), the working folder's
+    // included.
+    const QString working = platform::rawnames::workingFolder();
+    const auto absolutePath = [&](const QString &path) {
+        if (path.startsWith(QLatin1Char('/')) || working.isEmpty())
+            return path;
+        return working.endsWith(QLatin1Char('/')) ? working + path : working + QLatin1Char('/') + path;
+    };
     const auto absolute = [&](const std::optional<QString> &path) {
-        return path ? std::optional(working.absoluteFilePath(*path)) : std::nullopt;
+        return path ? std::optional(absolutePath(*path)) : std::nullopt;
     };
     Command command;
     command.action = *action;
     for (const QString &file : arguments.mid(separator + 1))
-        command.files << working.absoluteFilePath(file);
+        command.files << absolutePath(file);
     command.into = absolute(value(QStringLiteral("--into")));
     command.report = absolute(value(QStringLiteral("--report")));
     return command;
+}
+
+std::optional<Command> reachable(const Command &command)
+{
+    Command reached = command;
+    for (QString &file : reached.files) {
+        const std::optional<QString> path = GivenNames::reach(file);
+        if (!path)
+            return std::nullopt;
+        file = *path;
+    }
+    if (command.into) {
+        reached.into = GivenNames::reach(*command.into, true);
+        if (!reached.into)
+            return std::nullopt;
+    }
+    return reached;
 }
 
 void removeUnfinished()

@@ -29,12 +29,16 @@ struct Command {
 // The command line for a child started in `mode`, without the program.
 QStringList arguments(const QString &mode, const Command &command);
 
-// The command of the whole command line (the program's own path first). Only arguments before the first "--"
-// are read as markers: every one after it is a file. The action is the argument after the first `mode`, an
-// option's value the argument after its first occurrence. Paths (files, folder and report) are made
-// absolute against the working folder, so that every line the child reports names its file by an absolute
-// path. None for bad arguments: no "--", no `mode`, or no action's raw value after it.
+// The command of the whole command line (the program's own path first), each argument's bytes kept in its
+// text (platform/rawnames.h). Only arguments before the first "--" are read as markers: every one after it
+// is a file. The action is the argument after the first `mode`, an option's value the argument after its
+// first occurrence. Paths (files, folder and report) are made absolute against the working folder, so that
+// every line the child reports names its file by an absolute path. None for bad arguments: no "--", no
+// `mode`, or no action's raw value after it.
 std::optional<Command> parse(const QString &mode, const QStringList &arguments);
+// The command with every file and results folder whose name is not UTF-8 reached through a link
+// (drop/givennames.h), so that the child can open it; none when one cannot be (logged).
+std::optional<Command> reachable(const Command &command);
 
 // Removes what a child that ends before its time leaves: the output being written with its leftovers, and
 // the working files.

@@ -1,6 +1,7 @@
 #include "drop/naming.h"
 
 #include "platform/pendingoutput.h"
+#include "drop/givennames.h"
 #include "drop/logging.h"
 #include "platform/fileclaims.h"
 #include "platform/leftovers.h"
@@ -18,7 +19,10 @@ namespace DropNaming {
 
 QString outputFolder(const QString &file, const std::optional<QString> &into)
 {
-    return into ? *into : QFileInfo(file).absolutePath();
+    if (into)
+        return *into;
+    // A file reached through a link (a name that is not UTF-8) has its outputs beside the file as given.
+    return GivenNames::folderOf(file).value_or(QFileInfo(file).absolutePath());
 }
 
 QString baseName(const QString &file)
@@ -49,12 +53,18 @@ QSet<QString> &claimedPaths()
     return paths;
 }
 
-QString candidate(const QString &folder, const QString &base, const QString &extension)
+// The name in `folder` for `name`, then the suffix, the number (from 2 on) and the extension; `name` is
+// shortened first where the whole would pass the folder's name limit.
+QString candidate(const QString &folder, const QString &name, const QString &suffix, int number,
+                  const QString &extension, qsizetype limit)
 {
-    QString file = base;
+    QString tail = suffix;
+    if (number > 1)
+        tail += QLatin1Char(' ') + QString::number(number);
     if (!extension.isEmpty())
-        file += QLatin1Char('.') + extension;
-    return QDir(folder).filePath(file);
+        tail += QLatin1Char('.') + extension;
+    const QString start = platform::fileclaims::fitName(name, tail, limit);
+    return QDir(folder).filePath((start.isEmpty() ? name : start) + tail);
 }
 
 } // namespace
@@ -68,8 +78,9 @@ QString destination(const QString &name, const std::optional<QString> &suffix, c
 QString destination(const QString &name, const std::optional<QString> &suffix, const QString &extension,
                     const QString &folder, bool isFolder)
 {
-    const QString base = suffix ? name + QStringLiteral(" (") + *suffix + QLatin1Char(')') : name;
-    QString path = candidate(folder, base, extension);
+    const QString after = suffix ? QStringLiteral(" (") + *suffix + QLatin1Char(')') : QString();
+    const qsizetype limit = platform::fileclaims::nameLimit(folder);
+    QString path = candidate(folder, name, after, 1, extension, limit);
     for (int number = 2;; ++number) {
         const platform::fileclaims::Claim claim = platform::fileclaims::claim(path, isFolder);
         if (claim == platform::fileclaims::Claim::claimed) {
@@ -83,9 +94,9 @@ QString destination(const QString &name, const std::optional<QString> &suffix, c
         }
         if (claim == platform::fileclaims::Claim::failed) {
             qCWarning(lcDrop) << "no output can be made in" << folder;
-            return candidate(folder, base, extension);
+            return candidate(folder, name, after, 1, extension, limit);
         }
-        path = candidate(folder, base + QLatin1Char(' ') + QString::number(number), extension);
+        path = candidate(folder, name, after, number, extension, limit);
     }
 }
 
@@ -119,6 +130,7 @@ void abandon(const QString &path)
         // No longer ours once released: a file that takes the name later is never a leftover of this process.
         platform::leftovers::settle(path);
         platform::fileclaims::release(path);
+        platform::fileclaims::releaseBeside(path);
     }
 }
 
@@ -217,16 +229,8 @@ void removeScratch()
 
 void removeWithLeftovers(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (name.isEmpty())
-        return;
-    const QString leftover = name + QStringLiteral(".sb-");
-    QDir folder = info.dir();
-    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries)
-        if (entry.fileName() == name || entry.fileName().startsWith(leftover))
-            platform::fileclaims::release(entry.filePath());
+    platform::fileclaims::release(path);
+    platform::fileclaims::releaseBeside(path);
 }
 
 } // namespace DropNaming

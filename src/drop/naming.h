@@ -7,13 +7,15 @@
 // How drop actions name their outputs, and the one output being written now, which a stopped child removes.
 namespace DropNaming {
 
-// Where a file's outputs go: `into` when given, else the file's own folder.
+// Where a file's outputs go: `into` when given, else the file's own folder (for a file reached through a
+// link, drop/givennames.h, the folder of the file as given).
 QString outputFolder(const QString &file, const std::optional<QString> &into);
 // A file's name without its extension (Trip.mov → Trip).
 QString baseName(const QString &file);
 
 // The first free name in `folder` for `name`, with " (suffix)" when a suffix is given, then " 2", " 3"…
-// when needed, then "." and the extension when it is not empty. The name is claimed at once (an empty file,
+// when needed, then "." and the extension when it is not empty; `name` is shortened (on a character boundary)
+// where the whole would pass the longest name the folder takes. The name is claimed at once (an empty file,
 // or a folder for an empty extension), so two jobs never get the same one, and it becomes the output being
 // written. When the folder refuses new entries the first candidate is given unclaimed, and writing it fails.
 QString destination(const QString &name, const std::optional<QString> &suffix, const QString &extension,
@@ -27,8 +29,10 @@ QString destination(const QString &name, const std::optional<QString> &suffix, c
 std::optional<QString> writing();
 // The output is complete: a stop no longer removes it.
 void finished(const QString &path);
-// The output was claimed but not made: removes it (and clears `writing` when it names it). Only a name that
-// destination() claimed in this process is ever removed.
+// The output was claimed but not made: gives the name up (and clears `writing` when it names it) with the
+// files being written for it. Only a name that destination() claimed in this process is given up, and only
+// what this process made there and nobody changed since goes (platform::fileclaims::release): a file the
+// user put at the name, or wrote into the claimed one, stays.
 void abandon(const QString &path);
 
 // One output claimed by destination(): given up (removed) when it goes out of scope unless kept.
@@ -74,8 +78,8 @@ private:
 // Removes every working file still in use. Safe to call from any thread.
 void removeScratch();
 
-// Removes `path` and the leftovers beside it of a writer that stopped half way (its name followed by
-// ".sb-" and more).
+// Gives up `path` and the files being written for it by a writer that stopped half way: what this process
+// made there and nobody changed since goes, anything else stays (platform::fileclaims::release).
 void removeWithLeftovers(const QString &path);
 
 } // namespace DropNaming

@@ -1,5 +1,6 @@
 #include "drop/reportfile.h"
 
+#include "drop/givennames.h"
 #include "drop/logging.h"
 #include "platform/fileappend.h"
 
@@ -44,13 +45,13 @@ void ReportWriter::saved(const QStringList &paths) const
 {
     QStringList lines;
     for (const QString &path : paths)
-        lines << DropProtocol::line(QStringLiteral("saved"), path);
+        lines << DropProtocol::line(QStringLiteral("saved"), GivenNames::shown(path));
     say(lines);
 }
 
 void ReportWriter::writing(const QString &path) const
 {
-    say(DropProtocol::line(QStringLiteral("writing"), path));
+    say(DropProtocol::line(QStringLiteral("writing"), GivenNames::shown(path)));
 }
 
 DropProtocol::Line ChildReport::take(const QString &line)

@@ -7,7 +7,9 @@
 #include "drop/resultwords.h"
 #include "platform/childprocess.h"
 #include "platform/fileclaims.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/pendingoutput.h"
 #include "ring/localization.h"
 
 #include <QDir>
@@ -20,41 +22,37 @@ namespace {
 // The most of a report file that is read: far more than any result needs.
 constexpr qint64 reportLimit = 4 << 20;
 
+// Copies the file to the claimed `destination` through a file beside it that takes its place when complete.
 bool copyInto(const QString &source, const QString &destination)
 {
     QFile in(source);
-    QFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    PendingOutput out(destination);
+    QFile pending(out.path());
+    if (!out.isValid() || !in.open(QIODevice::ReadOnly) || !pending.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QByteArray chunk;
     while (!(chunk = in.read(1 << 16)).isEmpty())
-        if (out.write(chunk) != chunk.size())
+        if (pending.write(chunk) != chunk.size())
             return false;
-    return in.error() == QFile::NoError && out.flush();
+    pending.close();
+    return in.error() == QFile::NoError && pending.error() == QFile::NoError && out.commit(PendingOutput::Empty::isOutput);
 }
 
 // An empty report file of a fresh, unguessable name in this user's private folder; none when it cannot be
-// made.
+// made. Should this process be killed while the editor runs, the next process of ours removes it.
 std::optional<QString> makeReport()
 {
-    return platform::fileclaims::createUnique(platform::paths::privateTemp() + QStringLiteral("/ondrel-window-"),
-                                              QStringLiteral(".txt"));
+    const std::optional<QString> report = platform::fileclaims::createUnique(
+        platform::paths::privateTemp() + QStringLiteral("/ondrel-window-"), QStringLiteral(".txt"));
+    if (report)
+        platform::leftovers::note(*report, platform::leftovers::Kind::pending);
+    return report;
 }
 
-QString canonicalFolder(const QString &path)
+void removeReport(const QString &report)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-}
-
-// Whether an output named by a child lies directly in one of the folders it may write to.
-bool inFolders(const QString &path, const QStringList &folders)
-{
-    const QFileInfo info(path);
-    if (!info.isAbsolute() || info.fileName().isEmpty())
-        return false;
-    const QString folder = canonicalFolder(info.absolutePath());
-    return folders.contains(folder);
+    if (!QFile::remove(report) && QFileInfo::exists(report))
+        qCWarning(lcDrop) << "the report file stays behind:" << report;
 }
 
 } // namespace
@@ -64,7 +62,12 @@ Windowed::Windowed(Services services, ResultNote *notes, QObject *parent)
 {
 }
 
-Windowed::~Windowed() = default;
+Windowed::~Windowed()
+{
+    // Editors still running report to nobody now: their report files go with this process.
+    for (const QString &report : std::as_const(m_reports))
+        removeReport(report);
+}
 
 Windowed::Closing Windowed::closing(DropAction action, const QStringList &dropped, const std::optional<QString> &into,
                                     const ChildReport &report, Ending ending)
@@ -92,21 +95,6 @@ Windowed::Closing Windowed::closing(DropAction action, const QStringList &droppe
     } else if (ending == Ending::died) {
         result.message = failure();
     }
-    if (ending == Ending::died) {
-        QStringList folders;
-        if (into)
-            folders << canonicalFolder(*into);
-        for (const QString &file : dropped)
-            folders << canonicalFolder(QFileInfo(file).absolutePath());
-        for (const QString &path : report.writing) {
-            if (report.outcome.saved.contains(path) || result.remove.contains(path))
-                continue;
-            if (inFolders(path, folders))
-                result.remove << path;
-            else
-                qCWarning(lcDrop) << "an unfinished output outside the drop's folders is left alone:" << path;
-        }
-    }
     return result;
 }
 
@@ -128,6 +116,7 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
     command.files = dropped;
     command.into = into;
     command.report = *report;
+    m_reports.insert(*report);
     // The editor ends itself after an hour: one still there past its own limit is stuck.
     auto *child = new platform::ChildProcess(m_s.executable, ChildFrame::arguments(ChildFrame::editorMode, command),
                                              std::chrono::seconds(m_s.limitSeconds), this);
@@ -140,9 +129,10 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
     connect(child, &platform::ChildProcess::finished, this,
             [this, child, report = *report, action, dropped, into, at](const platform::ChildProcess::Result &ended) {
                 child->deleteLater();
+                m_reports.remove(report);
                 if (ended.ending == platform::ChildProcess::Result::Ending::failedToStart) {
                     // The runner said why.
-                    QFile::remove(report);
+                    removeReport(report);
                     if (m_s.beep)
                         m_s.beep();
                     return;
@@ -153,18 +143,19 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
                 if (file.open(QIODevice::ReadOnly))
                     lines = QString::fromUtf8(file.read(reportLimit));
                 file.close();
-                if (!QFile::remove(report))
-                    qCWarning(lcDrop) << "the report file stays behind:" << report;
+                removeReport(report);
                 // 0, 1 and 2 are the child's own endings; anything else (15 after a stop among them) is not.
                 const bool died = ended.ending != platform::ChildProcess::Result::Ending::exited || ended.exitCode < 0
                                   || ended.exitCode > 2;
-                if (died)
-                    qCWarning(lcDrop).noquote() << "the editor child died:" << ended.describe() << "; standard error:"
+                const ChildReport read = ChildReport::read(lines);
+                if (died) {
+                    qCWarning(lcDrop).noquote() << "the editor child died:" << ended.describe() << "; writing:"
+                                                << read.writing.join(QStringLiteral(", ")) << "; standard error:"
                                                 << ended.errorTail.join(QStringLiteral(" | "));
-                const Closing result = closing(action, dropped, into, ChildReport::read(lines),
-                                               died ? Ending::died : Ending::exited);
-                for (const QString &path : result.remove)
-                    DropNaming::removeWithLeftovers(path);
+                    // What it was writing goes by its own notes: only what it made and nobody changed since.
+                    platform::leftovers::tidy();
+                }
+                const Closing result = closing(action, dropped, into, read, died ? Ending::died : Ending::exited);
                 if (result.message)
                     m_notes->show(*result.message, result.files, at);
                 emit finished();
@@ -187,7 +178,7 @@ void Windowed::markUp(const QUrl &file, const std::optional<QString> &into, geo:
         }
         // A copy nobody opened is of no use to the user: it goes again.
         qCWarning(lcDrop) << "nothing opened the copy" << *made << "to mark up; it is removed";
-        QFile::remove(*made);
+        DropNaming::removeWithLeftovers(*made);
     } else {
         qCWarning(lcDrop) << "no copy of" << source << "was made to mark up";
     }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -48,12 +49,11 @@ public:
     struct Closing {
         std::optional<QString> message; // the note; none shows nothing
         QStringList files;              // for the note's Show button
-        QStringList remove;             // unfinished outputs of a child that died
         friend bool operator==(const Closing &, const Closing &) = default;
     };
-    // The note for the report of a child that ended so. A child that died without saving anything failed;
-    // the outputs it was writing and did not finish are removed when they lie in the results folder or
-    // beside a dropped file.
+    // The note for the report of a child that ended so. A child that died without saving anything failed.
+    // (What a child that died was writing is tidied by its own notes, platform/leftovers.h: only what it made
+    // and nobody changed since goes.)
     static Closing closing(DropAction action, const QStringList &dropped, const std::optional<QString> &into,
                            const ChildReport &report, Ending ending);
 
@@ -70,4 +70,5 @@ private:
     Services m_s;
     ResultNote *m_notes;
     int m_running = 0;
+    QSet<QString> m_reports; // of the children running now
 };

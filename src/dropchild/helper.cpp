@@ -1,6 +1,7 @@
 #include "dropchild/helper.h"
 
 #include "drop/childframe.h"
+#include "drop/givennames.h"
 #include "dropchild/dropwork.h"
 #include "dropchild/failurereason.h"
 #include "dropchild/logging.h"
@@ -56,6 +57,14 @@ int run(const QStringList &arguments)
     DropWork::Ledger ledger;
     // The report goes out on standard output, which the ring reads as the child works.
     const ReportWriter report;
+    const std::optional<ChildFrame::Command> reached = ChildFrame::reachable(*parsed);
+    if (!reached) {
+        DropActionOutcome outcome;
+        outcome.failed = parsed->files;
+        report.say(GivenNames::shown(outcome).helperOutput());
+        return carried.saved ? 0 : 1;
+    }
+    // A start again is given the names as this one was.
     Overrun::watch(*parsed, ledger, carried, [report](const QStringList &lines) { report.say(lines); });
     // The work draws and writes documents, which needs fonts and images but never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -69,10 +78,11 @@ int run(const QStringList &arguments)
             fraction = (carried.done + fraction * (carried.total - carried.done)) / carried.total;
         printer(fraction);
     };
-    const DropWork::Performed performed = DropWork::perform(parsed->action, parsed->files, parsed->into, progress, &ledger);
+    const DropWork::Performed performed = DropWork::perform(reached->action, reached->files, reached->into, progress, &ledger);
     if (performed.problem)
         report.say(DropProtocol::line(QStringLiteral("problem"), *performed.problem));
-    report.say(performed.outcome.helperOutput());
+    // Every file named as it was given.
+    report.say(GivenNames::shown(performed.outcome).helperOutput());
     return carried.saved || !performed.outcome.saved.isEmpty() || performed.outcome.copiedText ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "dropchild/overrun.h"
 
 #include "dropchild/logging.h"
+#include "drop/givennames.h"
 #include "drop/naming.h"
 #include "platform/executables.h"
 #include "platform/stopsignal.h"
@@ -25,7 +26,7 @@ bool overdue(std::chrono::milliseconds after)
 
 QStringList outcomeLines(const DropActionOutcome &outcome)
 {
-    const QString text = outcome.helperOutput();
+    const QString text = GivenNames::shown(outcome).helperOutput();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
@@ -56,12 +57,14 @@ QStringList outcomeLines(const DropActionOutcome &outcome)
         qputenv(carriedVariable, QByteArray::number(saved ? 1 : 0) + ',' + QByteArray::number(done) + ',' + QByteArray::number(total));
         writeLines(lines);
         ChildFrame::Command again = arguments;
-        again.files = state.rest;
+        again.files.clear();
+        for (const QString &rest : std::as_const(state.rest))
+            again.files << GivenNames::given(rest);
         platform::restartSelf(QStringList{QStringLiteral("ondrel-drop")} + ChildFrame::arguments(ChildFrame::dropActionMode, again));
         // Could not start again: the files still to come fail too.
         lines.clear();
         for (const QString &rest : std::as_const(state.rest))
-            lines << DropProtocol::line(QStringLiteral("failed"), rest);
+            lines << DropProtocol::line(QStringLiteral("failed"), GivenNames::shown(rest));
     }
     writeLines(lines);
     platform::stopsignal::endNow(saved ? 0 : 1);

@@ -49,14 +49,20 @@ int run(const QStringList &arguments, const std::function<void()> &installMenu)
         installMenu();
 
     const ReportWriter report(parsed->report);
-    if (parsed->action.isShare())
-        return share(parsed->action, parsed->files, report);
-    const EditorTable::Row *entry = EditorTable::row(parsed->action);
-    if (parsed->files.isEmpty() || !entry)
+    // Names that are not UTF-8 are opened through links of this process's own.
+    const std::optional<ChildFrame::Command> reached = ChildFrame::reachable(*parsed);
+    if (!reached) {
+        report.say(QStringLiteral("failed"));
+        return 1;
+    }
+    if (reached->action.isShare())
+        return share(reached->action, reached->files, report);
+    const EditorTable::Row *entry = EditorTable::row(reached->action);
+    if (reached->files.isEmpty() || !entry)
         return 2;
 
-    const QStringList files = entry->allFiles ? parsed->files : parsed->files.mid(0, 1);
-    std::unique_ptr<EditorWindow> window = entry->make(files, parsed->into, EditorWindow::Services::standard(parsed->report));
+    const QStringList files = entry->allFiles ? reached->files : reached->files.mid(0, 1);
+    std::unique_ptr<EditorWindow> window = entry->make(files, reached->into, EditorWindow::Services::standard(parsed->report));
     // The child never lives longer than an hour, whatever it is doing then.
     QTimer::singleShot(std::chrono::seconds(limitSeconds), window.get(), [w = window.get()] { w->timeUp(); });
     const int status = QApplication::exec();

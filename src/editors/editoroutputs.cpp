@@ -4,7 +4,6 @@
 #include "drop/naming.h"
 #include "editors/editorchild.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 EditorOutputs::EditorOutputs(QString source, std::optional<QString> into, const ReportWriter &report)
@@ -45,10 +44,9 @@ void EditorOutputs::keep(const QStringList &paths)
 
 void EditorOutputs::remove(const QStringList &paths)
 {
+    // Only what this process wrote there and nobody changed since goes.
     for (const QString &path : paths) {
         DropNaming::abandon(path);
-        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
-            QFile::remove(path);
         DropNaming::removeWithLeftovers(path);
     }
 }

@@ -34,8 +34,9 @@ public:
 
     // The outputs of a save that succeeded: their claims end and they stay.
     static void keep(const QStringList &paths);
-    // The outputs of a save that did not: a name still claimed goes with its claim, a finished output is
-    // removed as a file (never through a link), and leftovers of its writing go too.
+    // The outputs of a save that did not: a name still claimed goes with its claim, a finished output goes,
+    // and leftovers of its writing go too; only what this process wrote and nobody changed since
+    // (platform::fileclaims::release), never a link or a file put there by someone else.
     static void remove(const QStringList &paths);
 
 private:

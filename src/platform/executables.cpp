@@ -1,6 +1,7 @@
 #include "platform/executables.h"
 
 #include "platform/logging.h"
+#include "platform/rawnames.h"
 
 #include <QFileInfo>
 
@@ -111,7 +112,7 @@ void restartSelf(const QStringList &arguments)
 {
     std::vector<QByteArray> storage;
     for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
+        storage.push_back(rawnames::bytes(argument));
     std::vector<char *> argv;
     for (QByteArray &argument : storage)
         argv.push_back(argument.data());

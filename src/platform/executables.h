@@ -25,7 +25,8 @@ int replaceProcess(const QString &program, char **argv);
 int runInPlace(const QString &program, char **argv);
 
 // Replaces this process with a fresh run of its own executable given `arguments` (the first is argv[0]); the
-// process id, its standard input and output and its parent stay. Returns only when that fails (logged).
+// process id, its standard input and output and its parent stay. An argument keeps the bytes its text holds
+// (platform/rawnames.h). Returns only when that fails (logged).
 void restartSelf(const QStringList &arguments);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/imagedatapromises.h"
 
 #include "platform/fileclaims.h"
+#include "platform/pendingoutput.h"
 #include "platform/logging.h"
 
 #include <QBuffer>
@@ -56,10 +57,9 @@ private:
         const QString path = QDir(folder).filePath(QStringLiteral("Promised 1") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
         if (fileclaims::claim(path, false) != fileclaims::Claim::claimed)
             return std::nullopt;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        // Whole or not at all: a claim that is given up is only removed while it is still empty.
+        if (!PendingOutput::writeAll(bytes, path)) {
             qCWarning(lcPlatform) << "the dragged picture could not be written:" << path;
-            file.close();
             fileclaims::release(path);
             return std::nullopt;
         }

@@ -7,13 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -94,37 +99,67 @@ qint64 modifiedOf(const struct stat &info)
     return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
+// Whether the entry described by `now` is the noted one as its process left it: a reservation not written to
+// (an inode number the system gave again to a file made since would not have its time either), a file being
+// written whatever it holds, an output as it was finished.
+bool asLeft(const Noted &entry, const struct stat &now)
+{
+    if (now.st_dev != entry.device || now.st_ino != entry.inode)
+        return false;
+    switch (entry.kind) {
+    case 'c': return S_ISREG(now.st_mode) && now.st_size == 0 && modifiedOf(now) == entry.modified;
+    case 'p': return S_ISREG(now.st_mode);
+    case settledLetter: return S_ISREG(now.st_mode) && modifiedOf(now) == entry.modified;
+    default: return false;
+    }
+}
+
 void removeEntry(const Noted &entry)
 {
     struct stat now {};
     if (::lstat(entry.path.constData(), &now) != 0 || now.st_dev != entry.device || now.st_ino != entry.inode)
-        return; // gone, or something else stands there now
-    // A reservation is ours only while it is as it was made: not written to (an inode number the system gave
-    // again to a file made since would not have its time either).
-    if ((entry.kind == 'c' || entry.kind == 'd') && modifiedOf(now) != entry.modified)
-        return;
-    bool removed = true;
-    switch (entry.kind) {
-    case 'c':
-        if (!S_ISREG(now.st_mode) || now.st_size != 0)
-            return; // filled: an output, not a reservation
-        removed = ::unlink(entry.path.constData()) == 0;
-        break;
-    case 'p':
-        if (!S_ISREG(now.st_mode))
-            return;
-        removed = ::unlink(entry.path.constData()) == 0;
-        break;
-    case 'd':
-        if (!S_ISDIR(now.st_mode))
-            return;
-        removed = ::rmdir(entry.path.constData()) == 0;
-        break;
-    default:
+        return; // gone, or something else stands there now (the output that took the name, among others)
+    if (!asLeft(entry, now)) {
+        qCWarning(lcPlatform) << "the unfinished output" << QFile::decodeName(entry.path)
+                              << "was written to since it was claimed; it stays";
         return;
     }
-    if (!removed)
+    if (::unlink(entry.path.constData()) != 0)
         qCWarning(lcPlatform) << "could not remove the leftover" << QFile::decodeName(entry.path) << std::strerror(errno);
+}
+
+using Made = QHash<QPair<dev_t, ino_t>, Noted>;
+
+// A claimed folder goes with what its process left in it, only when nothing else is in it.
+void removeFolder(const Noted &entry, const Made &made)
+{
+    struct stat now {};
+    if (::lstat(entry.path.constData(), &now) != 0 || now.st_dev != entry.device || now.st_ino != entry.inode
+        || !S_ISDIR(now.st_mode))
+        return;
+    const int fd = ::open(entry.path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *folder = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!folder) {
+        if (fd >= 0)
+            ::close(fd);
+        qCWarning(lcPlatform) << "cannot look into the unfinished output" << QFile::decodeName(entry.path) << std::strerror(errno);
+        return;
+    }
+    int kept = 0;
+    while (const dirent *child = ::readdir(folder)) {
+        const QByteArray name(child->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = entry.path + '/' + name;
+        struct stat inside {};
+        const auto noted = ::lstat(path.constData(), &inside) == 0 ? made.constFind({inside.st_dev, inside.st_ino}) : made.cend();
+        if (noted == made.cend() || !asLeft(*noted, inside) || ::unlink(path.constData()) != 0)
+            ++kept;
+    }
+    ::closedir(folder);
+    if (::rmdir(entry.path.constData()) != 0)
+        qCWarning(lcPlatform) << "the unfinished output folder" << QFile::decodeName(entry.path) << "stays:" << kept
+                              << "entries in it were not made by its process, or changed since";
 }
 
 void Own::removeNoted(const QString &work)
@@ -134,6 +169,7 @@ void Own::removeNoted(const QString &work)
         return;
     QList<Noted> entries;
     QSet<QByteArray> settled;
+    Made made;
     while (!notes.atEnd()) {
         const QList<QByteArray> fields = notes.readLine().trimmed().split(' ');
         if (fields.size() != 5 || fields[0].size() != 1)
@@ -143,14 +179,25 @@ void Own::removeNoted(const QString &work)
                     fields[3].toLongLong(&timeOk), QByteArray::fromHex(fields[4])};
         if (!deviceOk || !inodeOk || !timeOk || entry.path.isEmpty())
             continue;
+        made.insert({entry.device, entry.inode}, entry);
         if (entry.kind == settledLetter)
             settled.insert(entry.identity());
         else
             entries.append(entry);
     }
-    for (const Noted &entry : std::as_const(entries))
-        if (!settled.contains(entry.identity()))
+    // Files first, then the claimed folders, the deepest first, each finding what of its process was in it.
+    QList<Noted> folders;
+    for (const Noted &entry : std::as_const(entries)) {
+        if (settled.contains(entry.identity()))
+            continue;
+        if (entry.kind == 'd')
+            folders.append(entry);
+        else
             removeEntry(entry);
+    }
+    std::sort(folders.begin(), folders.end(), [](const Noted &a, const Noted &b) { return a.path.size() > b.path.size(); });
+    for (const Noted &entry : std::as_const(folders))
+        removeFolder(entry, made);
 }
 
 // Makes this process's folder: built under another name and renamed to "work-…" only once its lock is held,
@@ -225,6 +272,13 @@ void append(const QString &path, char letter)
         ::close(fd);
 }
 
+// "work-<process id>-<six characters of mkdtemp>".
+bool isWorkFolderName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^work-[0-9]+-[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
 } // namespace
 
 void note(const QString &path, Kind kind)
@@ -248,8 +302,17 @@ int tidy()
         const QString folder = base + u'/' + name;
         const int fd = ::open(QFile::encodeName(folder + u'/' + QLatin1String(lockName)).constData(),
                               O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
+        if (fd < 0) {
+            // A live process's folder always holds its lock: one without it is what a process left that was
+            // stopped as it removed its folder. Taken only when it is one of ours by its name, and empty.
+            if (errno == ENOENT && isWorkFolderName(name)) {
+                if (::rmdir(QFile::encodeName(folder).constData()) == 0)
+                    ++removed;
+                else
+                    qCDebug(lcPlatform) << "a work folder without its lock is left as it is:" << folder << std::strerror(errno);
+            }
             continue;
+        }
         // Held: its process lives (this process's own folder included, whose lock is held on another
         // descriptor).
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -18,9 +18,7 @@ PendingOutput::PendingOutput(QString destination) : m_destination(std::move(dest
         qCWarning(lcPlatform) << "not writing" << m_destination << "(it holds data)";
         return;
     }
-    const QString suffix = QFileInfo(m_destination).suffix();
-    const QString tail = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
-    if (const std::optional<QString> path = platform::fileclaims::createUnique(m_destination + QStringLiteral(".sb-"), tail)) {
+    if (const std::optional<QString> path = platform::fileclaims::createBeside(m_destination)) {
         m_path = *path;
         platform::leftovers::note(m_path, platform::leftovers::Kind::pending);
     }
@@ -34,7 +32,7 @@ PendingOutput::~PendingOutput()
 void PendingOutput::discard()
 {
     if (!m_committed && !m_path.isEmpty())
-        QFile::remove(m_path);
+        platform::fileclaims::release(m_path);
 }
 
 bool PendingOutput::writeAll(const QByteArray &bytes, const QString &destination, Empty empty)

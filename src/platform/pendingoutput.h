@@ -5,9 +5,10 @@
 
 // The file a conversion writes before it is complete: beside the destination, named after it with ".sb-", a
 // random part and the destination's extension (so a program that picks its container from the name picks the
-// same one). Whatever stops the work (a failure, a cancel, the process being killed) leaves nothing at the
-// destination; the drop child's termination handler removes the ".sb-" entries of the file it was writing, and
-// after a kill the next process of ours removes it (platform/leftovers.h). The pending file is private (0600)
+// same one; the destination's name shortened where the whole would be too long for the folder). Whatever stops
+// the work (a failure, a cancel, the process being killed) leaves nothing at the destination; the drop child's
+// termination handler removes the files it was writing for the output being written
+// (fileclaims::releaseBeside), and after a kill the next process of ours removes them (platform/leftovers.h). The pending file is private (0600)
 // while it is written; the output gets the mode a new file would get from the user's umask.
 class PendingOutput final {
 public:

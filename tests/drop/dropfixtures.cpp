@@ -20,7 +20,14 @@
 #include <qpdf/QPDFWriter.hh>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dropfixtures {
 
@@ -452,6 +459,21 @@ QString epubWithChapter(const QString &path, qint64 bytes)
     return closed ? path : QString();
 }
 
+namespace {
+
+void readOutput(Run &run, const QByteArray &bytes)
+{
+    // Read as the ring reads it, line by line.
+    ChildReport report;
+    for (const QString &line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (const DropProtocol::Line read = report.take(line); read.kind == DropProtocol::Line::Kind::progress)
+            run.progress << read.percent;
+    run.problem = report.problem.value_or(QString());
+    run.outcome = report.outcome;
+}
+
+} // namespace
+
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into, int timeoutMs,
              const QString &workingFolder, const std::function<void()> &inChild)
 {
@@ -472,13 +494,50 @@ Run runChild(const QString &action, const QStringList &files, const std::optiona
     }
     run.crashed = child.exitStatus() != QProcess::NormalExit;
     run.exitCode = child.exitCode();
-    // Read as the ring reads it, line by line.
-    ChildReport report;
-    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (const DropProtocol::Line read = report.take(line); read.kind == DropProtocol::Line::Kind::progress)
-            run.progress << read.percent;
-    run.problem = report.problem.value_or(QString());
-    run.outcome = report.outcome;
+    readOutput(run, child.readAllStandardOutput());
+    return run;
+}
+
+Run runChildWithBytes(const QList<QByteArray> &arguments)
+{
+    Run run;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    const QByteArray program = QFile::encodeName(childProgram());
+    std::vector<QByteArray> storage{program};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return run;
+    }
+    QByteArray output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            output.append(buffer, got);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.crashed = !WIFEXITED(status);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    readOutput(run, output);
     return run;
 }
 

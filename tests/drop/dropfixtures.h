@@ -87,6 +87,9 @@ struct Run {
 // umask).
 Run runChild(const QString &action, const QStringList &files, const std::optional<QString> &into = std::nullopt,
              int timeoutMs = 120000, const QString &workingFolder = QString(), const std::function<void()> &inChild = {});
+// The drop-action child run with these arguments (after the program's name) as bytes, any bytes: names that
+// are not UTF-8 reach it as they are. It inherits the test's working folder.
+Run runChildWithBytes(const QList<QByteArray> &arguments);
 // The arguments of the drop-action child for a drop, after the program's name.
 QStringList childArguments(const QString &action, const QStringList &files, const std::optional<QString> &into);
 

@@ -2,6 +2,7 @@
 
 #include "convert/formatpack.h"
 #include "convert/media.h"
+#include "platform/pendingoutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,9 @@
 #include <functional>
 #include <optional>
 
-// The back ends as a script: every call is recorded; a call writes its output (the source's name as text)
-// unless its source is listed as one the back end fails on, and the converter pack can be made to throw at a
-// given source. Progress is reported at a half and at the end.
+// The back ends as a script: every call is recorded; a call writes its output (the source's name as text,
+// through a file beside it as the real ones do) unless its source is listed as one the back end fails on, and
+// the converter pack can be made to throw at a given source. Progress is reported at a half and at the end.
 struct ScriptedBackEnds {
     struct Call {
         QString what;        // "rewrap", "audio", "pack"…
@@ -39,10 +40,9 @@ struct ScriptedBackEnds {
             progress(0.5);
         if (fails.contains(QFileInfo(source).fileName()))
             return false;
-        QFile out(destination);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // As the real back ends write: beside the destination, moved onto it when whole.
+        if (!PendingOutput::writeAll(QFileInfo(source).fileName().toUtf8(), destination))
             return false;
-        out.write(QFileInfo(source).fileName().toUtf8());
         if (progress)
             progress(1);
         return true;

@@ -18,6 +18,12 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace dropfixtures;
 
 namespace {
@@ -26,6 +32,20 @@ QString writeText(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
+// A folder's names as bytes, sorted.
+QList<QByteArray> rawEntries(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QByteArray contents(const QString &path)
@@ -323,6 +343,79 @@ private slots:
         QCOMPARE(zipped.exitCode, 0);
         QCOMPARE(zipped.outcome.saved, QStringList{dir.filePath("Archive.zip")});
         QVERIFY(QFileInfo(dir.filePath("Archive.zip")).size() > 0);
+    }
+
+    // A file whose name is not UTF-8 is opened by the bytes given; its output is named with each such byte
+    // replaced, beside it or in a results folder whose own name is not UTF-8; the report names the file as
+    // given, failed or saved.
+    void namesThatAreNotUtf8()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray bad = folder + "/bad\xff\xfe.jpg";
+        writeImage(dir.filePath("plain.jpg"), quarters(64, 48), "jpeg");
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath("plain.jpg")).constData(), bad.constData()), 0);
+        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD");
+
+        const Run beside = runChildWithBytes({"--drop-action", "toPNG", "--", bad});
+        QCOMPARE(beside.exitCode, 0);
+        QCOMPARE(beside.outcome.saved, QStringList{dir.filePath(replaced + ".png")});
+        QCOMPARE(QImage(dir.filePath(replaced + ".png")).size(), QSize(64, 48));
+
+        const QByteArray into = folder + "/out\xfe";
+        const Run away = runChildWithBytes({"--drop-action", "toPNG", "--into", into, "--", bad});
+        QCOMPARE(away.exitCode, 0);
+        QCOMPARE(away.outcome.saved, QStringList{dir.path() + QStringLiteral("/out\uFFFD/") + replaced + ".png"});
+        struct stat made {};
+        QCOMPARE(::stat((into + '/' + replaced.toUtf8() + ".png").constData(), &made), 0);
+        QVERIFY(made.st_size > 0);
+
+        const Run missing = runChildWithBytes({"--drop-action", "toPNG", "--", folder + "/gone\xff.jpg"});
+        QCOMPARE(missing.exitCode, 1);
+        QCOMPARE(missing.outcome.failed, QStringList{dir.path() + QStringLiteral("/gone\uFFFD.jpg")});
+        // The picture, its copy and the results folder with the other copy; nothing else.
+        QCOMPARE(rawEntries(folder), (QList<QByteArray>{"bad\xef\xbf\xbd\xef\xbf\xbd.png", "bad\xff\xfe.jpg", "out\xfe"}));
+        QCOMPARE(rawEntries(into), QList<QByteArray>{"bad\xef\xbf\xbd\xef\xbf\xbd.png"});
+        // Qt cannot remove what it cannot name.
+        QCOMPARE(::unlink((into + "/bad\xef\xbf\xbd\xef\xbf\xbd.png").constData()), 0);
+        QCOMPARE(::rmdir(into.constData()), 0);
+        QCOMPARE(::unlink(bad.constData()), 0);
+    }
+
+    // Names at the file system's limit: the output's name is cut before its extension to fit (" 2" still
+    // fits), and the files written first beside it fit too.
+    void namesAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("251 bytes to PNG") << "toPNG" << 251 << ".png";
+        QTest::newRow("255 bytes to PNG") << "toPNG" << 255 << ".png";
+        QTest::newRow("255 bytes zipped") << "zip" << 255 << ".zip";
+    }
+    void namesAtTheLimit()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, length);
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        const QString name = QString(length - 4, u'n') + QStringLiteral(".jpg");
+        writeImage(dir.filePath(name), quarters(64, 48), "jpeg");
+        QStringList saved;
+        for (int i = 0; i < 2; ++i) {
+            const Run run = runChild(action, {dir.filePath(name)});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.outcome.saved.size(), 1);
+            saved << QFileInfo(run.outcome.saved.first()).fileName();
+            QVERIFY(QFileInfo(run.outcome.saved.first()).size() > 0);
+        }
+        for (const QString &made : saved) {
+            QVERIFY2(made.toUtf8().size() <= 255, qPrintable(made));
+            QVERIFY(made.startsWith(QStringLiteral("nnnnnnnn")));
+        }
+        QVERIFY(saved[0].endsWith(extension) && !saved[0].endsWith(QStringLiteral(" 2") + extension));
+        QVERIFY(saved[1].endsWith(QStringLiteral(" 2") + extension));
+        QCOMPARE(dropfixtures::listing(dir.path()).size(), 3);
     }
 };
 

@@ -395,10 +395,19 @@ private slots:
         QCOMPARE(QFileInfo(three).size(), 0);
     }
 
-    // A child stopped in the middle: the converter is killed, the output being written and its leftovers
-    // go, the finished output stays, and it ends with 15.
+    // A child stopped in the middle: the converter is killed, the output being written and the file it was
+    // written through go, the finished output stays, and it ends with 15. Data the user wrote at the output's
+    // name meanwhile stays too.
+    void stopRemovesOnlyTheUnfinished_data()
+    {
+        QTest::addColumn<bool>("userWrites");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("as it was claimed") << false << QStringList{"done.txt"};
+        QTest::newRow("the user wrote into it") << true << QStringList{"done.txt", "work.txt"};
+    }
     void stopRemovesOnlyTheUnfinished()
     {
+        QFETCH(bool, userWrites);
         QTemporaryDir dir;
         QProcess child;
         child.start(QStringLiteral(ONDREL_STOPCHILD), {dir.path()});
@@ -407,12 +416,22 @@ private slots:
         const QByteArray ready = child.readLine().trimmed();
         QVERIFY2(ready.startsWith("ready "), ready.constData());
         const pid_t converter = pid_t(ready.mid(6).toLongLong());
-        QCOMPARE(listing(dir.path()), QStringList({"done.txt", "work.txt", "work.txt.sb-4f2a"}));
+        const QStringList before = listing(dir.path());
+        QCOMPARE(before.size(), 3);
+        QCOMPARE(before.mid(0, 2), QStringList({"done.txt", "work.txt"}));
+        QVERIFY(before[2].startsWith(QStringLiteral("work.txt.sb-")));
+        if (userWrites)
+            make(dir.filePath("work.txt"), "my notes");
         ::kill(pid_t(child.processId()), SIGTERM);
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 15);
-        QCOMPARE(listing(dir.path()), QStringList({"done.txt"}));
+        QTEST(listing(dir.path()), "left");
+        if (userWrites) {
+            QFile notes(dir.filePath("work.txt"));
+            QVERIFY(notes.open(QIODevice::ReadOnly));
+            QCOMPARE(notes.readAll(), QByteArray("my notes"));
+        }
         QTRY_VERIFY(!alive(converter));
     }
 

@@ -1,9 +1,12 @@
-// Output names: the counting rule, claims that two jobs never share, the output being written, and the
-// leftovers a stopped writer leaves.
+// Output names: the counting rule, claims that two jobs never share, the output being written, the
+// leftovers a stopped writer leaves, what giving a name up may remove, and names kept within the folder's limit.
 #include "drop/naming.h"
+#include "platform/fileclaims.h"
+#include "platform/pendingoutput.h"
 #include "testrunner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -133,14 +136,152 @@ private slots:
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("user.txt"))));
     }
 
+    // A writer that stops half way: its claimed name and the file it was writing beside it go; files that
+    // only look like its leftovers, and neighbours, stay.
     void leftoversGoWithTheOutput()
     {
         QTemporaryDir dir;
-        for (const char *name : {"clip.mp4", "clip.mp4.sb-1a2b", "clip.mp4.sb-x.mp4", "clip.mp4.backup", "clip 2.mp4"})
+        for (const char *name : {"clip.mp4.sb-1a2b", "clip.mp4.backup", "clip 2.mp4"})
             touch(dir.filePath(QString::fromLatin1(name)));
-        DropNaming::removeWithLeftovers(dir.filePath(QStringLiteral("clip.mp4")));
+        const QString clip = DropNaming::destination(QStringLiteral("clip"), std::nullopt, QStringLiteral("mp4"), dir.path());
+        PendingOutput half(clip);
+        QVERIFY(half.isValid());
+        DropNaming::removeWithLeftovers(clip);
         QDir listing(dir.path());
-        QCOMPARE(listing.entryList(QDir::Files, QDir::Name), QStringList({"clip 2.mp4", "clip.mp4.backup"}));
+        QCOMPARE(listing.entryList(QDir::Files, QDir::Name), QStringList({"clip 2.mp4", "clip.mp4.backup", "clip.mp4.sb-1a2b"}));
+    }
+
+    // Giving a claimed name up removes only what this process made there and nobody changed since: what the
+    // user put at the name (data written into the claim, a new file, a link, a file in a claimed folder)
+    // stays, and so does the link's target. The file being written beside it goes in every case.
+    void givingUpKeepsWhatIsNotOurs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("untouched") << "" << false << QStringList{"target.txt"};
+        QTest::newRow("data written into the claim") << "write" << false << QStringList{"long.aiff", "target.txt"};
+        QTest::newRow("a new file with data") << "replace" << false << QStringList{"long.aiff", "target.txt"};
+        QTest::newRow("a link") << "link" << false << QStringList{"long.aiff", "target.txt"};
+        QTest::newRow("a folder of our own outputs") << "" << true << QStringList{"target.txt"};
+        QTest::newRow("a folder with the user's file") << "write" << true << QStringList{"long", "long/mine.txt", "target.txt"};
+    }
+    void givingUpKeepsWhatIsNotOurs()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, folder);
+        for (const bool stopped : {false, true}) {
+            QTemporaryDir dir;
+            QFile target(dir.filePath(QStringLiteral("target.txt")));
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write("precious");
+            target.close();
+            const QString claimed = DropNaming::destination(QStringLiteral("long"), std::nullopt,
+                                                            folder ? QString() : QStringLiteral("aiff"), dir.path(), folder);
+            std::optional<PendingOutput> pending;
+            if (folder) {
+                // Two outputs of ours in the folder: one finished, one being written.
+                DropNaming::Output page(QStringLiteral("page 1"), std::nullopt, QStringLiteral("png"), claimed);
+                QVERIFY(DropNaming::write("png", page.path()));
+                QVERIFY(page.keep());
+                pending.emplace(claimed + QStringLiteral("/page 2.png"));
+                if (change == u"write") {
+                    QFile mine(claimed + QStringLiteral("/mine.txt"));
+                    QVERIFY(mine.open(QIODevice::WriteOnly));
+                    mine.write("my notes");
+                }
+            } else {
+                pending.emplace(claimed);
+                if (change == u"write" || change == u"replace") {
+                    if (change == u"replace")
+                        QVERIFY(QFile::remove(claimed));
+                    QFile mine(claimed);
+                    QVERIFY(mine.open(QIODevice::WriteOnly | QIODevice::Append));
+                    mine.write("my notes");
+                } else if (change == u"link") {
+                    QVERIFY(QFile::remove(claimed));
+                    QVERIFY(QFile::link(target.fileName(), claimed));
+                }
+            }
+            QVERIFY(pending->isValid());
+            // Given up by the writer, or by a stop that removes the output being written.
+            if (stopped)
+                DropNaming::removeWithLeftovers(claimed);
+            else
+                DropNaming::abandon(claimed);
+
+            QStringList left;
+            QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext())
+                left << QDir(dir.path()).relativeFilePath(entries.next());
+            left.sort();
+            QTEST(left, "left");
+            QFile kept(target.fileName());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("precious"));
+            if (change == u"write" && !folder) {
+                QFile notes(claimed);
+                QVERIFY(notes.open(QIODevice::ReadOnly));
+                QCOMPARE(notes.readAll(), QByteArray("my notes"));
+            }
+            DropNaming::finished(claimed);
+        }
+    }
+
+    // Every name made stays within the longest name the folder takes: the output's own name is cut before
+    // its suffix and extension (on a character boundary, and still counting " 2", " 3"…), and the file it is
+    // written through first is named within the limit too.
+    void namesWithinTheFolderLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("251 bytes") << QString(247, u'a');
+        QTest::newRow("255 bytes") << QString(251, u'b');
+        QTest::newRow("255 bytes of two-byte characters") << QString(127, u'é') + QStringLiteral("x");
+        QTest::newRow("four-byte characters") << QString(QStringLiteral("😀")).repeated(63);
+    }
+    void namesWithinTheFolderLimit()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const qsizetype limit = platform::fileclaims::nameLimit(dir.path());
+        QStringList made;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = DropNaming::destination(name, QStringLiteral("smaller"), QStringLiteral("png"), dir.path());
+            const QString file = QFileInfo(path).fileName();
+            QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+            QVERIFY(file.toUtf8().size() <= limit);
+            QVERIFY(name.startsWith(file.left(file.indexOf(QStringLiteral(" (smaller)")))));
+            QCOMPARE(QString::fromUtf8(file.toUtf8()), file); // whole characters
+            made << file;
+            QVERIFY(DropNaming::write("picture", path));
+            DropNaming::finished(path);
+        }
+        QVERIFY(made[0].endsWith(QStringLiteral(" (smaller).png")));
+        QVERIFY(made[1].endsWith(QStringLiteral(" (smaller) 2.png")));
+        QVERIFY(made[2].endsWith(QStringLiteral(" (smaller) 3.png")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    }
+
+    void fitName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("fitted");
+        QTest::newRow("fits") << "photo" << ".png" << 9 << "photo";
+        QTest::newRow("cut") << "photograph" << ".png" << 9 << "photo";
+        QTest::newRow("not inside a character") << "aéé" << ".png" << 8 << "aé";
+        QTest::newRow("not inside a pair") << "a😀" << ".png" << 8 << "a";
+        QTest::newRow("no spaces before the tail") << "Trip to Rome" << " 2.png" << 14 << "Trip to";
+        QTest::newRow("tail too long") << "photo" << ".png" << 3 << "";
+    }
+    void fitName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tail);
+        QFETCH(int, limit);
+        QTEST(platform::fileclaims::fitName(name, tail, limit), "fitted");
     }
 };
 

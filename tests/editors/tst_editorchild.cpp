@@ -272,18 +272,6 @@ private slots:
         QCOMPARE(result.message.value_or(QString()), message);
         QCOMPARE(result.files.size(), showFiles);
     }
-
-    // Only a child that died has its unfinished outputs removed, and only those in the drop's folders.
-    void unfinishedOutputs()
-    {
-        const ChildReport report = ChildReport::read(
-            QStringLiteral("writing\t/in/a (cropped).mov\nwriting\t/out/a (cropped) 2.mov\nsaved\t/out/a (cropped) 2.mov\n"
-                           "writing\t/etc/passwd\nwriting\trelative.mov\n"));
-        const QStringList dropped{QStringLiteral("/in/a.mov")};
-        QCOMPARE(Windowed::closing(DropAction::crop, dropped, QStringLiteral("/out"), report, Windowed::Ending::died).remove,
-                 QStringList{QStringLiteral("/in/a (cropped).mov")});
-        QVERIFY(Windowed::closing(DropAction::crop, dropped, QStringLiteral("/out"), report, Windowed::Ending::exited).remove.isEmpty());
-    }
 };
 
 ONDREL_TEST(EditorChildTest)

@@ -1,10 +1,11 @@
-// The parent's side of the editor child: the child's command line, the report file made and removed, a
-// child that dies or outlives its limit reported as a failure with its unfinished output removed, and
-// Markup's copy.
+// The parent's side of the editor child: the child's command line, the report file made and removed (also
+// when the ring quits first), a child that dies or outlives its limit reported as a failure with its
+// unfinished output removed but what the user put there kept, and Markup's copy.
 #include "editorfixtures.h"
 #include "drop/childframe.h"
 #include "drop/windowed.h"
 #include "platform/paths.h"
+#include "temphome.h"
 #include "testrunner.h"
 
 #include <QDir>
@@ -45,14 +46,32 @@ private slots:
         QVERIFY(!ChildFrame::parse(ChildFrame::editorMode, QStringList{"ondrel"} + ChildFrame::arguments(ChildFrame::dropActionMode, drop)));
     }
 
-    // A child that is killed in the middle of writing: "Couldn't save that", the output and its leftover
-    // removed, the report file gone.
+    // A child that is killed in the middle of writing: "Couldn't save that", the output it claimed and the
+    // file it was writing removed by its own notes, the report file gone; what the user put at the output's
+    // name meanwhile (data written into it, a new file, a link) stays, and so does the link's target.
+    void childThatDies_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("as it made it") << "" << QStringList{"clip.mov", "target.txt"};
+        QTest::newRow("data written into it") << "write" << QStringList{"clip (cropped).mov", "clip.mov", "target.txt"};
+        QTest::newRow("a new file put there") << "replace" << QStringList{"clip (cropped).mov", "clip.mov", "target.txt"};
+        QTest::newRow("a link put there") << "link" << QStringList{"clip (cropped).mov", "clip.mov", "target.txt"};
+    }
     void childThatDies()
     {
+        QFETCH(QString, change);
+        TempHome home;
         QTemporaryDir dir;
+        for (const char *name : {"clip.mov", "target.txt"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
         const QString output = dir.filePath(QStringLiteral("clip (cropped).mov"));
         qputenv("ONDREL_FAKE_EDITOR", "die");
         qputenv("ONDREL_FAKE_OUTPUT", output.toUtf8());
+        qputenv("ONDREL_FAKE_CHANGE", change.toUtf8());
         editorfixtures::Notes notes;
         Windowed windowed(services(QStringLiteral(ONDREL_FAKEEDITOR)), &notes.note());
         QSignalSpy finished(&windowed, &Windowed::finished);
@@ -60,7 +79,27 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(notes.shown.size(), 1);
         QCOMPARE(notes.shown.first().first, QStringLiteral("Couldn’t save that"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QTEST(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name), "left");
+        QFile target(dir.filePath(QStringLiteral("target.txt")));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("precious"));
+        QCOMPARE(QDir(platform::paths::privateTemp()).entryList({"ondrel-window-*"}, QDir::Files), QStringList());
+        qunsetenv("ONDREL_FAKE_CHANGE");
+    }
+
+    // The ring quits while an editor runs: the editor's report file goes with it.
+    void reportGoesWhenTheRingQuits()
+    {
+        TempHome home;
+        qputenv("ONDREL_FAKE_EDITOR", "hang");
+        editorfixtures::Notes notes;
+        {
+            Windowed windowed(services(QStringLiteral(ONDREL_FAKEEDITOR)), &notes.note());
+            QSignalSpy started(&windowed, &Windowed::started);
+            windowed.open(DropAction::trim, {QUrl::fromLocalFile(QStringLiteral("/in/clip.mov"))}, std::nullopt, {10, 10});
+            QVERIFY(started.wait(20000));
+            QCOMPARE(QDir(platform::paths::privateTemp()).entryList({"ondrel-window-*"}, QDir::Files).size(), 1);
+        }
         QCOMPARE(QDir(platform::paths::privateTemp()).entryList({"ondrel-window-*"}, QDir::Files), QStringList());
     }
 

@@ -1,8 +1,10 @@
 // A process of ours caught half way, to be killed: in `folder` it claimed "claimed.txt" (still empty),
 // claimed "filled.txt" and wrote into it, claimed "replaced.txt" onto which an output was renamed, and is writing
-// "pending.txt.sb-x"; in its work folder it keeps a working file. Prints "ready <work folder>" and waits.
+// "pending.txt.sb-x"; it claimed the folders "album" and "shared" and in each finished "page.txt" and is
+// writing "half.txt.sb-x"; in its work folder it keeps a working file. Prints "ready <work folder>" and waits.
 #include "platform/leftovers.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -36,6 +38,16 @@ int main(int argc, char **argv)
         || !make(folder + QStringLiteral("/pending.txt.sb-x"), "half", Kind::pending)
         || !make(work + QStringLiteral("/scratch.png"), "working", Kind::pending))
         return 1;
+    for (const QString &name : {QStringLiteral("/album"), QStringLiteral("/shared")}) {
+        const QString claimed = folder + name;
+        if (!QDir().mkdir(claimed))
+            return 1;
+        platform::leftovers::note(claimed, Kind::claimedFolder);
+        if (!make(claimed + QStringLiteral("/page.txt"), "a page", Kind::claimedFile)
+            || !make(claimed + QStringLiteral("/half.txt.sb-x"), "half", Kind::pending))
+            return 1;
+        platform::leftovers::settle(claimed + QStringLiteral("/page.txt"));
+    }
     QFile filled(folder + QStringLiteral("/filled.txt"));
     if (!filled.open(QIODevice::Append) || filled.write("an output") <= 0)
         return 1;

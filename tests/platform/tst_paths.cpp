@@ -81,7 +81,9 @@ private Q_SLOTS:
     }
 
     // A process of ours killed half way: the next one removes its work folder, the names it claimed that are
-    // still empty and the file it was writing, and leaves alone what became an output or another file.
+    // still empty and the files it was writing, a claimed folder with what it put there, and leaves alone
+    // what became an output or another file, and a claimed folder the user put a file into (less what the
+    // process put there).
     void leftoversOfAKilledProcessGo()
     {
         TempHome home;
@@ -96,14 +98,36 @@ private Q_SLOTS:
         // While it lives, nothing of it goes.
         QCOMPARE(platform::leftovers::tidy(), 0);
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("claimed.txt"))));
+        QFile mine(folder.filePath(QStringLiteral("shared/mine.txt")));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("my notes");
+        mine.close();
         helper.kill();
         QVERIFY(helper.waitForFinished());
 
         QCOMPARE(platform::leftovers::tidy(), 1);
         QVERIFY(!QFileInfo::exists(work));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList{QStringLiteral("filled.txt"), QStringLiteral("replaced.txt")}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("filled.txt"), QStringLiteral("replaced.txt"), QStringLiteral("shared")}));
+        QCOMPARE(QDir(folder.filePath(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("mine.txt")});
         QCOMPARE(platform::leftovers::tidy(), 0);
+    }
+
+    // A work folder that lost its lock (its process stopped as it removed it) is tidied when it is empty and
+    // named as ours; any other folder there stays.
+    void emptyWorkFoldersWithoutTheirLockGo()
+    {
+        TempHome home;
+        const QDir base(platform::paths::privateTemp());
+        for (const char *name : {"work-123-abcDE9", "work-124-xyzXYZ", "work-oops", "worker-125-abcdef"})
+            QVERIFY(base.mkdir(QString::fromLatin1(name)));
+        QFile left(base.filePath(QStringLiteral("work-124-xyzXYZ/scratch.png")));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        QCOMPARE(platform::leftovers::tidy(), 1);
+        QCOMPARE(base.entryList({QStringLiteral("work*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral("work-124-xyzXYZ"), QStringLiteral("work-oops"), QStringLiteral("worker-125-abcdef")}));
     }
 };
 

@@ -1,14 +1,15 @@
 #include "backends/archive/archive.h"
 
 #include "backends/archive/logging.h"
+#include "platform/fileclaims.h"
 #include "platform/fileentries.h"
 #include "platform/filemoves.h"
+#include "platform/leftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QUuid>
 
 #include <zip.h>
 
@@ -114,11 +115,17 @@ bool zip(const QStringList &paths, const QString &destination)
 {
     if (paths.isEmpty())
         return false;
-    const QString writing = destination + QStringLiteral(".sb-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    // libzip writes the archive to its name + "." + six characters first: room is left for them.
+    const std::optional<QString> pending = platform::fileclaims::createBeside(destination, 7);
+    if (!pending)
+        return false;
+    const QString writing = *pending;
+    platform::leftovers::note(writing, platform::leftovers::Kind::pending);
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(writing).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    zip_t *archive = zip_open(QFile::encodeName(writing).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         qCWarning(lcArchive) << "cannot start the archive" << writing << "error" << error;
+        platform::fileclaims::release(writing);
         return false;
     }
     Writer writer(archive);
@@ -128,19 +135,22 @@ bool zip(const QStringList &paths, const QString &destination)
         ok = writer.add(paths[i], names[i]);
     if (!ok) {
         zip_discard(archive);
-        QFile::remove(writing);
+        platform::fileclaims::release(writing);
         return false;
     }
     if (zip_close(archive) != 0) {
         qCWarning(lcArchive) << "the archive could not be written:" << zip_strerror(archive);
         zip_discard(archive);
-        QFile::remove(writing);
+        platform::fileclaims::release(writing);
         return false;
     }
-    // The claimed, empty destination is ours: the finished archive takes its place in one step.
-    if (::rename(QFile::encodeName(writing).constData(), QFile::encodeName(destination).constData()) != 0) {
+    // The finished archive takes the claimed, empty destination's place in one step, with the mode of a new
+    // file (libzip keeps the private mode of the file it replaced); a destination that was filled meanwhile
+    // stays.
+    platform::fileclaims::own(writing, platform::fileclaims::Made::pending);
+    if (!platform::fileclaims::giveNewFileMode(writing) || !platform::fileclaims::moveIntoFree(writing, destination)) {
         qCWarning(lcArchive) << "the archive could not be moved into place:" << destination;
-        QFile::remove(writing);
+        platform::fileclaims::release(writing);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "convert/formatpack.h"
 #include "dropchild/helper.h"
 #include "drop/naming.h"
+#include "platform/pendingoutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,10 +21,11 @@ int main(int argc, char **argv)
     DropNaming::Output done(QStringLiteral("done"), std::nullopt, QStringLiteral("txt"), folder);
     (void)done.keep();
     const QString work = DropNaming::destination(QStringLiteral("work"), std::nullopt, QStringLiteral("txt"), folder);
-    QFile leftover(work + QStringLiteral(".sb-4f2a"));
-    if (!leftover.open(QIODevice::WriteOnly))
+    PendingOutput leftover(work);
+    QFile half(leftover.path());
+    if (!leftover.isValid() || !half.open(QIODevice::WriteOnly) || half.write("half") != 4)
         return 1;
-    leftover.close();
+    half.close();
     QProcess converter;
     converter.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     if (!converter.waitForStarted())

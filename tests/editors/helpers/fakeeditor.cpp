@@ -1,11 +1,15 @@
 // Stands in for the editor child in the parent's tests. It reads "--report" from its arguments and does what
-// ONDREL_FAKE_EDITOR says: "die" writes "writing" for ONDREL_FAKE_OUTPUT (made as an empty file with a
-// ".sb-" leftover beside it) and kills itself; "hang" waits until it is killed; "save" writes "saved" for
-// that output and exits with 0.
+// ONDREL_FAKE_EDITOR says: "die" claims ONDREL_FAKE_OUTPUT as the editor claims its outputs, starts writing
+// it through a file beside it, writes "writing" for it, changes what stands at the name as ONDREL_FAKE_CHANGE
+// says (as the user would: "write" into it, "replace" it by a new file, put a "link" there), and kills
+// itself; "hang" waits until it is killed; "save" writes "saved" for that output and exits with 0.
+#include "drop/naming.h"
 #include "drop/outcome.h"
+#include "platform/pendingoutput.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -29,12 +33,26 @@ int main(int argc, char **argv)
             file.write(line.toUtf8() + '\n');
     };
     if (what == "die") {
-        QFile(output).open(QIODevice::WriteOnly);
-        QFile leftover(output + QStringLiteral(".sb-1234"));
-        if (leftover.open(QIODevice::WriteOnly))
-            leftover.write("half a movie");
-        leftover.close();
+        const QFileInfo named(output);
+        const QString claimed = DropNaming::destination(named.completeBaseName(), std::nullopt, named.suffix(), named.path());
+        PendingOutput pending(claimed);
+        QFile half(pending.path());
+        if (claimed != output || !half.open(QIODevice::WriteOnly))
+            return 1;
+        half.write("half a movie");
+        half.close();
         say(DropProtocol::line(QStringLiteral("writing"), output));
+        const QByteArray change = qgetenv("ONDREL_FAKE_CHANGE");
+        if (change == "write" || change == "replace") {
+            if (change == "replace")
+                QFile::remove(output);
+            QFile mine(output);
+            if (mine.open(QIODevice::WriteOnly | QIODevice::Append))
+                mine.write("my notes");
+        } else if (change == "link") {
+            QFile::remove(output);
+            QFile::link(named.path() + QStringLiteral("/target.txt"), output);
+        }
         ::raise(SIGKILL);
     }
     if (what == "hang") {
