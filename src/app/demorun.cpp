@@ -7,6 +7,7 @@
 #include "demo/ownaxtree.h"
 #include "demo/stagefolder.h"
 #include "demo/systemaxtree.h"
+#include "demo/take.h"
 #include "platform/dbus/atspiaccessibility.h"
 #include "platform/desktopsettings.h"
 #include "platform/ffmpegprogram.h"
@@ -120,7 +121,22 @@ private:
     demo::Task<void> m_run;
 };
 
+// The folder given to --record-demo, absolute; empty when none is given.
+QString runFolder(const QStringList &arguments)
+{
+    const qsizetype i = arguments.indexOf(QStringLiteral("--record-demo"));
+    if (i < 0 || i + 1 >= arguments.size())
+        return {};
+    return QDir::cleanPath(QDir::current().absoluteFilePath(arguments[i + 1]));
+}
+
 } // namespace
+
+QString programOutput(const QStringList &arguments)
+{
+    const QString folder = runFolder(arguments);
+    return folder.isEmpty() ? QString() : folder + u'/' + QLatin1String(Take::programsFile);
+}
 
 std::optional<std::pair<QString, QString>> missing()
 {
@@ -138,10 +154,10 @@ std::optional<std::pair<QString, QString>> missing()
 
 std::unique_ptr<QObject> startIfAsked(const QStringList &arguments, RingController &ring, StatusMenu &menu)
 {
-    const qsizetype i = arguments.indexOf(QStringLiteral("--record-demo"));
-    if (i < 0 || i + 1 >= arguments.size())
+    const QString folder = runFolder(arguments);
+    if (folder.isEmpty())
         return nullptr;
-    auto run = std::make_unique<Run>(ring, menu, QDir::cleanPath(QDir::current().absoluteFilePath(arguments[i + 1])));
+    auto run = std::make_unique<Run>(ring, menu, folder);
     QTimer::singleShot(1000, run.get(), [r = run.get(), arguments] { r->start(arguments); });
     return run;
 }

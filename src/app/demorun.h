@@ -18,6 +18,11 @@ namespace DemoRun {
 // Null without the option or without a folder after it.
 std::unique_ptr<QObject> startIfAsked(const QStringList &arguments, RingController &ring, StatusMenu &menu);
 
+// Where the programs this process starts for the user (the staged apps, a file's handler) write their
+// output during a recording, so that the terminal shows the run's own lines: the run folder's programs
+// file. Empty when the arguments ask for no recording.
+QString programOutput(const QStringList &arguments);
+
 // What a recording needs that this machine lacks, as an alert's message and informative text; none when
 // nothing is missing.
 std::optional<std::pair<QString, QString>> missing();

@@ -69,7 +69,7 @@ int runRingProcess(const QStringList &arguments)
     // The desktop starts us with an address to hand over; a running ring process acts on it.
     if (const auto ended = claimOrHandOver(bus, name, arguments, "Ondrel is running but did not take the request\n"))
         return *ended;
-    installPlatformServices();
+    installPlatformServices(DemoRun::programOutput(arguments));
     auto thumbnails = std::make_unique<ThumbnailCache>();
     auto drops = std::make_unique<DropServices>();
     std::unique_ptr<RingController> ring = makeRingController(thumbnails.get(), drops.get());

@@ -6,6 +6,7 @@
 #include "platform/dbus/dbuslauncherentries.h"
 #include "platform/desktopopenwith.h"
 #include "platform/desktopsymbolichotkeys.h"
+#include "platform/detachedoutput.h"
 #include "platform/displayoptions.h"
 #include "platform/gnomedockfavorites.h"
 #include "platform/gsettingstool.h"
@@ -32,6 +33,8 @@
 #include "platform/x11/x11windowcapture.h"
 #include "platform/x11/x11windowserver.h"
 
+#include <QDir>
+
 #include <memory>
 
 void installConversionServices()
@@ -46,8 +49,18 @@ void installProcessBus()
         platform::install<platform::ProcessBus>(std::make_unique<platform::DBusProcessBus>());
 }
 
-void installPlatformServices()
+void installPlatformServices(const QString &programOutput)
 {
+    platform::LinuxWorkspace::Starter starter;
+    platform::DesktopOpenWith::Starter openWithStarter;
+    if (!programOutput.isEmpty()) {
+        starter = [programOutput](const QString &program, const QStringList &arguments, const QString &folder) {
+            return platform::detachedoutput::start(program, arguments, folder, programOutput);
+        };
+        openWithStarter = [programOutput](const QString &program, const QStringList &arguments) {
+            return platform::detachedoutput::start(program, arguments, QDir::homePath(), programOutput);
+        };
+    }
     installProcessBus();
     installConversionServices();
     platform::install<platform::WindowServer>(std::make_unique<platform::X11WindowServer>());
@@ -55,7 +68,7 @@ void installPlatformServices()
     auto clients = std::make_unique<platform::X11ClientWindows>();
     platform::ClientWindows &windows = *clients;
     platform::install<platform::ClientWindows>(std::move(clients));
-    platform::install<platform::Workspace>(std::make_unique<platform::LinuxWorkspace>(windows));
+    platform::install<platform::Workspace>(std::make_unique<platform::LinuxWorkspace>(windows, QStringList(), starter));
     platform::install<platform::DisplayOptions>(std::make_unique<platform::DesktopDisplayOptions>());
     platform::install<platform::Screens>(std::make_unique<platform::QtScreens>());
     platform::install<platform::InputGrab>(std::make_unique<platform::x11::X11InputGrab>());
@@ -76,7 +89,7 @@ void installPlatformServices()
     platform::install<platform::DesktopPicture>(std::make_unique<platform::x11::X11DesktopPicture>(desktopSettings));
     platform::install<platform::DockFavorites>(std::make_unique<platform::GnomeDockFavorites>(desktopSettings));
     platform::install<platform::FileViewer>(std::make_unique<platform::DBusFileViewer>());
-    platform::install<platform::OpenWith>(std::make_unique<platform::DesktopOpenWith>());
+    platform::install<platform::OpenWith>(std::make_unique<platform::DesktopOpenWith>(QStringList(), openWithStarter));
     platform::install<platform::Accessibility>(std::make_unique<platform::AtSpiAccessibility>());
     platform::install<platform::KeyMap>(std::make_unique<platform::x11::X11KeyMap>());
     platform::install<platform::HotKeys>(std::make_unique<platform::x11::X11HotKeys>(platform::service<platform::KeyMap>()));

@@ -1,5 +1,6 @@
 #include "demo/axlookup.h"
 
+#include "demo/axroles.h"
 #include "demo/axtree.h"
 #include "demo/democlock.h"
 #include "demo/scriptscope.h"
@@ -34,7 +35,7 @@ Task<std::optional<geo::Rect>> AxLookup::frame(qint32 pid, QString role, std::op
         }
     }
     if (!found)
-        m_log.note(QStringLiteral("Accessibility: no ") + role + u' ' + title.value_or(QString()));
+        m_log.note(AxRoles::notFound(role, title.value_or(QString())));
     co_return found;
 }
 

@@ -6,30 +6,31 @@ namespace {
 
 struct Row {
     const char *name;
+    const char *words; // what a person calls it
     std::initializer_list<quint32> atspi; // AT-SPI role numbers (AtspiRole)
     std::initializer_list<QAccessible::Role> qt;
 };
 
 const Row rows[] = {
-    {"AXApplication", {75}, {QAccessible::Application}},
-    {"AXWindow", {23, 16, 69}, {QAccessible::Window, QAccessible::Dialog}},
-    {"AXButton", {43}, {QAccessible::Button}},
-    {"AXRadioButton", {44, 37}, {QAccessible::RadioButton, QAccessible::PageTab}},
-    {"AXCheckBox", {7, 62}, {QAccessible::CheckBox}},
-    {"AXPopUpButton", {11}, {QAccessible::ComboBox}},
-    {"AXMenuButton", {}, {QAccessible::ButtonMenu, QAccessible::ButtonDropDown}},
-    {"AXTabGroup", {38}, {QAccessible::PageTabList}},
-    {"AXImage", {27, 26, 13}, {QAccessible::Graphic}},
-    {"AXStaticText", {29, 116}, {QAccessible::StaticText}},
-    {"AXTextField", {61, 40}, {QAccessible::EditableText}},
-    {"AXSlider", {51}, {QAccessible::Slider}},
-    {"AXMenu", {33, 41}, {QAccessible::PopupMenu}},
-    {"AXMenuBar", {34}, {QAccessible::MenuBar}},
-    {"AXMenuItem", {35, 8, 45, 59}, {QAccessible::MenuItem}},
-    {"AXList", {31}, {QAccessible::List}},
-    {"AXGroup", {39, 20}, {QAccessible::Grouping, QAccessible::Pane, QAccessible::Client}},
-    {"AXScrollArea", {49}, {}},
-    {"AXScrollBar", {48}, {QAccessible::ScrollBar}},
+    {"AXApplication", "app", {75}, {QAccessible::Application}},
+    {"AXWindow", "window", {23, 16, 69}, {QAccessible::Window, QAccessible::Dialog}},
+    {"AXButton", "button", {43}, {QAccessible::Button}},
+    {"AXRadioButton", "tab or option", {44, 37}, {QAccessible::RadioButton, QAccessible::PageTab}},
+    {"AXCheckBox", "check box", {7, 62}, {QAccessible::CheckBox}},
+    {"AXPopUpButton", "drop-down list", {11}, {QAccessible::ComboBox}},
+    {"AXMenuButton", "menu button", {}, {QAccessible::ButtonMenu, QAccessible::ButtonDropDown}},
+    {"AXTabGroup", "tab bar", {38}, {QAccessible::PageTabList}},
+    {"AXImage", "icon", {27, 26, 13}, {QAccessible::Graphic}},
+    {"AXStaticText", "label", {29, 116}, {QAccessible::StaticText}},
+    {"AXTextField", "text field", {61, 40}, {QAccessible::EditableText}},
+    {"AXSlider", "slider", {51}, {QAccessible::Slider}},
+    {"AXMenu", "menu", {33, 41}, {QAccessible::PopupMenu}},
+    {"AXMenuBar", "menu bar", {34}, {QAccessible::MenuBar}},
+    {"AXMenuItem", "menu item", {35, 8, 45, 59}, {QAccessible::MenuItem}},
+    {"AXList", "list", {31}, {QAccessible::List}},
+    {"AXGroup", "group", {39, 20}, {QAccessible::Grouping, QAccessible::Pane, QAccessible::Client}},
+    {"AXScrollArea", "scrolled area", {49}, {}},
+    {"AXScrollBar", "scroll bar", {48}, {QAccessible::ScrollBar}},
 };
 
 } // namespace
@@ -41,6 +42,20 @@ QString fromAtSpi(quint32 role)
             if (r == role)
                 return QLatin1String(row.name);
     return QStringLiteral("AXUnknown");
+}
+
+QString describe(const QString &role)
+{
+    for (const Row &row : rows)
+        if (role == QLatin1String(row.name))
+            return QLatin1String(row.words);
+    return QStringLiteral("element");
+}
+
+QString notFound(const QString &role, const QString &title)
+{
+    const QString what = QStringLiteral("Accessibility: no ") + describe(role);
+    return title.isEmpty() ? what : what + QStringLiteral(" named \u201C") + title + u'\u201D';
 }
 
 QString fromQt(QAccessible::Role role)

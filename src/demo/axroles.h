@@ -13,5 +13,11 @@ namespace AxRoles {
 
 QString fromAtSpi(quint32 role);
 QString fromQt(QAccessible::Role role);
+// A role as a person calls what they see ("AXImage" → "icon", "AXPopUpButton" → "drop-down list"), for
+// the notes; "element" for a role not in the table.
+QString describe(const QString &role);
+// The note a lookup leaves when it finds no element of `role` with `title` (may be empty):
+// "Accessibility: no icon named “Wallpaper”".
+QString notFound(const QString &role, const QString &title);
 
 } // namespace AxRoles

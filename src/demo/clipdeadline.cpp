@@ -1,39 +1,40 @@
 #include "demo/clipdeadline.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace demo {
 
+// The awaiter lives in the awaiting coroutine's frame and owns the one timer of the race: its destruction
+// (when the run goes on, or when the run's frame is destroyed while it waits) stops the timer, so nothing
+// of a finished race can fire into a frame that is gone or into a later race.
 struct ClipDeadline::Race {
-    ClipDeadline &d;
     Task<void> &clip;
     double limit;
     bool &overran;
+    QTimer timer{};
+    bool clipEnded = false;
+
     bool await_ready() { return false; }
     bool await_suspend(std::coroutine_handle<> h)
     {
-        ClipDeadline *deadline = &d;
-        clip.start([deadline, h] {
-            if (!deadline->m_waiter)
+        timer.setSingleShot(true);
+        // The clip's completion may come after the race is over (a clip given up but not yet destroyed):
+        // the guard tells whether this race, and so its timer, is still there.
+        clip.start([this, alive = QPointer<QTimer>(&timer)] {
+            if (!alive)
                 return;
-            deadline->m_waiter = {};
-            // Resumed on a later turn, once the clip has left its completion.
-            QTimer::singleShot(0, deadline, [h] { h.resume(); });
+            clipEnded = true;
+            // The run goes on at a later turn, once the clip has left its completion.
+            timer.start(0);
         });
-        if (clip.isDone())
+        if (clipEnded)
             return false;
-        d.m_waiter = h;
-        auto *timer = new QTimer(&d);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, &d, [this, h, timer] {
-            timer->deleteLater();
-            if (!d.m_waiter)
-                return;
-            d.m_waiter = {};
-            overran = true;
+        QObject::connect(&timer, &QTimer::timeout, [this, h] {
+            overran = !clipEnded;
             h.resume();
         });
-        timer->start(int(limit * 1000));
+        timer.start(int(limit * 1000));
         return true;
     }
     void await_resume() {}
@@ -44,7 +45,9 @@ ClipDeadline::ClipDeadline(QObject *parent) : QObject(parent) {}
 Task<bool> ClipDeadline::run(Task<void> &clip, double seconds)
 {
     bool overran = false;
-    co_await Race{*this, clip, seconds, overran};
+    // A named awaiter: GCC 12 destroys some temporaries of a co_await expression twice.
+    Race race{clip, seconds, overran};
+    co_await race;
     co_return overran;
 }
 

@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <coroutine>
-
 namespace demo {
 
 // Runs a clip as a task of its own against a time limit, so that a clip that hangs (a window that never
@@ -17,11 +15,11 @@ public:
 
     // Starts `clip` and returns when it ends or after `seconds`, whichever comes first: true when the time
     // ran out first (the clip is then still where it stands; its owner destroys it). Keep `clip` until then.
+    // Races on one deadline are independent: nothing of a race outlives it.
     Task<bool> run(Task<void> &clip, double seconds);
 
 private:
     struct Race;
-    std::coroutine_handle<> m_waiter; // the run, waiting for its clip or the time limit
 };
 
 } // namespace demo

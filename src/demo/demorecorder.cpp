@@ -6,6 +6,7 @@
 #include "platform/desktopdriver.h"
 #include "platform/screenrecorder.h"
 #include "platform/syntheticinput.h"
+#include "triggers/shortcut.h"
 
 namespace demo {
 
@@ -175,7 +176,7 @@ Task<void> DemoRecorder::run(QStringList arguments)
     }
     const geo::Size points = m_screen.size();
     const QSize screen = !points.isEmpty() ? QSize(qRound(points.width), qRound(points.height)) : QSize();
-    StageFolder::prepare(m_env.stageFolder, screen * m_env.scale);
+    StageFolder::prepare(m_env.stageFolder, screen * m_env.scale, Shortcut::current().name());
 
     QStringList appearances{QStringLiteral("dark")};
     if (scene != Scene::iconSize && scene != Scene::desktops)

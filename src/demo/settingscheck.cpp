@@ -1,5 +1,6 @@
 #include "demo/settingscheck.h"
 
+#include "demo/axroles.h"
 #include "demo/axtree.h"
 #include "demo/ownaxtree.h"
 #include "demo/logging.h"
@@ -143,7 +144,7 @@ QStringList pageLines(QWidget *window, const QString &page, const std::function<
             const std::optional<geo::Rect> found =
                 demo::axSearch(tree, {QLatin1String(role)}, QLatin1String(title), std::nullopt, systemLimits());
             if (!found)
-                note(QStringLiteral("Accessibility: no %1 %2").arg(QLatin1String(role), QLatin1String(title)));
+                note(AxRoles::notFound(QLatin1String(role), QLatin1String(title)));
             lines << QStringLiteral("look: system AX %1 %2: ").arg(QLatin1String(role), QLatin1String(title)) +
                          (found ? rectText(*found) : QStringLiteral("MISSING"));
         }

@@ -6,6 +6,7 @@
 #include "ringview/wallpaper.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -31,7 +32,7 @@ const PageText pageTexts[] = {
      "let go to switch to it.</p><p>Windows, files and desktops fan out around the ring, and files dropped "
      "on it are opened, moved or converted.</p>"},
     {"quickstart.html", "Quickstart \u2014 Ondrel",
-     "<h1>Quickstart</h1><ol><li>Hold <code>Alt+Space</code>: the ring opens.</li><li>Move toward an app and "
+     "<h1>Quickstart</h1><ol><li>Hold <code>{shortcut}</code>: the ring opens.</li><li>Move toward an app and "
      "let go.</li><li>Tap the shortcut to keep the ring open; click an app or press Esc.</li><li>Point at an "
      "app to see its windows, at a folder to see its newest files.</li></ol>"},
     {"lisbon.html", "Lisbon \u2014 Encyclopedia",
@@ -46,6 +47,51 @@ bool writeIfMissing(const QString &path, const QByteArray &bytes)
     if (QFileInfo::exists(path))
         return true;
     return Take::writePrivate(path, bytes);
+}
+
+const QByteArray shortcutSpot = "{shortcut}";
+
+// The page's whole file, with the shortcut's name where the text names it.
+QByteArray pageHtml(const PageText &page, const QString &shortcut)
+{
+    QByteArray body(page.body);
+    body.replace(shortcutSpot, shortcut.toHtmlEscaped().toUtf8());
+    return QByteArray("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + page.title + "</title>" +
+           pageStyle + "</head><body>" + body + "</body></html>\n";
+}
+
+// Whether `bytes` is the page as this program writes it, naming any shortcut: an earlier run's page, to be
+// brought up to date, not one the user put in its place.
+bool isOurPage(const PageText &page, const QByteArray &bytes)
+{
+    const QByteArray whole = pageHtml(page, QString::fromLatin1(shortcutSpot));
+    const qsizetype spot = whole.indexOf(shortcutSpot);
+    if (spot < 0)
+        return bytes == whole;
+    const QByteArray before = whole.left(spot);
+    const QByteArray after = whole.mid(spot + shortcutSpot.size());
+    if (bytes.size() < before.size() + after.size() || !bytes.startsWith(before) || !bytes.endsWith(after))
+        return false;
+    const QByteArray name = bytes.mid(before.size(), bytes.size() - before.size() - after.size());
+    return name.size() <= 64 && !name.contains('<') && !name.contains('\n');
+}
+
+// Writes the page when it is missing or is an earlier run's that reads otherwise (another shortcut).
+bool writePage(const QString &path, const PageText &page, const QString &shortcut)
+{
+    const QByteArray html = pageHtml(page, shortcut);
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcDemo) << "cannot read" << path << file.errorString();
+            return false;
+        }
+        // Anything much longer than the page is not ours.
+        const QByteArray bytes = file.size() <= html.size() + 1024 ? file.readAll() : QByteArray();
+        if (bytes == html || !isOurPage(page, bytes))
+            return true;
+    }
+    return Take::writePrivate(path, html);
 }
 
 QByteArray jpeg(const QImage &image)
@@ -111,17 +157,14 @@ QString travelDocument()
     return QStringLiteral("Lisbon trip.pdf");
 }
 
-bool prepare(const QString &folder, QSize screen)
+bool prepare(const QString &folder, QSize screen, const QString &shortcut)
 {
     bool ok = Take::makePrivateFolder(folder) && Take::makePrivateFolder(folder + QStringLiteral("/pages")) &&
               Take::makePrivateFolder(folder + QStringLiteral("/files/Downloads"));
     if (!ok)
         return false;
-    for (const PageText &page : pageTexts) {
-        const QByteArray html = QByteArray("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + page.title +
-                                "</title>" + pageStyle + "</head><body>" + page.body + "</body></html>\n";
-        ok &= writeIfMissing(folder + QStringLiteral("/pages/") + QLatin1String(page.file), html);
-    }
+    for (const PageText &page : pageTexts)
+        ok &= writePage(folder + QStringLiteral("/pages/") + QLatin1String(page.file), page, shortcut);
     const QSizeF size = screen.isValid() ? QSizeF(screen) : QSizeF(1920, 1080);
     const std::pair<const char *, bool> pictures[] = {
         {"ondrel-dark.jpg", true}, {"ondrel-light.jpg", false}, {"hills-night.jpg", true}, {"hills-day.jpg", false}};

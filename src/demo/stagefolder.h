@@ -7,7 +7,8 @@
 // The staging folder: what the stages show, kept in a folder private to the user. It is filled once with
 // the pages and samples that come with the program (three local web pages, the desktop pictures, two
 // files for the desktop and a few for Downloads); files already there are left as they are, so a user can
-// put other pictures or samples in their place.
+// put other pictures or samples in their place. Only a page as an earlier run wrote it, naming another
+// shortcut, is brought up to date.
 namespace StageFolder {
 
 // The folder under the application's data folder.
@@ -24,7 +25,9 @@ QList<Page> pages();
 // The sample PDF (a travel document) among the Downloads samples.
 QString travelDocument();
 
-// Writes what is missing. False when the folder cannot be made private or a file cannot be written.
-bool prepare(const QString &folder, QSize screen);
+// Writes what is missing; the pages name `shortcut` as the ring's shortcut ("Ctrl+Alt+Space"), and a page
+// an earlier run wrote naming another is written anew. False when the folder cannot be made private or a
+// file cannot be written.
+bool prepare(const QString &folder, QSize screen, const QString &shortcut);
 
 } // namespace StageFolder

@@ -10,12 +10,13 @@
 #include <optional>
 
 // The take folder and the run folder's files, as the recorder writes them and the editor reads them. The
-// run folder (named on the command line) holds "progress.txt" and one take folder per appearance, "dark"
-// and "light"; a take folder holds "screen.mov", "log.json" and "notes.txt". Everything is private to the
-// user: folders 0700, files 0600.
+// run folder (named on the command line) holds "progress.txt", "programs.txt" (what the programs the run
+// started printed) and one take folder per appearance, "dark" and "light"; a take folder holds
+// "screen.mov", "log.json" and "notes.txt". Everything is private to the user: folders 0700, files 0600.
 namespace Take {
 
 inline constexpr const char *progressFile = "progress.txt";
+inline constexpr const char *programsFile = "programs.txt";
 inline constexpr const char *movieFile = "screen.mov";
 inline constexpr const char *logFile = "log.json";
 inline constexpr const char *notesFile = "notes.txt";

@@ -165,6 +165,19 @@ private Q_SLOTS:
         QVERIFY(!f.ring.menu);
     }
 
+    // A lookup that finds nothing leaves a note in the words a person uses for what is on screen.
+    void notesNameWhatWasNotFoundPlainly()
+    {
+        DemoFixture f;
+        f.recorder->takeLog().begin(QStringLiteral("dark"));
+        f.recorder->takeLog().startClock();
+        f.play(f.recorder->walkthrough().play());
+        const QStringList notes = f.recorder->takeLog().notes();
+        QVERIFY2(notes.contains(QStringLiteral("Accessibility: no icon named \u201CWallpaper\u201D")), qPrintable(notes.join(u'|')));
+        for (const QString &note : notes)
+            QVERIFY2(!note.contains(QLatin1String("AX")), qPrintable(note));
+    }
+
     void goToDesktop_data()
     {
         QTest::addColumn<int>("number");

@@ -1,6 +1,7 @@
 // The recorder end to end on the test display: `--record-demo --scene put-away --only dark` stages the
 // desktop, records the screen while it drives the real ring, leaves a take that ffprobe reads with the
-// scene's log, and puts the desktop's settings back; `--edit-demo` makes a film of the take.
+// scene's log, and puts the desktop's settings back (the programs it staged print to the run's file, not to
+// its terminal); `--edit-demo` makes a film of the take.
 #include "temphome.h"
 #include "testrunner.h"
 
@@ -85,6 +86,11 @@ private Q_SLOTS:
         QProcess::execute(QStringLiteral("/usr/libexec/dillo/dpidc"), {QStringLiteral("stop")});
         QVERIFY2(ended, said.constData());
         QCOMPARE(ring.exitCode(), 0);
+        // What the staged browser prints goes to the run's file, not among the run's own lines.
+        QVERIFY2(!said.contains("Nav_open_url"), said.constData());
+        QFile programs(run + QStringLiteral("/programs.txt"));
+        QVERIFY(programs.open(QIODevice::ReadOnly));
+        QVERIFY(programs.readAll().contains("Nav_open_url"));
 
         // The take: a movie ffprobe reads, and the scene's log.
         const QString take = run + QStringLiteral("/dark");

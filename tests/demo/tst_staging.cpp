@@ -14,6 +14,7 @@
 #include "ring/ringitems.h"
 #include "ring/settingskeys.h"
 #include "testrunner.h"
+#include "triggers/shortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ private Q_SLOTS:
         f.desktop.opened = [&](const QString &, const QList<QUrl> &) {
             f.desktop.windowList.prepend({77, 900, QStringLiteral("Quickstart — Ondrel"), geo::Rect(0, 0, 400, 300), 0, false});
         };
-        QVERIFY(StageFolder::prepare(f.home.filePath(QStringLiteral("stage")), {1920, 1080}));
+        QVERIFY(StageFolder::prepare(f.home.filePath(QStringLiteral("stage")), {1920, 1080}, QStringLiteral("Ctrl+Alt+Space")));
         f.play(f.recorder->stages().putAway(true));
 
         QCOMPARE(f.desktop.read(Setting::appearance).toString(), QStringLiteral("prefer-dark"));
@@ -115,7 +116,7 @@ private Q_SLOTS:
     {
         DemoFixture f;
         const QString stage = f.home.filePath(QStringLiteral("stage"));
-        QVERIFY(StageFolder::prepare(stage, {800, 600}));
+        QVERIFY(StageFolder::prepare(stage, {800, 600}, QStringLiteral("Ctrl+Alt+Space")));
         // The user's own "Old draft.txt" is on the desktop; "Release notes.txt" is a copy from an earlier run.
         write(f.desktop.desktop + QStringLiteral("/Old draft.txt"), "mine");
         write(f.desktop.downloads + QStringLiteral("/Release notes.txt"), read(stage + QStringLiteral("/files/Downloads/Release notes.txt")));
@@ -132,6 +133,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.desktop.downloads + QStringLiteral("/Release notes.txt")));
         QCOMPARE(read(f.desktop.downloads + QStringLiteral("/Lisbon trip.pdf")), QByteArray("edited"));
         QCOMPARE(read(f.desktop.desktop + QStringLiteral("/Old draft.txt")), QByteArray("mine"));
+    }
+
+    // The quickstart page names the shortcut that opens the ring: the stored one, else the factory one. A
+    // page an earlier run wrote naming another is brought up to date; a page the user put there stays.
+    void quickstartNamesTheShortcut_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QByteArray>("before"); // "ours": an earlier run's page naming Alt+Space
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("the factory shortcut") << false << QByteArray() << QByteArray("<code>Ctrl+Alt+Space</code>");
+        QTest::newRow("a stored shortcut") << true << QByteArray() << QByteArray("<code>Ctrl+Shift+Space</code>");
+        QTest::newRow("an earlier run's page") << true << QByteArray("ours") << QByteArray("<code>Ctrl+Shift+Space</code>");
+        QTest::newRow("the user's own page") << false << QByteArray("<p>Hold <code>Alt+Space</code></p>\n")
+                                             << QByteArray("<code>Alt+Space</code>");
+    }
+    void quickstartNamesTheShortcut()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, shown);
+        DemoFixture f;
+        const QString stage = f.home.filePath(QStringLiteral("stage"));
+        const QString page = stage + QStringLiteral("/pages/quickstart.html");
+        if (stored)
+            Shortcut{49, 4096 | 512, QStringLiteral("\u2303\u21E7Space")}.save();
+        if (before == "ours")
+            QVERIFY(StageFolder::prepare(stage, {800, 600}, QStringLiteral("Alt+Space")));
+        else if (!before.isEmpty())
+            write(page, before);
+        f.play(f.recorder->run({QStringLiteral("--record-demo"), QStringLiteral("run"), QStringLiteral("--scene"),
+                                QStringLiteral("put-away"), QStringLiteral("--only"), QStringLiteral("dark")}));
+        const QByteArray html = read(page);
+        QVERIFY2(html.contains(shown), html.constData());
+        if (before.startsWith('<'))
+            QCOMPARE(html, before);
     }
 
     void aKilledRunIsUndoneByTheNext()

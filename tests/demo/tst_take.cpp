@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -126,22 +127,57 @@ private Q_SLOTS:
         QCOMPARE(contents(f.home.filePath(QStringLiteral("run/progress.txt"))).count("setting the stage"), 2);
     }
 
-    // A clip is given up where it stands when its time runs out; one that ends first is not.
+    // A clip is given up where it stands when its time runs out; one that ends first is not. Nothing of a
+    // race outlives it: once its frame is gone, its time limit passing touches neither that frame nor a
+    // later race on the same deadline (which would be resumed early, or read freed memory).
+    void clipDeadline_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("overran");
+        QTest::newRow("the clip hangs") << 0 << true;
+        QTest::newRow("the clip ends at once") << 1 << false;
+        QTest::newRow("the clip ends on a later turn") << 2 << false;
+    }
     void clipDeadline()
     {
-        demo::ClipDeadline deadline;
+        QFETCH(int, kind);
+        QFETCH(bool, overran);
+        // Goes on at the event loop's next turn.
+        struct NextTurn {
+            bool await_ready() { return false; }
+            void await_suspend(std::coroutine_handle<> h) { QTimer::singleShot(0, [h] { h.resume(); }); }
+            void await_resume() {}
+        };
         const auto hangs = []() -> demo::Task<void> { co_await std::suspend_always{}; };
-        const auto ends = []() -> demo::Task<void> { co_return; };
-        for (const bool hanging : {true, false}) {
-            demo::Task<void> clip = hanging ? hangs() : ends();
-            std::optional<bool> overran;
-            const auto race = [&]() -> demo::Task<void> { overran = co_await deadline.run(clip, 0.05); };
-            demo::Task<void> racing = race();
+        const auto endsAtOnce = []() -> demo::Task<void> { co_return; };
+        const auto endsLater = []() -> demo::Task<void> { co_await NextTurn{}; };
+        const auto race = [](demo::ClipDeadline &deadline, demo::Task<void> &clip, double seconds,
+                             std::optional<bool> &result) -> demo::Task<void> {
+            result = co_await deadline.run(clip, seconds);
+        };
+
+        demo::ClipDeadline deadline;
+        demo::Task<void> clip = kind == 0 ? hangs() : kind == 1 ? endsAtOnce() : endsLater();
+        std::optional<bool> first;
+        {
+            demo::Task<void> racing = race(deadline, clip, 0.05, first);
             racing.start();
-            QTRY_VERIFY(overran.has_value());
-            QCOMPARE(*overran, hanging);
-            QCOMPARE(clip.isDone(), !hanging);
+            QTRY_VERIFY(first.has_value());
+            QCOMPARE(*first, overran);
+            QCOMPARE(clip.isDone(), !overran);
         }
+        clip.reset();
+
+        demo::Task<void> hanging = hangs();
+        std::optional<bool> second;
+        demo::Task<void> racing = race(deadline, hanging, 600, second);
+        racing.start();
+        // Timers due later fire later: once this one has, the first race's limit has passed.
+        bool pastTheFirstLimit = false;
+        QTimer::singleShot(250, [&pastTheFirstLimit] { pastTheFirstLimit = true; });
+        QTRY_VERIFY(pastTheFirstLimit);
+        QVERIFY(!second.has_value());
+        QVERIFY(!hanging.isDone());
     }
 
     void theDesktopsSceneNeedsThreeDesktops()

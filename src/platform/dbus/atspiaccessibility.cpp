@@ -3,6 +3,7 @@
 #include "platform/logging.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
@@ -75,19 +76,18 @@ std::optional<QDBusConnection> AtSpiAccessibility::bus()
         QDBusConnection::disconnectFromBus(m_connectionName);
         m_connected = false;
     }
-    QDBusConnection session = QDBusConnection::sessionBus();
+    const QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected())
         return std::nullopt;
-    // The bus launcher may be started on demand by this very call: allow it a second.
-    const QDBusMessage reply = session.call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
-        QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCInfo(lcPlatform) << "accessibility bus unavailable:" << reply.errorMessage();
+    // The bus launcher may be started on demand by this very call: allow it a second (the recorder has
+    // waited for it to come up before it looks anything up).
+    QString why;
+    const std::optional<QString> found = busAddress(session, 1000, why);
+    if (!found) {
+        qCInfo(lcPlatform) << "accessibility bus unavailable:" << why;
         return std::nullopt;
     }
-    const QString address = reply.arguments().constFirst().toString();
+    const QString address = *found;
     QDBusConnection connection = QDBusConnection::connectToBus(address, m_connectionName);
     if (!connection.isConnected()) {
         qCInfo(lcPlatform) << "accessibility bus: cannot connect to" << address;
@@ -231,16 +231,50 @@ std::optional<geo::Rect> AtSpiAccessibility::extents(const Element &element)
     return geo::Rect(x, y, width, height);
 }
 
-bool AtSpiAccessibility::isBusReachable()
+std::optional<QString> AtSpiAccessibility::busAddress(const QDBusConnection &session, int waitMs, QString &why)
 {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected())
-        return false;
-    const QDBusMessage reply = session.call(
+    // Sent to the launcher's name, the call makes the session bus start it when it does not run; the reply
+    // comes once it is up and has its bus, or as the session bus's own error when it cannot be started.
+    QDBusConnection connection = session;
+    const QDBusMessage reply = connection.call(
         QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
-        QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        QDBus::Block, waitMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        why = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+        return std::nullopt;
+    }
+    const QString address = reply.arguments().value(0).toString();
+    if (address.isEmpty()) {
+        why = QStringLiteral("its launcher gave no address");
+        return std::nullopt;
+    }
+    return address;
+}
+
+bool AtSpiAccessibility::isBusReachable(const QDBusConnection &session)
+{
+    if (!session.isConnected()) {
+        qCWarning(lcPlatform) << "accessibility bus unavailable: no session bus";
+        return false;
+    }
+    QString why;
+    const std::optional<QString> address = busAddress(session, busStartLimitMs, why);
+    if (!address) {
+        qCWarning(lcPlatform) << "accessibility bus unavailable:" << why;
+        return false;
+    }
+    // The launcher names the bus; whether the bus itself answers is the bus's word.
+    const QString name = QStringLiteral("ondrel-a11y-probe");
+    bool connected = false;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(*address, name);
+        connected = bus.isConnected();
+        if (!connected)
+            qCWarning(lcPlatform) << "accessibility bus unavailable: cannot connect to" << *address << bus.lastError().message();
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return connected;
 }
 
 std::optional<Accessibility::Role> AtSpiAccessibility::role(const Element &element)

@@ -29,8 +29,13 @@ public:
     std::optional<quint32> roleNumber(const Element &element) override;
     std::optional<QString> description(const Element &element) override;
     std::optional<geo::Rect> extents(const Element &element) override;
-    // Whether the accessibility bus can be reached (its launcher answers on the session bus).
-    static bool isBusReachable();
+    // How long the accessibility bus may take to come up: the session bus starts its launcher on demand,
+    // and on a busy desktop the launcher and the bus it runs take seconds to answer.
+    static constexpr int busStartLimitMs = 30000;
+    // Whether the accessibility bus can be reached over `session`: its launcher (started by the session bus
+    // when it does not run) gives the bus's address, and the bus takes a connection. Waits for their answers,
+    // at most busStartLimitMs in all; the reason of a refusal is logged.
+    static bool isBusReachable(const QDBusConnection &session = QDBusConnection::sessionBus());
 
     // The role of an AT-SPI role number.
     static Role roleOf(quint32 atspiRole);
@@ -38,6 +43,9 @@ public:
 private:
     // The accessibility bus, connected on first use; none when it cannot be reached.
     std::optional<QDBusConnection> bus();
+    // The bus's address as its launcher gives it over `session` (which starts the launcher when it does not
+    // run), waiting at most `waitMs`; none when there is no answer, with the reason in `why`.
+    static std::optional<QString> busAddress(const QDBusConnection &session, int waitMs, QString &why);
     // A call that waits at most the time limit; none when it fails or runs out of time.
     std::optional<QDBusMessage> call(const QString &service, const QString &path, const QString &interface,
                                      const QString &method, const QVariantList &arguments = {});
