@@ -305,12 +305,13 @@ int runAppCommand(qint32 pid, const QString &title, const QString &output)
 
 QStringList writeTileImages(const QString &folder, const QList<QUrl> &files, const QList<DropAction> &actions, bool *failed)
 {
-    bool missed = false;
-    if (!QDir().mkpath(folder)) {
+    // Without its folder no picture can be written: that is said once, and the lines still come.
+    const bool made = QDir().mkpath(folder);
+    if (!made) {
         qCWarning(lcApp) << "the folder for the tile pictures cannot be made:" << folder;
         std::fprintf(stderr, "could not make %s\n", qPrintable(folder));
-        missed = true;
     }
+    bool missed = !made;
     const QDir into(folder);
     QStringList lines;
     for (const DropAction::Group group : {DropAction::Group::convert, DropAction::Group::tools}) {
@@ -327,6 +328,8 @@ QStringList writeTileImages(const QString &folder, const QList<QUrl> &files, con
         const QString name = toRaw(group);
         lines << name + QStringLiteral(": ") + raws.join(QLatin1Char(' '));
         for (const bool dark : {false, true}) {
+            if (!made)
+                break;
             const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
             const QString slot = QStringLiteral("slot-%1-%2.png").arg(name, look);
             missed |= !writePicture(ActionTiles::groupImage(group, dark, files, tilePixels), into.filePath(slot));

@@ -190,7 +190,8 @@ private slots:
     }
 
     // A picture already at a name is replaced; a link there is replaced, never written through; a name that
-    // cannot be written is skipped, the others still written, and the failure told.
+    // cannot be written is skipped, the others still written, and the failure told; so is a folder that
+    // cannot be made.
     void tileImagesReplaceButStayInTheFolder()
     {
         QTemporaryDir dir;
@@ -222,6 +223,12 @@ private slots:
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("toJPEG-dark.png"))).isDir());
         QCOMPARE(QImage(folder.filePath(QStringLiteral("slot-convert-dark.png"))).size(), QSize(256, 256));
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 3); // no pending file left behind
+
+        // A folder that cannot be made (under a file): the lines all the same, and the failure told.
+        failed = false;
+        const QString blocked = folder.filePath(QStringLiteral("slot-convert-light.png/inside"));
+        QCOMPARE(Probes::writeTileImages(blocked, files, {DropAction::toJPEG}, &failed), lines);
+        QVERIFY(failed);
     }
 
     // The ring's own executable runs the probe: the lines on standard output and nothing else, status 0.
