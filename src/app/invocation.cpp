@@ -81,7 +81,7 @@ QString usage()
         "       ondrel --memory-probe report [openings]\n"
         "       ondrel --docs-shots folder | --share-image output | --cover output [--light]\n"
         "       ondrel --launch-video output [--stills times] [--portrait] | --wallpapers folder\n"
-        "       ondrel --app-command pid title output | --tile-images folder picture...\n"
+        "       ondrel --app-command pid title output | --tile-images folder file...\n"
         "       ondrel --record-demo folder [--only dark|light] [--scene name]\n"
         "       ondrel --edit-demo take output [--portrait] [--launch] | --demo-check report\n"
         "       (the renderers write new files only; --replace lets them replace files that exist)\n"
@@ -184,7 +184,7 @@ Invocation classify(const QStringList &args, const std::function<bool(const QStr
         {"--snapshot", "an output picture"},
         {"--desktops-probe", "an output file"},
         {"--app-command", "a process id, a menu item's title and an output file"},
-        {"--tile-images", "an output folder and at least one picture"},
+        {"--tile-images", "an output folder and at least one file"},
         {"--menu-probe", "an output file"},
         {"--dock-badges", "an output file"},
         {"--launch-video", "an output film (or, with --stills, a folder)"},

@@ -1,6 +1,9 @@
 #include "app/probes.h"
 
+#include "app/logging.h"
 #include "app/reportfile.h"
+#include "drop/actiontiles.h"
+#include "drop/availability.h"
 #include "platform/accessibility.h"
 #include "platform/preferences.h"
 #include "ring/settingskeys.h"
@@ -20,7 +23,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -64,6 +71,35 @@ std::vector<RingApp> ringApps()
 void printLine(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
+}
+
+// The tiles are 128 points square, written at twice that.
+constexpr int tilePixels = 256;
+
+// One tile picture, put in place whole. A picture already at the name is replaced; a link there is replaced
+// by the picture rather than written through, so nothing outside the folder changes.
+bool writePicture(const QImage &picture, const QString &path)
+{
+    QString problem;
+    if (picture.isNull()) {
+        problem = QStringLiteral("the tile could not be drawn");
+    } else if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
+        problem = QStringLiteral("the link there could not be removed");
+    } else {
+        QSaveFile file(path);
+        QImageWriter writer(&file, "PNG");
+        if (!file.open(QIODevice::WriteOnly))
+            problem = file.errorString();
+        else if (!writer.write(picture))
+            problem = writer.errorString();
+        else if (!file.commit())
+            problem = file.errorString();
+    }
+    if (problem.isEmpty())
+        return true;
+    qCWarning(lcApp) << "tile picture not written:" << path << problem;
+    std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(problem));
+    return false;
 }
 
 } // namespace
@@ -267,15 +303,57 @@ int runAppCommand(qint32 pid, const QString &title, const QString &output)
     return ReportFile::write(output, lines) ? 0 : 1;
 }
 
+QStringList writeTileImages(const QString &folder, const QList<QUrl> &files, const QList<DropAction> &actions, bool *failed)
+{
+    // Without its folder no picture can be written: that is said once, and the lines still come.
+    const bool made = QDir().mkpath(folder);
+    if (!made) {
+        qCWarning(lcApp) << "the folder for the tile pictures cannot be made:" << folder;
+        std::fprintf(stderr, "could not make %s\n", qPrintable(folder));
+    }
+    bool missed = !made;
+    const QDir into(folder);
+    QStringList lines;
+    for (const DropAction::Group group : {DropAction::Group::convert, DropAction::Group::tools}) {
+        QList<DropAction> members;
+        QStringList raws;
+        for (const DropAction action : actions) {
+            if (action.group() == group) {
+                members << action;
+                raws << action.rawValue();
+            }
+        }
+        if (members.isEmpty())
+            continue;
+        const QString name = toRaw(group);
+        lines << name + QStringLiteral(": ") + raws.join(QLatin1Char(' '));
+        for (const bool dark : {false, true}) {
+            if (!made)
+                break;
+            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QString slot = QStringLiteral("slot-%1-%2.png").arg(name, look);
+            missed |= !writePicture(ActionTiles::groupImage(group, dark, files, tilePixels), into.filePath(slot));
+            for (const DropAction action : std::as_const(members)) {
+                const QString tile = QStringLiteral("%1-%2.png").arg(action.rawValue(), look);
+                missed |= !writePicture(ActionTiles::icon(action, dark, tilePixels), into.filePath(tile));
+            }
+        }
+    }
+    if (failed)
+        *failed = missed;
+    return lines;
+}
+
 int runTileImages(const QString &folder, const QStringList &files)
 {
-    Q_UNUSED(files);
-    // No drop action is built here, so no files fit one: the folder is made and nothing is written.
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "could not make %s\n", qPrintable(folder));
-        return 1;
-    }
-    return 0;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    bool failed = false;
+    for (const QString &line : writeTileImages(folder, urls, Availability::available(urls), &failed))
+        printLine(line);
+    std::fflush(stdout);
+    return failed ? 1 : 0;
 }
 
 int runMenu(const QString &output)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "drop/dropaction.h"
 #include "ring/menumodel.h"
 #include "system/desktops.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -27,6 +30,14 @@ QStringList badgeReport(bool trusted, const QHash<QString, QString> &badges);
 
 // A bracketed list of quoted titles with backslash escapes: ["New Window", "New \"Tab\""].
 QString quotedList(const QStringList &titles);
+
+// The tile pictures of the drop actions offered for `files` (`actions`, in offering order), written into
+// `folder` (made first, with its parents): for each group with members, the light then the dark group slot
+// ("slot-convert-light.png") and each member's tile ("toJPEG-light.png"), 256 pixels square, a picture already
+// there replaced. Returns one line per such group, "convert: toJPEG toPNG"; `failed` is set when the folder or
+// a picture could not be written (that picture is skipped, the others are still written).
+QStringList writeTileImages(const QString &folder, const QList<QUrl> &files, const QList<DropAction> &actions,
+                            bool *failed = nullptr);
 
 int runDesktops(const QString &output, const QStringList &arguments);
 int runAppCommand(qint32 pid, const QString &title, const QString &output);

@@ -37,6 +37,8 @@ int run(const Invocation &v, const QStringList &arguments)
         installPlatformServices();
         return Probes::runAppCommand(v.pid, v.second, v.third);
     case Mode::tileImages:
+        // What the office suite can do decides which document conversions are offered.
+        installConversionServices();
         return Probes::runTileImages(v.path, arguments.mid(v.index + 2));
     case Mode::menuProbe:
         installPlatformServices();

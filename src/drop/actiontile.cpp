@@ -168,39 +168,4 @@ QImage image(const Ingredients &tile, int pixels)
     return picture;
 }
 
-QImage folderIcon(int pixels)
-{
-    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
-    if (!folder.isNull())
-        p.drawPixmap(picture.rect(), folder.pixmap(QSize(pixels, pixels), 1.0));
-    else
-        qCWarning(lcDrop) << "the icon theme has no folder icon; the results folder's icon shows the mark alone";
-    // The mark, in a 512-point square: an open ring with a point in its gap and a disc in its centre,
-    // a little below the folder's middle.
-    p.scale(pixels / 512.0, pixels / 512.0);
-    auto mark = [&](QPointF c, const QColor &colour) {
-        const double radius = 76;
-        QPainterPath arc;
-        const QRectF circle(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
-        arc.arcMoveTo(circle, 75.6);
-        arc.arcTo(circle, 75.6, 374.4 - 75.6);
-        p.strokePath(arc, QPen(colour, 22.04, Qt::SolidLine, Qt::RoundCap));
-        const double angle = M_PI / 4;
-        const QPointF point(c.x() + radius * std::cos(angle), c.y() - radius * std::sin(angle));
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(point, 22.8, 22.8);
-        p.drawEllipse(c, 18.24, 18.24);
-    };
-    const QPointF centre(256, 512 - 0.41 * 512);
-    mark(centre + QPointF(0, 3), QColor::fromRgbF(1, 1, 1, 0.35f));
-    mark(centre, QColor::fromRgbF(0.13f, 0.42f, 0.76f, 0.62f));
-    return picture;
-}
-
 } // namespace ActionTile

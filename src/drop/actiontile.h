@@ -31,9 +31,6 @@ QIcon symbol(const QString &name);
 // The bundled symbol drawn in one colour, `pixels` square; a null image for an unknown name.
 QImage symbolImage(const QString &name, const QColor &colour, int pixels);
 
-// The results folder's icon: the desktop's folder icon with the program's mark on it, `pixels` square.
-QImage folderIcon(int pixels);
-
 // The largest type size, from `start` down to 15, at which `text` in heavy type fits `width` points.
 int fittingSize(const QString &text, int start, double width);
 

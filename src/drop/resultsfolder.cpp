@@ -1,11 +1,11 @@
 #include "drop/resultsfolder.h"
 
-#include "drop/actiontile.h"
 #include "drop/logging.h"
 #include "drop/promised.h"
 #include "platform/foldericon.h"
 #include "ring/dropactiongroups.h"
 #include "ring/filepaths.h"
+#include "ring/resultsfoldericon.h"
 #include "ring/settings.h"
 
 #include <QDir>
@@ -53,7 +53,7 @@ void makeFolder(const QString &folder)
         qCWarning(lcDrop) << "the results folder cannot be made:" << folder;
         return;
     }
-    platform::foldericon::set(folder, ActionTile::folderIcon(512), QStringLiteral("results-folder.png"));
+    platform::foldericon::set(folder, ResultsFolderIcon::picture(512), QStringLiteral("results-folder.png"));
 }
 
 } // namespace ResultsFolder

@@ -7,6 +7,7 @@
 #include "ring/filepaths.h"
 #include "ring/logging.h"
 #include "ring/pinnedapps.h"
+#include "ring/resultsfoldericon.h"
 #include "ring/ringitems.h"
 
 #include <QCoreApplication>
@@ -228,16 +229,17 @@ Contents ringContents(AppSet set, bool places)
     for (const QUrl &folder : folders)
         if (QFileInfo::exists(folder.toLocalFile()))
             shown.push_back(folder);
-    if (DropResultsFolder::onRing()) {
-        const QString results = FilePaths::standardizedPath(DropResultsFolder::path());
-        const bool already = std::any_of(shown.cbegin(), shown.cend(), [&](const QUrl &url) {
-            return FilePaths::standardizedPath(url) == results;
-        });
-        if (!already)
-            shown.push_back(QUrl::fromLocalFile(results));
+    const QString results = FilePaths::standardizedPath(DropResultsFolder::path());
+    const auto isResults = [&](const QUrl &url) { return FilePaths::standardizedPath(url) == results; };
+    if (DropResultsFolder::onRing() && std::none_of(shown.cbegin(), shown.cend(), isResults))
+        shown.push_back(QUrl::fromLocalFile(results));
+    for (const QUrl &folder : shown) {
+        RingApp entry = RingApp::folder(folder);
+        // The results folder shows its own icon, as the file manager does.
+        if (isResults(folder))
+            entry.icon = ResultsFolderIcon::icon();
+        contents.places.push_back(std::move(entry));
     }
-    for (const QUrl &folder : shown)
-        contents.places.push_back(RingApp::folder(folder));
     contents.places.push_back(RingApp::trash());
     return contents;
 }

@@ -141,7 +141,11 @@ QList<CentreText> centreTexts(const RingViewState &s)
         t.fontSize = entryFontSize;
         t.text = s.searchFound ? *s.searchText : L(QStringLiteral("No app named “%@”"), *s.searchText);
         t.color = Draw::white(1, s.searchFound ? 0.95 : 0.6);
-        const double w = std::min(1.8 * h, TextLayout::width(t.text, f) + 13 + 34);
+        // The hole of a small ring holds a few letters of the sentence that nothing matched: that pill may
+        // span the ring, whose icons are all dimmed then; a found one keeps clear of the icons beside it.
+        const double pillMid = cy + centreTextRaise * h + entryPillHeight / 2;
+        const double room = s.searchFound ? scene(s).clearWidth(pillMid, entryPillHeight) : 2 * s.layout.outerRadius();
+        const double w = std::min(std::max(1.8 * h, room), TextLayout::width(t.text, f) + 13 + 34);
         t.pill = {cx - w / 2, cy + centreTextRaise * h, w, entryPillHeight};
         t.textRect = {t.pill.minX() + 31, t.pill.minY(), w - 43, entryPillHeight};
         t.alignment = Qt::AlignLeft;

@@ -260,15 +260,6 @@ private slots:
         // Dark and light differ.
         QVERIFY(ActionTiles::icon(DropAction::zip, true, 64) != ActionTiles::icon(DropAction::zip, false, 64));
     }
-
-    void folderIconHasTheMark()
-    {
-        const QImage icon = ActionTile::folderIcon(256);
-        QCOMPARE(icon.size(), QSize(256, 256));
-        // The centre disc of the mark, at 41 % of the height from the bottom.
-        const QColor centre = icon.pixelColor(128, int(256 - 0.41 * 256));
-        QVERIFY2(centre.alpha() > 100 && centre.blue() > centre.red(), qPrintable(centre.name(QColor::HexArgb)));
-    }
 };
 
 ONDREL_TEST(CatalogueTest)

@@ -7,6 +7,7 @@
 #include "ring/dropactiongroups.h"
 #include "ring/filepaths.h"
 #include "ring/pinnedapps.h"
+#include "ring/resultsfoldericon.h"
 #include "ring/ringitems.h"
 #include "ring/settings.h"
 #include "temphome.h"
@@ -229,11 +230,20 @@ private Q_SLOTS:
         QCOMPARE(names(on.places), (QStringList{"S", "Docs", "Ondrel", "Trash"}));
         QVERIFY(on.places.back().isTrash());
         QVERIFY(on.places[1].isFolder());
+        // The results folder shows its own icon, the others the desktop's.
+        const auto ownIcon = [](const RingApp &place) {
+            return place.icon.pixmap(QSize(64, 64), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                   == ResultsFolderIcon::picture(64);
+        };
+        QVERIFY(ownIcon(on.places[2]));
+        QVERIFY(!ownIcon(on.places[1]));
 
         // The results folder that is also a Dock folder shows once, in the Dock's place.
         setDock({}, {folderTile(QUrl::fromLocalFile(results + QStringLiteral("/")).toString()),
                      folderTile(QUrl::fromLocalFile(docs).toString())});
-        QCOMPARE(names(AppSource::ringContents(AppSet::dockAndOpen, true).places), (QStringList{"S", "Ondrel", "Docs", "Trash"}));
+        const AppSource::Contents docked = AppSource::ringContents(AppSet::dockAndOpen, true);
+        QCOMPARE(names(docked.places), (QStringList{"S", "Ondrel", "Docs", "Trash"}));
+        QVERIFY(ownIcon(docked.places[1]));
         prefs.set(QString::fromLatin1(Settings::dropResultsKey), QStringLiteral("beside"));
         setDock({}, {});
         QCOMPARE(names(AppSource::ringContents(AppSet::openOnly, true).places), (QStringList{"S", "Trash"}));

@@ -430,7 +430,50 @@ private slots:
         const Call pill = fills.back();
         const QRectF box = pill.path.boundingRect();
         QVERIFY(near(box.center().y(), scene.center.y + dy));
-        QVERIFY(near(box.width(), scene.layout.holeRadius() * widthFactor + extra));
+        // The look's measure; a one-line pill as much wider as the icons beside it leave room for.
+        const double measure = scene.layout.holeRadius() * widthFactor + extra;
+        QVERIFY(near(box.width(), titled ? measure : std::max(measure, scene.clearWidth(scene.center.y + dy, 26))));
+    }
+
+    // Names that a small ring's hole cut short in the desktop's wide type: whole in every look, the pill
+    // clear of the icons beside it.
+    void namesFitSmallRings_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<QString>("name");
+        for (const RingStyle style : {RingStyle::glass, RingStyle::vesk, RingStyle::aura, RingStyle::orbit, RingStyle::outline}) {
+            const QString look = toRaw(style);
+            QTest::addRow("%s, 5 slots, File Manager", qPrintable(look)) << int(style) << 5 << QStringLiteral("File Manager");
+            QTest::addRow("%s, 4 slots, Image Viewer", qPrintable(look)) << int(style) << 4 << QStringLiteral("Image Viewer");
+        }
+    }
+    void namesFitSmallRings()
+    {
+        QFETCH(int, style);
+        QFETCH(int, slotCount);
+        QFETCH(QString, name);
+        RingScene scene = LookFixture::scene(slotCount, true, 1);
+        scene.pickedName = name;
+        RecordingCanvas canvas;
+        makeLook(RingStyle(style), RingBackground::veil, true)->drawCenter(canvas, scene);
+        const auto texts = of(canvas, Op::text);
+        QCOMPARE(texts.size(), size_t(1));
+        QCOMPARE(texts.front().lines, QStringList{name});
+        // The text's box (the pill less 12 on each side), with the pill's round ends, clear of every icon
+        // square beside it.
+        const geo::Rect pill = texts.front().rect.insetBy(-12, 0);
+        const double end = 13;
+        for (int i = 0; i < slotCount; ++i) {
+            const geo::Point c = scene.iconCenter(i);
+            const double side = scene.layout.iconSize / 2;
+            if (std::abs(c.x - scene.center.x) <= side)
+                continue; // straight above or below
+            const double ex = c.x > scene.center.x ? pill.maxX() - end : pill.minX() + end;
+            const double dx = std::max(std::abs(c.x - ex) - side, 0.0);
+            const double dy = std::max(std::abs(c.y - pill.midY()) - side, 0.0);
+            QVERIFY2(std::hypot(dx, dy) >= end + 3.9, qPrintable(QStringLiteral("slot %1").arg(i)));
+        }
     }
 
     void veskLabelBacking()

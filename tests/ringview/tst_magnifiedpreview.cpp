@@ -144,10 +144,15 @@ private slots:
         QCOMPARE(MagnifiedPreview::arcNeighbors(s, 1), (QList<int>{0}));
         QCOMPARE(MagnifiedPreview::arcNeighbors(s, 7), QList<int>{});
         const geo::Rect plain = MagnifiedPreview::chipsBaseRect(s);
-        QCOMPARE(plain, ChipLayout::chipsBounds(s).insetBy(-30, -30));
-        s.selectedChip = 0; // the enlarged neighbours widen the area
+        // The chips and, on the arc, the track behind them, with room for their shadows.
+        QCOMPARE(plain, ChipLayout::chipsBounds(s).united(ChipLayout::arcTrackBounds(s)).insetBy(-30, -30));
+        s.selectedChip = 0; // the enlarged neighbours are in the area
         const geo::Rect grown = MagnifiedPreview::chipsBaseRect(s);
-        QVERIFY(grown.contains(plain) && grown != plain);
+        QVERIFY(grown.contains(plain));
+        for (const int n : MagnifiedPreview::arcNeighbors(s, 0)) {
+            const WindowChip &c = s.chips[n];
+            QVERIFY(grown.contains(MagnifiedPreview::outwardFrame(s, c.frame.size * 1.12, c).insetBy(-30, -30)));
+        }
         RingViewState one = fan(QSize());
         one.chips = one.chips.first(1);
         QVERIFY(MagnifiedPreview::arcNeighbors(one, 0).isEmpty());

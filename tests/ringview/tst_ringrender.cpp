@@ -1,4 +1,5 @@
 #include "ringview/canvas/recordingcanvas.h"
+#include "ringview/canvas/textlayout.h"
 #include "ringview/ringrender.h"
 
 #include "chipfixtures.h"
@@ -232,7 +233,13 @@ private slots:
         t = RingRender::centreTexts(r.s);
         QCOMPARE(t[0].text, QStringLiteral("No app named “sa”"));
         QCOMPARE(t[0].color.alphaF(), 0.6f);
-        QVERIFY(t[0].pill.width() <= 1.8 * h + 1e-9);
+        // Wider than the hole: the sentence shows whole over the dimmed icons, up to the ring's width.
+        const double sentence = TextLayout::width(t[0].text, TextLayout::systemFont(12, QFont::DemiBold));
+        QCOMPARE(t[0].pill.width(), sentence + 47);
+        QVERIFY(t[0].textRect.width() >= sentence);
+        r.s.searchText = QStringLiteral("a query far too long for any ring to show it whole in its centre");
+        t = RingRender::centreTexts(r.s);
+        QCOMPARE(t[0].pill.width(), 2 * r.s.layout.outerRadius());
     }
 
     void dimmedSlotsShareOneLayer()

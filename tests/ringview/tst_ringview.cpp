@@ -110,7 +110,8 @@ private slots:
         view->showChips({fixtures::file(), fixtures::file()}, 2, false);
         view->resetRedrawLog();
         view->setSelectedApp(3);
-        QCOMPARE(view->markedArea(), ring.united(view->chipsBounds().insetBy(-30, -30)));
+        QCOMPARE(view->markedArea(), ring.united(view->chipsBaseRect()));
+        QVERIFY(view->chipsBaseRect().contains(view->chipsBounds().insetBy(-30, -30)));
         // Hiding marks the old chips area; a second hide does nothing.
         view->resetRedrawLog();
         view->hideChips();

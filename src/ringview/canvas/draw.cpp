@@ -136,7 +136,7 @@ void label(Canvas &canvas, const std::optional<QString> &name, const std::option
     if (TextLayout::width(*name, f) + 28 > w0)
         f = base;
     const double w = std::min(w0, TextLayout::width(*name, f) + 28);
-    const geo::Rect pill(p.x - w / 2, p.y - 13, w, 26);
+    const geo::Rect pill(p.x - w / 2, p.y - labelPillHeight / 2, w, labelPillHeight);
     if (background)
         background(pill);
     textIn(canvas, *name, pill.insetBy(12, 0), f, color, Qt::AlignHCenter, 1);

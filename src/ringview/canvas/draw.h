@@ -68,9 +68,13 @@ void text(Canvas &canvas, const QString &text, const geo::Rect &rect, double siz
           const QColor &color, Qt::Alignment alignment = Qt::AlignHCenter, int lines = 1,
           const std::optional<QFont> &font = std::nullopt);
 
+// The height of the name label's one-line pill.
+inline constexpr double labelPillHeight = 26;
+
 // The name label in the ring's centre: a pill with the selected name, or a card with the name small on
 // top and the window title below. Nothing, and no background, without a selected name. A name too wide for
-// `maxWidth` is set up to a sixth smaller before it is cut.
+// `maxWidth` is set up to a sixth smaller before it is cut. The scene's pill may grow past `maxWidth` as far
+// as the icons beside it leave room (RingScene::clearWidth).
 void label(Canvas &canvas, const RingScene &scene, geo::Point point, double maxWidth, const QColor &color,
            const QColor &secondary, const std::optional<QFont> &font,
            const std::function<void(const geo::Rect &)> &background);

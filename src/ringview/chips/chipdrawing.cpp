@@ -132,11 +132,7 @@ void drawArc(Canvas &canvas, const RingViewState &s, const RingScene &scene, boo
 {
     if (s.chips.isEmpty())
         return;
-    double lo = s.chips[0].angle - s.chips[0].halfSpan, hi = s.chips[0].angle + s.chips[0].halfSpan;
-    for (const WindowChip &c : s.chips) {
-        lo = std::min(lo, c.angle - c.halfSpan);
-        hi = std::max(hi, c.angle + c.halfSpan);
-    }
+    const auto [lo, hi] = ChipLayout::arcTrack(s);
     const bool thumbnails = ChipLayout::hasThumbnailChips(s);
     s.look->drawArcTrack(canvas, lo, hi, !thumbnails, scene);
     if (thumbnails)

@@ -1,6 +1,8 @@
 #include "ringview/chips/chiplayout.h"
 
 #include "ring/appsource.h"
+#include "ring/colorpaths.h"
+#include "ringview/canvas/draw.h"
 #include "ringview/chips/chipgeometry.h"
 #include "ringview/chips/chipkinds.h"
 
@@ -70,6 +72,27 @@ geo::Rect chipsBounds(const RingViewState &s)
     for (const WindowChip &c : s.chips)
         frames.append(c.frame);
     return ChipGeometry::unite(frames);
+}
+
+std::pair<double, double> arcTrack(const RingViewState &s)
+{
+    if (s.chips.isEmpty())
+        return {0, 0};
+    double lo = s.chips[0].angle - s.chips[0].halfSpan, hi = s.chips[0].angle + s.chips[0].halfSpan;
+    for (const WindowChip &c : s.chips) {
+        lo = std::min(lo, c.angle - c.halfSpan);
+        hi = std::max(hi, c.angle + c.halfSpan);
+    }
+    return {lo, hi};
+}
+
+geo::Rect arcTrackBounds(const RingViewState &s)
+{
+    if (s.chips.isEmpty())
+        return {};
+    const auto [lo, hi] = arcTrack(s);
+    const QRectF band = ColorPaths::outline(Draw::arc(s.ringCenter, s.arcRadius, lo, hi), RingLook::trackWidth).boundingRect();
+    return {band.x(), band.y(), band.width(), band.height()};
 }
 
 geo::Size arcChipSize(const RingViewState &s)

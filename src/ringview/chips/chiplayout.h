@@ -13,6 +13,12 @@ bool hasThumbnailChips(const RingViewState &s);
 geo::Rect chipsBounds(const RingViewState &s);
 // 96 × 60 for thumbnail chips, 40 × 40 otherwise.
 geo::Size arcChipSize(const RingViewState &s);
+// The angles the track behind the chips on the arc runs between: the smallest chip angle less its half span
+// to the largest plus its. Only for chips on the arc.
+std::pair<double, double> arcTrack(const RingViewState &s);
+// What the track covers: the band RingLook::trackWidth wide along it, its round ends included. It reaches
+// past the end chips' frames (furthest where the arc runs diagonally), so the chips' area must hold it.
+geo::Rect arcTrackBounds(const RingViewState &s);
 
 // Replaces the chips with `chips` placed beside slot `app` and clears the chip selection (through the
 // caller: the state's selectedChip is set to none here, the widget stamps the clock). An empty list hides.

@@ -150,6 +150,9 @@ geo::Rect chipsBaseRect(const RingViewState &s)
     if (s.chips.isEmpty())
         return {};
     geo::Rect r = ChipLayout::chipsBounds(s);
+    // On the arc the track behind the chips reaches past the end chips.
+    if (s.activeLayout == WindowLayout::arc)
+        r = r.united(ChipLayout::arcTrackBounds(s));
     if (ChipLayout::hasThumbnailChips(s) && s.selectedChip && *s.selectedChip >= 0 &&
         *s.selectedChip < s.chips.size() && s.activeLayout == WindowLayout::arc) {
         for (int n : arcNeighbors(s, *s.selectedChip)) {

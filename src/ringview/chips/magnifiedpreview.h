@@ -21,8 +21,8 @@ geo::Rect magnifiedFrame(const RingViewState &s, int index);
 geo::Rect outwardFrame(const RingViewState &s, geo::Size size, const WindowChip &chip);
 // The chips just clockwise and counter-clockwise of `index` along the arc; empty for a bad index.
 QList<int> arcNeighbors(const RingViewState &s, int index);
-// The chips' redraw area without the open preview: their bounds (with the enlarged arc neighbours of a
-// selected thumbnail) grown by 30; zero without chips.
+// The chips' redraw area without the open preview: their bounds (on the arc with the track behind them and
+// the enlarged arc neighbours of a selected thumbnail) grown by 30; zero without chips.
 geo::Rect chipsBaseRect(const RingViewState &s);
 // The selected thumbnail's preview at time `now` (seconds of the view's clock), or nothing.
 std::optional<Open> openPreview(const RingViewState &s, double now);

@@ -132,7 +132,7 @@ void GlassLook::drawArcTrack(Canvas &canvas, double from, double to, bool items,
 {
     if (!items)
         return;
-    const QPainterPath band = ColorPaths::outline(Draw::arc(scene.center, scene.arcRadius, from, to), 56);
+    const QPainterPath band = ColorPaths::outline(Draw::arc(scene.center, scene.arcRadius, from, to), trackWidth);
     canvas.fill(band, m_dark ? white(0.2, 0.6) : white(1, 0.65));
     canvas.stroke(band, white(1, m_dark ? 0.3 : 0.9), 0.8);
 }

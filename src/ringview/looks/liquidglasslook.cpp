@@ -102,7 +102,7 @@ void LiquidGlassLook::drawArcTrack(Canvas &canvas, double from, double to, bool 
     }
     if (!items)
         return;
-    const QPainterPath band = ColorPaths::outline(Draw::arc(scene.center, scene.arcRadius, from, to), 56);
+    const QPainterPath band = ColorPaths::outline(Draw::arc(scene.center, scene.arcRadius, from, to), trackWidth);
     scene.glass->addMasked(band, 28);
     if (const std::optional<QColor> f = frost()) {
         canvas.fill(band, *f);

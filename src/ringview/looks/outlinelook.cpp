@@ -107,7 +107,7 @@ void OutlineLook::drawCenter(Canvas &canvas, const RingScene &scene) const
 void OutlineLook::drawArcTrack(Canvas &canvas, double from, double to, bool items, const RingScene &scene) const
 {
     if (items) {
-        const QPainterPath band = ColorPaths::outline(Draw::arc(scene.center, scene.arcRadius, from, to), 56);
+        const QPainterPath band = ColorPaths::outline(Draw::arc(scene.center, scene.arcRadius, from, to), trackWidth);
         canvas.fill(band, paper());
         canvas.stroke(band, ink(), 1);
     } else {

@@ -82,6 +82,9 @@ public:
     // The ring's centre: the name label or an idle mark.
     virtual void drawCenter(Canvas &canvas, const RingScene &scene) const = 0;
     // The track behind the chips on the arc, between two angles; `items` when they are not thumbnail cards.
+    // A track stays within the band trackWidth wide along the arc, with round ends (the chips' redraw area
+    // holds that band).
+    static constexpr double trackWidth = 56;
     virtual void drawArcTrack(Canvas &canvas, double from, double to, bool items, const RingScene &scene) const = 0;
     // The highlight behind the selected chip on the arc.
     virtual void drawArcSelection(Canvas &canvas, const geo::Rect &rect, const RingScene &scene) const = 0;

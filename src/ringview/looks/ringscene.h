@@ -28,4 +28,8 @@ struct RingScene {
     std::optional<QString> selectedName() const;
     // Centre of slot i's icon.
     geo::Point iconCenter(int i) const;
+    // The widest a pill (round ends) `height` tall, centred on the ring's centre line at `midY` (view
+    // coordinates, y up), may be and stay 4 points clear of every icon beside it; never more than the ring
+    // is wide. An icon straight above or below the centre does not count: no width keeps clear of it.
+    double clearWidth(double midY, double height) const;
 };

@@ -83,7 +83,7 @@ void VeskLook::drawArcTrack(Canvas &canvas, double from, double to, bool items, 
 {
     if (!items)
         return;
-    canvas.stroke(Draw::arc(scene.center, scene.arcRadius, from, to), white(0.1, 0.88), 56);
+    canvas.stroke(Draw::arc(scene.center, scene.arcRadius, from, to), white(0.1, 0.88), trackWidth);
 }
 
 void VeskLook::drawArcSelection(Canvas &canvas, const geo::Rect &rect, const RingScene &) const
