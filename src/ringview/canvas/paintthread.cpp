@@ -6,9 +6,12 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace PaintThread {
 
@@ -22,6 +25,7 @@ struct Loop {
     std::deque<std::function<void()>> jobs; // guarded by mutex
     bool running = false;                   // the loop holds a pool thread; guarded by mutex
     bool quit = false;                      // guarded by mutex
+    std::atomic<qint64> tid{0};             // the serving thread's number; 0 before it first served
 };
 
 Loop &loop()
@@ -33,6 +37,7 @@ Loop &loop()
 void serve()
 {
     Loop &l = loop();
+    l.tid = qint64(::gettid());
     std::unique_lock lock(l.mutex);
     while (true) {
         l.wake.wait(lock, [&] { return l.quit || !l.jobs.empty(); });
@@ -45,6 +50,7 @@ void serve()
         lock.lock();
     }
     l.running = false;
+    l.tid = 0;
 }
 
 void stop()
@@ -102,6 +108,12 @@ void run(const std::function<void()> &paint)
     });
     l.wake.notify_all();
     finished.wait(lock, [&] { return done; });
+}
+
+std::optional<qint64> threadId()
+{
+    const qint64 tid = loop().tid;
+    return tid ? std::optional(tid) : std::nullopt;
 }
 
 } // namespace PaintThread
