@@ -12,14 +12,10 @@
 
 namespace platform {
 
-namespace {
-
-qint64 currentThread()
+qint64 StallClock::thisThread()
 {
     return qint64(::syscall(SYS_gettid));
 }
-
-} // namespace
 
 std::optional<StallClock::Schedule> StallClock::scheduleOf(qint64 pid, qint64 tid)
 {
@@ -55,7 +51,7 @@ void StallClock::watchThisThread()
 {
     {
         std::lock_guard lock(m_mutex);
-        m_tid = currentThread();
+        m_tid = thisThread();
     }
     mark();
 }

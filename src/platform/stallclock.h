@@ -26,6 +26,9 @@ public:
         qint64 waitedNs = 0;
     };
 
+    // The calling thread's number as the kernel counts threads: what waitsOn() takes.
+    static qint64 thisThread();
+
     // Watches the calling thread from now on, as if it had just ticked.
     void watchThisThread();
     // The watched thread waits synchronously on thread `tid` of process `pid` (0: this process). False, and

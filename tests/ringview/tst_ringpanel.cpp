@@ -256,6 +256,11 @@ private slots:
         QCOMPARE(closed, 1);
         QVERIFY(panel.isHiding());
         QVERIFY(!m_grab->held);
+        // Opened again before the toolkit's hide: the window the watchdog took off is put back on the screen.
+        QVERIFY(m_grab->takenOff.contains(panel.winId()));
+        panel.orderFrontRegardless();
+        QVERIFY(!m_grab->takenOff.contains(panel.winId()));
+        QVERIFY(panel.makeKey());
     }
 
     // Any button on a shield is a click; no platform means no shield.

@@ -141,7 +141,7 @@ bool X11InputGrab::grab(quintptr window)
         {
             std::lock_guard lock(m_mutex);
             m_window = w;
-            m_mainTid = qint64(::gettid());
+            m_mainTid = StallClock::thisThread();
             m_armed = true;
         }
         if (!m_thread.joinable())

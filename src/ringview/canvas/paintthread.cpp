@@ -1,5 +1,6 @@
 #include "ringview/canvas/paintthread.h"
 
+#include "platform/stallclock.h"
 #include "ringview/logging.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-
-#include <unistd.h>
 
 namespace PaintThread {
 
@@ -37,7 +36,7 @@ Loop &loop()
 void serve()
 {
     Loop &l = loop();
-    l.tid = qint64(::gettid());
+    l.tid = platform::StallClock::thisThread();
     std::unique_lock lock(l.mutex);
     while (true) {
         l.wake.wait(lock, [&] { return l.quit || !l.jobs.empty(); });
