@@ -60,11 +60,11 @@ Step next(const ControllerState &s, geo::Point pointer, Seconds now, const Chips
             return aimed();
         // The drop-action groups are neighbours at the end of the ring and their wide fans overlap: on its way
         // out to one group's chips the pointer can cross the other group's slot, slowly as it takes aim. While
-        // it keeps moving away from the centre within the fan's arc, the fanned-out group stays; stopping, or
-        // turning back towards the centre, gives the ring back its rules.
+        // it keeps moving away from the centre within the fan, the fanned-out group stays; stopping, turning
+        // back towards the centre or passing the chips gives the ring back its rules.
         const bool group = *e >= 0 && *e < s.filling.apps.size() && s.filling.apps.at(*e).actionGroup();
         if (group && now - motion.lastMovedAt < Aiming::aimWindow && d >= shown.layout.holeRadius()
-            && Aiming::movesOutward(p, motion.heading, shown.ringCenter) && chips.withinArc && chips.withinArc(p))
+            && Aiming::movesOutward(p, motion.heading, shown.ringCenter) && chips.withinFan && chips.withinFan(p))
             return aimed();
     }
 

@@ -21,7 +21,8 @@ using Kind = Selection::Step::Kind;
 struct Scene {
     ControllerState state;
     QList<geo::Rect> chips; // view frames; the chip under a point is the first frame grown by the reach that holds it
-    std::pair<double, double> arc{0, 0}; // the directions the chips' arc covers, counter-clockwise from first to second
+    std::pair<double, double> arc{0, 0}; // the directions the chips' fan covers, counter-clockwise from first to second
+    double fanEdge = 0;                  // how far out from the centre the fan reaches
 
     Scene()
     {
@@ -50,10 +51,11 @@ struct Scene {
             return std::nullopt;
         };
         c.frames = [frames = chips] { return frames; };
-        c.withinArc = [arc = arc](geo::Point p) {
+        c.withinFan = [arc = arc, edge = fanEdge](geo::Point p) {
             const double a = std::atan2(p.y - center.y, p.x - center.x);
             const double turn = 2 * std::numbers::pi;
-            return std::fmod(a - arc.first + 2 * turn, turn) <= std::fmod(arc.second - arc.first + 2 * turn, turn);
+            return p.distance(center) <= edge
+                   && std::fmod(a - arc.first + 2 * turn, turn) <= std::fmod(arc.second - arc.first + 2 * turn, turn);
         };
         return c;
     }
@@ -81,6 +83,7 @@ struct Scene {
         state.selecting.expandedApp = 5;
         const double a5 = layout().angle(5), a4 = layout().angle(4);
         arc = {a5 - 0.6, a4 + 0.8};
+        fanEdge = layout().radius + 140;
         chips = {geo::Rect::centered(towards(4, layout().radius + 110) + geo::Point(-60, 0), {40, 40})};
         state.motion.aimOrigin = towards(5, layout().radius);
     }
@@ -200,6 +203,14 @@ private slots:
                        s.arriving(s.outwardAt4());
                    },
                    iconOf4, Kind::fanOut, 4};
+        QTest::newRow("a group's fan: out past its chips, the ring's rules")
+            << Row{[](Scene &s) {
+                       s.fanOutSlot5(true);
+                       s.state.motion.lastPoint = s.towards(4, s.layout().radius + 199);
+                       s.state.motion.heading = s.outwardAt4();
+                       s.state.motion.lastMovedAt = now - 0.01;
+                   },
+                   [](const Scene &s) { return s.towards(4, s.layout().radius + 200); }, Kind::nothing};
         QTest::newRow("an app's fan: slowing on the neighbour's icon, the neighbour")
             << Row{[](Scene &s) { s.fanOutSlot5(false); s.arriving(s.outwardAt4()); }, iconOf4, Kind::fanOut, 4};
 
