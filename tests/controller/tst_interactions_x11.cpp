@@ -42,6 +42,8 @@ static QString queryOf(const ControllerState &state)
     return search ? search->query : QString();
 }
 
+namespace {
+
 // The drag source program (as a file manager is one), driven by the user: pressed on and pulled until its
 // drag of `file` begins. Killed when it goes.
 class DragSource final {
@@ -96,6 +98,8 @@ private:
     QByteArray m_said;
     bool m_pressed = false;
 };
+
+} // namespace
 
 class InteractionsX11Test final : public QObject {
     Q_OBJECT
