@@ -52,6 +52,12 @@ bool isAiming(geo::Point v, geo::Point origin, const QList<geo::Rect> &chipFrame
     return false;
 }
 
+bool movesOutward(geo::Point v, geo::Point heading, geo::Point center)
+{
+    const geo::Point out = v - center;
+    return heading.x * out.x + heading.y * out.y > 0;
+}
+
 std::optional<int> settling(int slot, geo::Point v, geo::Point heading, geo::Point ringCenter, const RingLayout &layout)
 {
     if (heading.length() >= restingSpeed)

@@ -29,6 +29,9 @@ bool inTriangle(geo::Point p, geo::Point a, geo::Point b, geo::Point c);
 // 0.25 s and lies in a chip's frame or in the hull of `origin` and a chip's frame.
 bool isAiming(geo::Point v, geo::Point origin, const QList<geo::Rect> &chipFrames, Seconds now, Seconds lastMovedAt);
 
+// Whether the pointer at view point `v`, moving with `heading`, moves away from the ring's centre `center`.
+bool movesOutward(geo::Point v, geo::Point heading, geo::Point center);
+
 // The slot other than `slot` whose icon the pointer at view point `v` is coming to rest on: the heading has
 // slowed below 1.5 pt and the pointer is within 0.55 icon sizes of that slot's icon centre.
 std::optional<int> settling(int slot, geo::Point v, geo::Point heading, geo::Point ringCenter, const RingLayout &layout);

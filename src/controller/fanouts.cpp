@@ -71,8 +71,10 @@ Chips chipsFor(const RingApp &slot, const Inputs &inputs)
 
 bool inOrder(const RingApp &slot)
 {
-    // The actions keep the user's arrangement along the fan, so their numbers read in sequence.
-    if (slot.moreCount() || slot.actionGroup())
+    // An action group's fan is not one of them: its first action sits in the slot's own direction and the
+    // others alternate outward, so that the first aims are the shortest moves and lead away from the
+    // neighbouring group's slot.
+    if (slot.moreCount())
         return true;
     const RingItem *item = slot.item();
     return item && (item->kind == RingItem::Kind::collection || item->kind == RingItem::Kind::desktops);

@@ -44,8 +44,8 @@ struct Chips {
 };
 Chips chipsFor(const RingApp &slot, const Inputs &inputs);
 
-// Whether the slot's chips keep their list order when placed (collections, the overflow, the Desktops, the
-// action groups).
+// Whether the slot's chips keep their list order when placed (collections, the overflow, the Desktops); the
+// others fan out from the slot's direction, the first chip in it.
 bool inOrder(const RingApp &slot);
 
 // The ring entry of a collection's app member: the running app at that entry's path (the first in the

@@ -1,8 +1,12 @@
 #include "controller/ringcore.h"
 
 #include "controller/logging.h"
+#include "ringview/chips/chiphittest.h"
 #include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
+
+#include <algorithm>
+#include <cmath>
 
 RingCore::RingCore(const RingControllerServices::Core &world, RingPanel &panel) : m_world(world), m_panel(panel)
 {
@@ -41,6 +45,22 @@ Selection::Chips RingCore::chipsOnScreen() const
         for (const WindowChip &chip : m_chips)
             frames.append(chip.frame);
         return frames;
+    };
+    chips.withinFan = [this](geo::Point p) {
+        if (!chipsOnArc())
+            return false;
+        const geo::Point c = m_s.shown.ringCenter;
+        const double alpha = std::atan2(p.y - c.y, p.x - c.x);
+        double outerEdge = 0;
+        for (const WindowChip &chip : m_chips)
+            for (const geo::Point corner : {chip.frame.origin, geo::Point(chip.frame.maxX(), chip.frame.maxY()),
+                                            geo::Point(chip.frame.minX(), chip.frame.maxY()),
+                                            geo::Point(chip.frame.maxX(), chip.frame.minY())})
+                outerEdge = std::max(outerEdge, corner.distance(c));
+        // The angles the view's hit test gives each chip: a whole pitch either side of its centre line.
+        return p.distance(c) <= outerEdge && std::any_of(m_chips.cbegin(), m_chips.cend(), [alpha](const WindowChip &chip) {
+            return std::abs(ChipHitTest::wrapAngle(alpha - chip.angle)) <= 2 * chip.halfSpan;
+        });
     };
     return chips;
 }

@@ -50,12 +50,22 @@ Step next(const ControllerState &s, geo::Point pointer, Seconds now, const Chips
             step.chip = k;
             return is(Kind::chip);
         }
-        if (!Aiming::settling(*e, p, motion.heading, shown.ringCenter, shown.layout)
-            && Aiming::isAiming(p, motion.aimOrigin, chips.frames ? chips.frames() : QList<geo::Rect>(), now, motion.lastMovedAt)) {
+        const auto aimed = [&] {
             step.slot = *e;
             const bool onRing = d >= shown.layout.holeRadius() && d <= shown.layout.outerRadius() + reach;
             return is(onRing ? Kind::aimSlot : Kind::aimNothing);
-        }
+        };
+        if (!Aiming::settling(*e, p, motion.heading, shown.ringCenter, shown.layout)
+            && Aiming::isAiming(p, motion.aimOrigin, chips.frames ? chips.frames() : QList<geo::Rect>(), now, motion.lastMovedAt))
+            return aimed();
+        // The drop-action groups are neighbours at the end of the ring and their wide fans overlap: on its way
+        // out to one group's chips the pointer can cross the other group's slot, slowly as it takes aim. While
+        // it keeps moving away from the centre within the fan, the fanned-out group stays; stopping, turning
+        // back towards the centre or passing the chips gives the ring back its rules.
+        const bool group = *e >= 0 && *e < s.filling.apps.size() && s.filling.apps.at(*e).actionGroup();
+        if (group && now - motion.lastMovedAt < Aiming::aimWindow && d >= shown.layout.holeRadius()
+            && Aiming::movesOutward(p, motion.heading, shown.ringCenter) && chips.withinFan && chips.withinFan(p))
+            return aimed();
     }
 
     if (d <= shown.layout.outerRadius() + reach) {

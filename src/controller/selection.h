@@ -18,10 +18,13 @@ namespace Selection {
 inline constexpr double holdRadius = 4; // the pointer moves this far before a held selection yields
 
 // The chips on screen, as the view laid them out: the chip under a view point with a tolerance (the view's
-// hit test), and their frames (asked only while aiming is tested).
+// hit test), their frames (asked only while aiming is tested), and whether a view point lies within their fan
+// on the arc: its direction from the ring's centre within the arc's (as far as the end chips are hit), and no
+// farther out than the chips (false for a column; asked only for a fan of drop actions).
 struct Chips {
     std::function<std::optional<int>(geo::Point viewPoint, double reach)> at;
     std::function<QList<geo::Rect>()> frames;
+    std::function<bool(geo::Point viewPoint)> withinFan;
 };
 
 struct Step {

@@ -14,8 +14,9 @@ namespace platform {
 // answering. So while the grab is held the owner calls tick() from the main thread (at least every
 // quarter of a second); when no tick arrives for `stallLimit`, a watchdog outside the main thread takes
 // the covering windows off the screen, which also ends the grab, and onStall runs on the main thread once
-// it answers again. A crash needs nothing: the window system drops the grabs and windows of a client
-// whose connection closes.
+// it answers again. The limit counts the main thread's own time: what a busy machine takes from it, and from
+// the threads it waits on (waitsOn, the display server), does not count. A crash needs nothing: the window
+// system drops the grabs and windows of a client whose connection closes.
 class InputGrab {
 public:
     static constexpr int stallLimitMs = 1000;
@@ -29,11 +30,17 @@ public:
     // right behind it without waiting for the answer: keys typed the moment the window appears already reach
     // it, not the window that had them. grab(window) then confirms the devices, or learns they are taken.
     virtual void mapAndAsk(quintptr window) = 0;
+    // Takes our `window` off the screen at once, without the toolkit's round trips (the toolkit hides it
+    // later); mapAndAsk(window) puts it back.
+    virtual void takeOff(quintptr window) = 0;
     // Releases what is held; harmless when nothing is.
     virtual void release() = 0;
     virtual bool isHeld() const = 0;
     // The main thread is alive.
     virtual void tick() = 0;
+    // The main thread waits synchronously on `thread` of this process (a thread that draws for it): that
+    // thread's waits for a processor while the main thread waits for it do not count towards a stall.
+    virtual void waitsOn(qint64 thread) = 0;
     // Windows (besides the grab window) the watchdog takes off the screen on a stall: the click shields.
     virtual void cover(quintptr window) = 0;
     virtual void uncover(quintptr window) = 0;

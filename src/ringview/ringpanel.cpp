@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/screencapture.h"
 #include "platform/screengeometry.h"
+#include "ringview/canvas/paintthread.h"
 #include "ringview/ringstage.h"
 #include "ringview/ringview.h"
 
@@ -115,21 +116,26 @@ void RingPanel::captureWholeScreen(int generation, const platform::ScreenInfo &s
 {
     if (m_captureGeneration != generation || isHiding())
         return;
-    QImage whole = platform::service<platform::ScreenCapture>().capture(screen.frame).value_or(QImage());
-    if (whole.isNull())
-        return;
-    // The screen now shows the ring in its square: the picture taken before it appeared goes there.
-    if (!square.isNull()) {
-        whole = whole.convertToFormat(QImage::Format_RGB32);
-        const double sx = whole.width() / screen.frame.width();
-        const double sy = whole.height() / screen.frame.height();
-        QPainter p(&whole);
-        p.drawImage(QRectF(local.minX() * sx, (screen.frame.height() - local.maxY()) * sy, local.width() * sx,
-                           local.height() * sy),
-                    square);
-    }
-    m_stage->setDesktop(whole, {0, 0, screen.frame.width(), screen.frame.height()}, true);
-    clearMask();
+    // Megabytes that a busy display server hands over slowly: taken off the main thread, which meanwhile
+    // hears the keys (Escape among them) and keeps the ring moving.
+    auto arrived = [this, generation, screen, local, square](std::optional<QImage> picture) {
+        if (m_captureGeneration != generation || isHiding() || !isVisible() || !picture || picture->isNull())
+            return;
+        QImage whole = std::move(*picture);
+        // The screen now shows the ring in its square: the picture taken before it appeared goes there.
+        if (!square.isNull()) {
+            whole = whole.convertToFormat(QImage::Format_RGB32);
+            const double sx = whole.width() / screen.frame.width();
+            const double sy = whole.height() / screen.frame.height();
+            QPainter p(&whole);
+            p.drawImage(QRectF(local.minX() * sx, (screen.frame.height() - local.maxY()) * sy, local.width() * sx,
+                               local.height() * sy),
+                        square);
+        }
+        m_stage->setDesktop(whole, {0, 0, screen.frame.width(), screen.frame.height()}, true);
+        clearMask();
+    };
+    platform::service<platform::ScreenCapture>().captureLater(screen.frame, this, std::move(arrived));
 }
 
 void RingPanel::configure(const RingLayout &layout, const platform::ScreenInfo &screen, geo::Point center, LookRef look,
@@ -175,9 +181,12 @@ void RingPanel::orderOut()
     view->setSuspended(true);
     view->releaseContent();
     m_stage->clearBackdrop();
-    // Empty at once, not at the next paint pass: the window stays up a moment longer.
-    if (isVisible())
-        repaint();
+    // Off the screen at once, with one request to the display server rather than a paint of the whole
+    // window that a busy machine makes slow; the toolkit's own hide follows with the delay.
+    if (isVisible() && !m_takenOff) {
+        platform::service<platform::InputGrab>().takeOff(winId());
+        m_takenOff = true;
+    }
     QPointer<RingPanel> self(this);
     m_timer->start(hideDelayMs, false, [self] {
         if (!self)
@@ -197,8 +206,11 @@ void RingPanel::orderFrontRegardless()
     m_timer->stop();
     ringView()->setSuspended(false);
     ringView()->update();
-    if (!isVisible()) {
+    // Also a panel taken off the screen while its hide is pending is put back: the toolkit still counts it
+    // shown.
+    if (!isVisible() || m_takenOff) {
         m_painted = false;
+        m_takenOff = false;
         // The ring is made key right after it comes up: the devices are asked for together with the map, so
         // that a key typed the moment the ring appears does not go to the app behind it.
         platform::service<platform::InputGrab>().mapAndAsk(winId());
@@ -212,6 +224,10 @@ bool RingPanel::makeKey()
     ringView()->setFocus(Qt::OtherFocusReason);
     // Taken anew also while held: a pop-up menu shown over the ring held them since, and has let them go.
     platform::InputGrab *grab = &platform::service<platform::InputGrab>();
+    // The main thread waits for every frame the paint thread draws: its waits for a processor are a busy
+    // machine's, not a stall.
+    if (const std::optional<qint64> painter = PaintThread::threadId())
+        grab->waitsOn(*painter);
     if (!grab->grab(winId())) {
         releaseInput();
         return false;
@@ -271,5 +287,6 @@ void RingPanel::hideEvent(QHideEvent *event)
     // However the window goes away, it must not keep the keyboard and the pointer.
     releaseInput();
     m_pendingSquare.reset();
+    m_takenOff = false;
     QWidget::hideEvent(event);
 }

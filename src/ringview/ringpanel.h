@@ -21,7 +21,9 @@ class RingView;
 // keys reach the ring although the app in front stays the active one.
 //
 // Hiding takes two steps: the ring disappears at once (the view stops drawing, the backdrop clears, the
-// grab is released), and the window itself goes 0.05 s later; showing again inside that time keeps it.
+// grab is released, and the window is taken off the screen with one request, without waiting for the
+// toolkit), and the toolkit hides the window 0.05 s later; showing again inside that time keeps it and puts it
+// back on the screen.
 //
 // Translucency: where a compositing manager runs, the panel is a translucent window and only the ring and
 // its backdrop cover the screen. Where none runs, a window cannot be see-through, so the panel paints the
@@ -91,6 +93,7 @@ private:
     bool m_ignoresMouse = false;
     bool m_translucent = true;
     bool m_forwardingKey = false;
+    bool m_takenOff = false; // off the screen, the toolkit's hide still to come
     int m_captureGeneration = 0; // a later capture voids the pending rest of an earlier one
     bool m_painted = false;      // since the panel was last put on screen
     std::function<void()> m_afterPaint; // the whole screen's capture, waiting for the ring's first frame

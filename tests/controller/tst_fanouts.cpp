@@ -127,15 +127,15 @@ private Q_SLOTS:
         QCOMPARE(chips.loadFolder.has_value(), loadsFolder);
     }
 
-    // Which fans keep their list's order along the arc: the action groups among them, so that their numbers
-    // read in sequence.
+    // Which fans keep their list's order along the arc. The action groups do not: their first action sits in
+    // the group's own direction.
     void keepsOrder()
     {
         QVERIFY(FanOuts::inOrder(more(2)));
         QVERIFY(FanOuts::inOrder(itemSlot(collection("Work", {}))));
         QVERIFY(FanOuts::inOrder(itemSlot(item(RingItem::Kind::desktops, "Desktops", "desktops"))));
-        QVERIFY(FanOuts::inOrder(actions(DropActionGroup::convert)));
-        QVERIFY(FanOuts::inOrder(actions(DropActionGroup::tools)));
+        QVERIFY(!FanOuts::inOrder(actions(DropActionGroup::convert)));
+        QVERIFY(!FanOuts::inOrder(actions(DropActionGroup::tools)));
         QVERIFY(!FanOuts::inOrder(app("A", 1)));
         QVERIFY(!FanOuts::inOrder(folder("Docs")));
     }

@@ -7,6 +7,7 @@
 #include "x11user.h"
 
 #include "app/controllerservices.h"
+#include "app/dropservices.h"
 #include "app/services.h"
 #include "controller/ringcontroller.h"
 #include "platform/preferences.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -40,12 +42,72 @@ static QString queryOf(const ControllerState &state)
     return search ? search->query : QString();
 }
 
+namespace {
+
+// The drag source program (as a file manager is one), driven by the user: pressed on and pulled until its
+// drag of `file` begins. Killed when it goes.
+class DragSource final {
+public:
+    DragSource(X11User &user, const QString &file) : m_user(user)
+    {
+        m_process.start(QStringLiteral(ONDREL_DRAGSOURCE), {file});
+    }
+    ~DragSource()
+    {
+        // A case that failed half-way does not leave the button down for the next one.
+        if (m_pressed) {
+            m_user.button(1, false);
+            m_user.sync();
+        }
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    void release()
+    {
+        m_user.button(1, false);
+        m_user.sync();
+        m_pressed = false;
+    }
+    // Whether the source has said `line` so far.
+    bool heard(const QByteArray &line) { return (m_said += m_process.readAllStandardOutput()).contains(line); }
+    // Presses on the source's window and pulls until the drag begins; the left button stays down.
+    bool startDragging()
+    {
+        if (!m_process.waitForStarted())
+            return false;
+        if (!QTest::qWaitFor([&] { return heard("ready"); }, 15000))
+            return false;
+        const xcb_window_t window = m_said.mid(m_said.indexOf("ready ") + 6).trimmed().toUInt();
+        if (!QTest::qWaitFor([&] { return m_user.isViewable(window); }, 5000))
+            return false;
+        const QPoint start = m_user.position(window) + QPoint(150, 100);
+        m_user.moveTo(start.x(), start.y());
+        m_user.button(1, true);
+        m_pressed = true;
+        for (int step = 1; step <= 4 && !heard("dragging"); ++step) {
+            m_user.moveTo(start.x() + 8 * step, start.y() + 8 * step);
+            m_user.sync();
+            QTest::qWait(50);
+        }
+        return QTest::qWaitFor([&] { return heard("dragging"); }, 5000);
+    }
+
+private:
+    X11User &m_user;
+    QProcess m_process;
+    QByteArray m_said;
+    bool m_pressed = false;
+};
+
+} // namespace
+
 class InteractionsX11Test final : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<TestApps> m_apps;
+    std::unique_ptr<DropServices> m_drops;
     std::unique_ptr<RingController> m_ring;
     std::optional<platform::ScopedService<platform::InputGrab>> m_grab;
     X11User m_user;
@@ -99,12 +161,15 @@ private slots:
         m_apps = std::make_unique<TestApps>();
         QVERIFY(m_apps->start(QStringLiteral("alpha"), {QStringLiteral("Alpha one")}));
         QVERIFY(m_apps->start(QStringLiteral("beta"), {QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")}));
-        m_ring = makeRingController(nullptr);
+        // The drop actions are offered: a drag of a picture brings the action groups.
+        m_drops = std::make_unique<DropServices>();
+        m_ring = makeRingController(nullptr, m_drops.get());
     }
 
     void cleanupTestCase()
     {
         m_ring.reset();
+        m_drops.reset();
         m_grab.reset();
         m_apps.reset();
         m_home.reset();
@@ -205,28 +270,8 @@ private slots:
         PinnedApps::setPaths({inbox});
         const auto restore = qScopeGuard([&] { prefs.remove(QString::fromLatin1(Settings::appSetKey)); });
 
-        QProcess source;
-        source.start(QStringLiteral(ONDREL_DRAGSOURCE), {file});
-        QVERIFY(source.waitForStarted());
-        const auto cleanup = qScopeGuard([&] {
-            source.kill();
-            source.waitForFinished();
-        });
-        QByteArray said;
-        const auto heard = [&](const QByteArray &line) { return (said += source.readAllStandardOutput()).contains(line); };
-        QTRY_VERIFY_WITH_TIMEOUT(heard("ready"), 15000);
-        const xcb_window_t window = said.mid(said.indexOf("ready ") + 6).trimmed().toUInt();
-        QTRY_VERIFY(m_user.isViewable(window));
-        // Press on the source's window and pull: its drag begins, then the ring opens under the pointer.
-        const QPoint start = m_user.position(window) + QPoint(150, 100);
-        m_user.moveTo(start.x(), start.y());
-        m_user.button(1, true);
-        for (int step = 1; step <= 4 && !heard("dragging"); ++step) {
-            m_user.moveTo(start.x() + 8 * step, start.y() + 8 * step);
-            m_user.sync();
-            QTest::qWait(50);
-        }
-        QTRY_VERIFY(heard("dragging"));
+        DragSource source(m_user, file);
+        QVERIFY(source.startDragging());
         m_ring->openSticky();
         QVERIFY(m_ring->staging().isOpen());
         QVERIFY(slotOf(QStringLiteral("Inbox")));
@@ -235,20 +280,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             const auto slot = slotOf(QStringLiteral("Inbox"));
             const auto &selection = m_ring->state().selecting.selection;
-            if (slot && selection && *selection == RingSelection::slot(*slot) && heard("action 2"))
+            if (slot && selection && *selection == RingSelection::slot(*slot) && source.heard("action 2"))
                 return true;
             if (const auto icon = m_ring->staging().itemPoint(QStringLiteral("Inbox")))
                 moveTo(*icon + geo::Point(0, (++wiggle % 2) * 2));
             return false;
         }()), 10000);
         screenshot(QStringLiteral("filedrop"));
-        m_user.button(1, false);
-        m_user.sync();
+        source.release();
         // The source ends its drag as soon as it has sent the drop; the ring takes it a moment later.
-        QTRY_VERIFY(heard("ended 2")); // Qt::MoveAction
+        QTRY_VERIFY(source.heard("ended 2")); // Qt::MoveAction
         QTRY_VERIFY(QFile::exists(inbox + QStringLiteral("/Report.txt")));
         QVERIFY(!QFile::exists(file));
         QTRY_COMPARE(m_ring->state().mode, RingMode::hidden);
+    }
+
+    // A ring opened while another program drags a picture shows the drop-action groups from its first frame,
+    // before the pointer moves over it (the source answers only the window its drag is over).
+    void ringOpenedMidDragShowsTheGroupsAtOnce()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("Photo.png"));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(file));
+        DragSource source(m_user, file);
+        QVERIFY(source.startDragging());
+        m_ring->openSticky();
+        QVERIFY(m_ring->staging().isOpen());
+        QCOMPARE(m_ring->state().filling.dragged, QList<QUrl>{QUrl::fromLocalFile(file)});
+        int groups = 0;
+        for (const RingApp &slot : m_ring->view()->state().apps)
+            groups += slot.actionGroup() ? 1 : 0;
+        QVERIFY2(groups > 0, "the ring shows no drop-action group");
+        // Let go over the source again, which takes no drops: nothing is dropped anywhere.
+        m_ring->openSticky();
+        QVERIFY(!m_ring->staging().isOpen());
+        source.release();
+        QTRY_VERIFY(source.heard("ended"));
+        QVERIFY(QFile::exists(file));
     }
 };
 

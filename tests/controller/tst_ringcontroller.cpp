@@ -4,10 +4,13 @@
 #include "temphome.h"
 #include "testrunner.h"
 
+#include "ringview/chips/chiphittest.h"
 #include "ringview/clickshield.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 class RingOpeningTest final : public QObject {
     Q_OBJECT
@@ -277,6 +280,74 @@ private slots:
         f.moveTo(f.mouse + geo::Point(2, 0));
         QVERIFY(!c.state().selecting.heldAt);
         QCOMPARE(f.selection(), RingSelection::slot(2));
+    }
+
+    // Files dragged over a ring of four apps: the two action groups are its last slots, side by side, and each
+    // fans out a dozen actions from its own direction, its first action there. A slow, careful move from one
+    // group's icon straight to the end of its fan on the other group's side passes right by the other group's
+    // icon: the group stays expanded all the way and the move ends on that chip.
+    void slowMoveToAGroupsFarthestChipKeepsTheGroup_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("neighbour");
+        QTest::newRow("convert, past tools") << 4 << 5;
+        QTest::newRow("tools, past convert") << 5 << 4;
+    }
+    void slowMoveToAGroupsFarthestChipKeepsTheGroup()
+    {
+        QFETCH(int, group);
+        QFETCH(int, neighbour);
+        ControllerFixture f(4);
+        RingController &c = f.make([](RingControllerInputs &in) {
+            in.world.opening.draggedFiles = [] { return QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/photo.png"))}; };
+            in.world.opening.actionGroups = [](const QList<QUrl> &, bool) {
+                return QList<RingApp>{RingApp::actions(DropActionGroup::convert, {}), RingApp::actions(DropActionGroup::tools, {})};
+            };
+            in.interactions.fans.actionChips = [](DropActionGroup g, const QList<QUrl> &) {
+                QList<WindowChip> chips;
+                for (int i = 0; i < 12; ++i) {
+                    const QString name = QStringLiteral("%1 %2").arg(g == DropActionGroup::convert ? "to" : "do").arg(i);
+                    chips << WindowChip(WindowChip::Action{name, name, {}});
+                }
+                return chips;
+            };
+        });
+        f.leftDown = true;
+        c.openSticky();
+        QCOMPARE(c.state().filling.apps.size(), 6);
+        QVERIFY(c.state().filling.apps[group].actionGroup());
+
+        // Out from the centre onto the group's icon: it fans out, its first action in its own direction.
+        for (double d = f.layout().holeRadius() + 2; d <= f.layout().radius; d += 4)
+            f.moveTo(f.towards(group, d));
+        QCOMPARE(c.state().selecting.expandedApp, group);
+        const QList<WindowChip> &chips = c.view()->chips();
+        QCOMPARE(chips.size(), 12);
+        QVERIFY(std::abs(ChipHitTest::wrapAngle(chips[0].angle - f.layout().angle(group))) < 1e-6);
+
+        // The end of the fan on the neighbour's side, and a straight line to it that passes within resting
+        // distance of the neighbour's icon.
+        const double towardsNeighbour = ChipHitTest::wrapAngle(f.layout().angle(neighbour) - f.layout().angle(group));
+        int far = 0;
+        for (int i = 1; i < chips.size(); ++i)
+            if (ChipHitTest::wrapAngle(chips[i].angle - chips[0].angle) * towardsNeighbour
+                > ChipHitTest::wrapAngle(chips[far].angle - chips[0].angle) * towardsNeighbour)
+                far = i;
+        const geo::Point start = f.mouse, end = c.panel()->frame().origin + chips[far].frame.center();
+        const geo::Point icon = f.towards(neighbour, f.layout().radius);
+        const geo::Point along = (end - start) * (1 / end.distance(start));
+        const double pass = std::abs((icon.x - start.x) * along.y - (icon.y - start.y) * along.x);
+        QVERIFY2(pass < 0.55 * f.layout().iconSize, qPrintable(QString::number(pass)));
+
+        // One point per tick, well below the speed at which the pointer counts as coming to rest.
+        const int steps = int(std::ceil(end.distance(start)));
+        for (int k = 1; k <= steps; ++k) {
+            f.moveTo(start + (end - start) * (double(k) / steps));
+            QCOMPARE(c.state().selecting.expandedApp, group);
+            if (const auto selection = f.selection())
+                QCOMPARE(selection->app, group);
+        }
+        QCOMPARE(f.selection(), RingSelection::window(group, far));
     }
 
     void stillTickKeepsTheHeadingDecaying()

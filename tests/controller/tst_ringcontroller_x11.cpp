@@ -1,5 +1,6 @@
 // The ring on a real X server under openbox, with the real services: two small client apps (one with three
 // windows), the user's pointer and keys sent with XTest from another connection.
+#include "busyloops.h"
 #include "temphome.h"
 #include "testapps.h"
 #include "testrunner.h"
@@ -13,6 +14,7 @@
 #include "platform/windowserver.h"
 #include "platform/workspace.h"
 #include "ring/settings.h"
+#include "ringview/ringpanel.h"
 #include "ringview/ringview.h"
 
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <xcb/xproto.h>
 
@@ -125,6 +128,33 @@ private slots:
         const auto frame = server.frame(*server.activeWindow());
         QVERIFY(frame);
         QTRY_VERIFY_WITH_TIMEOUT(frame->contains(*platform::service<platform::Screens>().pointer()), 3000);
+    }
+
+    // Beside busy loops on every core, as on a machine that compiles: each opening puts the panel on the
+    // screen and holds the keyboard until Escape, which takes the panel off and frees the keyboard; the stall
+    // guard, which judges the main thread on its own time, never takes a ring off. Each step waits for its
+    // condition, with a generous bound only.
+    void underLoadEscapeClosesAndTheNextOpeningMaps()
+    {
+        BusyLoops busy(6 * std::max(1, QThread::idealThreadCount()));
+        int forced = 0;
+        const QMetaObject::Connection counting = connect(m_ring->panel(), &RingPanel::forcedClose, this, [&] { ++forced; });
+        const auto panel = xcb_window_t(m_ring->panel()->winId());
+        for (int i = 0; i < 8; ++i) {
+            moveTo({960 + 40.0 * (i % 3), 540});
+            m_ring->openSticky();
+            QTRY_VERIFY_WITH_TIMEOUT(m_user.isViewable(panel), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_user.canGrabKeyboard(), 10000);
+            // Up as a person sees it: without a compositor, the whole screen behind the ring is in.
+            QTRY_VERIFY_WITH_TIMEOUT(m_ring->panel()->mask().isEmpty(), 10000);
+            QCOMPARE(m_ring->state().mode, RingMode::sticky);
+            m_user.type(m_user.keycode(0xff1b)); // XK_Escape
+            QTRY_VERIFY_WITH_TIMEOUT(!m_user.isViewable(panel), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_ring->state().mode, RingMode::hidden, 10000);
+            QVERIFY(m_user.canGrabKeyboard());
+        }
+        disconnect(counting);
+        QCOMPARE(forced, 0);
     }
 
     // Escape closes the sticky ring; afterwards nothing is held: another client can grab the keyboard.

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -20,6 +21,8 @@ using Kind = Selection::Step::Kind;
 struct Scene {
     ControllerState state;
     QList<geo::Rect> chips; // view frames; the chip under a point is the first frame grown by the reach that holds it
+    std::pair<double, double> arc{0, 0}; // the directions the chips' fan covers, counter-clockwise from first to second
+    double fanEdge = 0;                  // how far out from the centre the fan reaches
 
     Scene()
     {
@@ -48,6 +51,12 @@ struct Scene {
             return std::nullopt;
         };
         c.frames = [frames = chips] { return frames; };
+        c.withinFan = [arc = arc, edge = fanEdge](geo::Point p) {
+            const double a = std::atan2(p.y - center.y, p.x - center.x);
+            const double turn = 2 * std::numbers::pi;
+            return p.distance(center) <= edge
+                   && std::fmod(a - arc.first + 2 * turn, turn) <= std::fmod(arc.second - arc.first + 2 * turn, turn);
+        };
         return c;
     }
     // Slot 2 fanned out: one chip 120 pt beyond its icon; the aiming apex at the icon.
@@ -58,6 +67,36 @@ struct Scene {
         chips = {geo::Rect::centered(chip, {40, 40})};
         state.motion.aimOrigin = towards(2, layout().radius);
     }
+    // Slots 4 and 5 are the two drop-action groups (or two apps); slot 5 has fanned out its actions in a wide
+    // arc across slot 4's direction, one chip far out beyond slot 4, where the pointer is not yet.
+    void fanOutSlot5(bool groups)
+    {
+        for (int i = 0; i < 6; ++i) {
+            RingApp app;
+            app.name = QStringLiteral("App%1").arg(i);
+            state.filling.apps.append(app);
+        }
+        if (groups) {
+            state.filling.apps[4] = RingApp::actions(DropActionGroup::convert, {});
+            state.filling.apps[5] = RingApp::actions(DropActionGroup::tools, {});
+        }
+        state.selecting.expandedApp = 5;
+        const double a5 = layout().angle(5), a4 = layout().angle(4);
+        arc = {a5 - 0.6, a4 + 0.8};
+        fanEdge = layout().radius + 140;
+        chips = {geo::Rect::centered(towards(4, layout().radius + 110) + geo::Point(-60, 0), {40, 40})};
+        state.motion.aimOrigin = towards(5, layout().radius);
+    }
+    // The pointer at slot 4's icon, arriving with `heading` per tick (view points) just now.
+    void arriving(geo::Point heading)
+    {
+        const geo::Point p = towards(4, layout().radius);
+        state.motion.lastPoint = p - heading;
+        state.motion.heading = heading;
+        state.motion.lastMovedAt = now - 0.01;
+    }
+    // A unit vector from the centre towards slot 4.
+    geo::Point outwardAt4() const { return (towards(4, 1) - center); }
 };
 
 struct Row {
@@ -133,6 +172,47 @@ private slots:
                        s.state.motion.lastMovedAt = now - 1;
                    },
                    [](const Scene &s) { return s.towards(2, s.layout().outerRadius()); }, Kind::fanOut, 2};
+
+        // A drop-action group's fan reaches across the neighbouring group's slot: moving out within it, however
+        // slowly, keeps the group; coming to rest there, turning back to the centre, or an app's fan gives the
+        // ring back its rules (the neighbour's icon takes over).
+        const auto iconOf4 = [](const Scene &s) { return s.towards(4, s.layout().radius); };
+        QTest::newRow("a group's fan: moving out slowly over the other group's icon keeps it")
+            << Row{[](Scene &s) { s.fanOutSlot5(true); s.arriving(s.outwardAt4()); }, iconOf4, Kind::aimSlot, 5};
+        QTest::newRow("a group's fan: sideways and out over it keeps it")
+            << Row{[](Scene &s) {
+                       s.fanOutSlot5(true);
+                       const geo::Point out = s.outwardAt4();
+                       s.arriving(out * 0.5 + geo::Point(-out.y, out.x));
+                   },
+                   iconOf4, Kind::aimSlot, 5};
+        QTest::newRow("a group's fan: back towards the centre over it, the other group")
+            << Row{[](Scene &s) { s.fanOutSlot5(true); s.arriving(s.outwardAt4() * -1); }, iconOf4, Kind::fanOut, 4};
+        QTest::newRow("a group's fan: resting on it, the other group")
+            << Row{[](Scene &s) {
+                       s.fanOutSlot5(true);
+                       s.arriving(s.outwardAt4());
+                       s.state.motion.lastPoint = s.towards(4, s.layout().radius);
+                       s.state.motion.lastMovedAt = now - 1;
+                   },
+                   iconOf4, Kind::fanOut, 4};
+        QTest::newRow("a group's fan: outside its arc, the ring's rules")
+            << Row{[](Scene &s) {
+                       s.fanOutSlot5(true);
+                       s.arc = {s.layout().angle(5) - 0.6, s.layout().angle(5) + 0.3};
+                       s.arriving(s.outwardAt4());
+                   },
+                   iconOf4, Kind::fanOut, 4};
+        QTest::newRow("a group's fan: out past its chips, the ring's rules")
+            << Row{[](Scene &s) {
+                       s.fanOutSlot5(true);
+                       s.state.motion.lastPoint = s.towards(4, s.layout().radius + 199);
+                       s.state.motion.heading = s.outwardAt4();
+                       s.state.motion.lastMovedAt = now - 0.01;
+                   },
+                   [](const Scene &s) { return s.towards(4, s.layout().radius + 200); }, Kind::nothing};
+        QTest::newRow("an app's fan: slowing on the neighbour's icon, the neighbour")
+            << Row{[](Scene &s) { s.fanOutSlot5(false); s.arriving(s.outwardAt4()); }, iconOf4, Kind::fanOut, 4};
 
         // Then the ring: its icon band fans out, nearer the hole the slot alone, beyond the reach nothing.
         QTest::newRow("the icon band fans out") << Row{{}, icon(4), Kind::fanOut, 4};

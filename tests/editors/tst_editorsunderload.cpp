@@ -1,6 +1,7 @@
 // The film editors opened again and again beside busy loops that take every core, as on a laptop that
 // compiles: every window shows its first frame, and until it does it says it is loading with Save off.
 // Nothing here is timed: each step waits for its condition, however long the busy machine takes.
+#include "busyloops.h"
 #include "editorfixtures.h"
 #include "editors/cropeditor.h"
 #include "editors/snapshoteditor.h"
@@ -27,30 +28,6 @@
 using namespace editorfixtures;
 
 namespace {
-
-// Loops that keep the cores busy for as long as they live.
-class BusyLoops final {
-public:
-    explicit BusyLoops(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this] {
-                volatile unsigned long spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    spin = spin + 1;
-            });
-    }
-    ~BusyLoops()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
 
 // An editor as the child makes it, and the primary button that saves it.
 struct Opened {

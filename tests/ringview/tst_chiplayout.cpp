@@ -195,33 +195,6 @@ private slots:
             QVERIFY(s.chips[i].frame.minY() < s.chips[i - 1].frame.minY());
     }
 
-    // Action chips wear numbers: in order they run along the fan as a page reads, from the upper end of an
-    // upright fan and from the left end of a lying one, whichever side of the ring the group's slot is on.
-    void actionsReadInOrder_data()
-    {
-        QTest::addColumn<int>("slot");
-        for (int slot = 0; slot < 8; ++slot)
-            QTest::addRow("slot %d", slot) << slot;
-    }
-    void actionsReadInOrder()
-    {
-        QFETCH(int, slot);
-        RingViewState s = ring();
-        QList<WindowChip> actions;
-        for (int i = 0; i < 7; ++i)
-            actions.append(WindowChip(WindowChip::Action{QStringLiteral("a%1").arg(i), QStringLiteral("A%1").arg(i), {}}));
-        ChipLayout::show(s, actions, slot, true);
-        QCOMPARE(s.activeLayout, WindowLayout::arc);
-        const double step = s.chips[1].angle - s.chips[0].angle;
-        for (int i = 1; i < 7; ++i)
-            QVERIFY((s.chips[i].angle - s.chips[i - 1].angle) * step > 0); // one way along the arc, no zigzag
-        const geo::Point first = s.chips.first().frame.center(), last = s.chips.last().frame.center();
-        if (std::abs(last.y - first.y) > std::abs(last.x - first.x))
-            QVERIFY(first.y > last.y);
-        else
-            QVERIFY(first.x < last.x);
-    }
-
     // Which column candidate wins for an app at the top, right and bottom of the ring, in the open and
     // against the screen's right edge. Row 0's frame is checked.
     void columnCandidates_data()

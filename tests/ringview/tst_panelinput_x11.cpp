@@ -167,6 +167,16 @@ private slots:
         const QPoint at = m_user.position(app);
         const geo::Rect stripe(at.x(), 1080 - (at.y() + 30), 12, 20);
         QTRY_VERIFY(capture.capture(stripe).value_or(QImage()).pixelColor(5, 5) == QColor(0xff2020));
+        // For later, on a connection of its own: the same pixels, handed over on this thread.
+        std::optional<QImage> later;
+        QObject receiver;
+        capture.captureLater(stripe, &receiver, [&](std::optional<QImage> picture) {
+            QVERIFY(QThread::currentThread() == receiver.thread());
+            later = picture.value_or(QImage());
+        });
+        QTRY_VERIFY(later);
+        QCOMPARE(later->size(), QSize(12, 20));
+        QCOMPARE(later->pixelColor(5, 5), QColor(0xff2020));
         const auto part = capture.capture(geo::Rect(1900, 1060, 100, 100));
         QVERIFY(part);
         QCOMPARE(part->size(), QSize(20, 20));

@@ -100,7 +100,8 @@ private slots:
         QTRY_COMPARE(m_capture->captured.size(), 2);
         QVERIFY(m_capture->captured.first().width() < 300);
         QCOMPARE(m_capture->captured.last(), screen.frame);
-        QVERIFY(panel.mask().isEmpty());
+        // The whole screen arrives later, off the main thread.
+        QTRY_VERIFY(panel.mask().isEmpty());
         QImage shot(panel.size(), QImage::Format_ARGB32_Premultiplied);
         shot.fill(Qt::transparent);
         panel.stage()->render(&shot);
@@ -186,6 +187,8 @@ private slots:
         QVERIFY(panel.ignoresMouseEvents());
         QVERIFY(panel.ringView()->suspended());
         QCOMPARE(panel.stage()->blurAlpha(), 0.0);
+        // Off the screen at once; the toolkit still counts the window shown until the delay is over.
+        QVERIFY(m_grab->takenOff.contains(panel.winId()));
         QVERIFY(panel.isVisible());
         QVERIFY(panel.isHiding());
         QCOMPARE(timer->lastDelay, 50);
@@ -193,9 +196,11 @@ private slots:
         QCOMPARE(timer->starts, 2);
         QVERIFY(timer->isActive());
 
-        // Reopened within the delay: the pending hide is cancelled and the view draws again.
+        // Reopened within the delay: the pending hide is cancelled, the window is back on the screen and the
+        // view draws again.
         panel.orderFrontRegardless();
         QVERIFY(!panel.isHiding());
+        QVERIFY(!m_grab->takenOff.contains(panel.winId()));
         QVERIFY(!panel.ringView()->suspended());
         timer->fire();
         QVERIFY(panel.isVisible());
@@ -251,6 +256,11 @@ private slots:
         QCOMPARE(closed, 1);
         QVERIFY(panel.isHiding());
         QVERIFY(!m_grab->held);
+        // Opened again before the toolkit's hide: the window the watchdog took off is put back on the screen.
+        QVERIFY(m_grab->takenOff.contains(panel.winId()));
+        panel.orderFrontRegardless();
+        QVERIFY(!m_grab->takenOff.contains(panel.winId()));
+        QVERIFY(panel.makeKey());
     }
 
     // Any button on a shield is a click; no platform means no shield.

@@ -67,6 +67,7 @@ bool X11FileDrag::open()
     m_selection = intern(c, "XdndSelection");
     m_uriList = intern(c, "text/uri-list");
     m_typeList = intern(c, "XdndTypeList");
+    m_aware = intern(c, "XdndAware");
     m_property = intern(c, "ONDREL_DRAGGED_FILES");
     m_incr = intern(c, "INCR");
     return true;
@@ -177,6 +178,21 @@ void X11FileDrag::readEvents()
     }
 }
 
+xcb_window_t X11FileDrag::dropTargetUnder(xcb_window_t child)
+{
+    // The target is the outermost window under the pointer that takes drops (XdndAware), as a source finds
+    // it: a window manager's frame does not, the client window inside it does.
+    for (int depth = 0; child != XCB_WINDOW_NONE && depth < 16; ++depth) {
+        Reply<xcb_get_property_reply_t> aware(
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, child, m_aware, XCB_ATOM_ATOM, 0, 1), nullptr));
+        if (aware && aware->type == XCB_ATOM_ATOM && aware->format == 32 && xcb_get_property_value_length(aware.get()) >= 4)
+            return child;
+        Reply<xcb_query_pointer_reply_t> under(xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, child), nullptr));
+        child = under ? under->child : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    return m_root;
+}
+
 QList<QUrl> X11FileDrag::draggedFiles()
 {
     if (!open())
@@ -186,7 +202,9 @@ QList<QUrl> X11FileDrag::draggedFiles()
         return {};
     bool answered = false;
     std::optional<QByteArray> answer;
-    const xcb_window_t window = convert(m_root, [&](std::optional<QByteArray> a) {
+    // Asked from the window the drag is over now (none of ours yet: the ring is not up), which is the only
+    // one some sources answer.
+    const xcb_window_t window = convert(dropTargetUnder(pointer->child), [&](std::optional<QByteArray> a) {
         answered = true;
         answer = std::move(a);
     });

@@ -18,11 +18,16 @@ namespace platform::x11 {
 // so Qt's connection and its event reader are left alone. Each conversion is received by a window made for
 // it alone, so an answer that comes late, after its request gave up, can never pass for the answer to a
 // later one. A request for a drag over one of our windows is made from a child of that window: drag sources
-// (Qt's among them) answer only the window their drag is over. draggedFiles() waits for the answer at most answerLimitMs; requestDragged() does not wait at
-// all: the answer is read when the connection has something to read, or given up after asyncLimitMs.
+// (Qt's among them) answer only the window their drag is over, and so does a request for a drag over another
+// program's window, made from a child of that window. draggedFiles() waits for the answer at most
+// answerLimitMs; requestDragged() does not wait at all: the answer is read when the connection has something
+// to read, or given up after asyncLimitMs.
 class X11FileDrag final : public FileDrag {
 public:
-    static constexpr int answerLimitMs = 150;
+    // Waited only while a drag is under way (the left button down, a live owner): a ring opened then shows
+    // the drop actions from its first frame when the owner answers within it, which a busy machine's
+    // owner does in a few hundred milliseconds.
+    static constexpr int answerLimitMs = 500;
     static constexpr int asyncLimitMs = 1000;
     // The longest answer read, in bytes: a list longer than that (well past 100,000 paths) is refused whole
     // rather than cut at some path.
@@ -55,6 +60,9 @@ private:
     bool open();
     // The drag's owner when it has one that still exists.
     bool hasLiveOwner();
+    // The window taking drops under the pointer, from `child` of the root window under it down; the root
+    // window when there is none.
+    xcb_window_t dropTargetUnder(xcb_window_t child);
     // Asks the owner for the list, into a new window under `parent`; `received` gets the answer (or none)
     // exactly once.
     xcb_window_t convert(xcb_window_t parent, Received received);
@@ -68,6 +76,7 @@ private:
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_uriList = XCB_ATOM_NONE;
     xcb_atom_t m_typeList = XCB_ATOM_NONE;
+    xcb_atom_t m_aware = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     std::vector<Request> m_requests;

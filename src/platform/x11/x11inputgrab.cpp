@@ -3,9 +3,70 @@
 #include "platform/x11/logging.h"
 #include "platform/x11/x11connection.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace platform::x11 {
+
+namespace {
+
+bool isViewable(xcb_connection_t *c, xcb_window_t window)
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The first line of a file of ours in /proc, into `text`, with plain system calls (the watchdog asks).
+bool readProc(const char *path, char *text, size_t size)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::read(fd, text, size - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    text[n] = '\0';
+    if (char *end = std::strchr(text, '\n'))
+        *end = '\0';
+    return true;
+}
+
+// What thread `tid` of this process is doing, for the stall's log line: its scheduler state (R running or
+// ready, S sleeping, D waiting on a device) and the system call it is in ("running" when none).
+void describeThread(qint64 tid, char *out, size_t size)
+{
+    char path[64], stat[512], call[128];
+    std::snprintf(path, sizeof path, "/proc/self/task/%lld/stat", static_cast<long long>(tid));
+    const char *state = "?";
+    char letter[2] = {};
+    if (readProc(path, stat, sizeof stat)) {
+        // "pid (name) S ...": the name may hold anything, so the state follows its last parenthesis.
+        if (const char *close = std::strrchr(stat, ')'); close && close[1] == ' ' && close[2]) {
+            letter[0] = close[2];
+            state = letter;
+        }
+    }
+    std::snprintf(path, sizeof path, "/proc/self/task/%lld/syscall", static_cast<long long>(tid));
+    // The system call's number (or "running"), cut short: its arguments are of no use here.
+    char inCall[16] = "?";
+    if (readProc(path, call, sizeof call)) {
+        if (char *space = std::strchr(call, ' '))
+            *space = '\0';
+        std::snprintf(inCall, sizeof inCall, "%.15s", call);
+    }
+    std::snprintf(out, size, "state %s, system call %s", state, inCall);
+}
+
+} // namespace
 
 X11InputGrab::X11InputGrab(std::chrono::milliseconds stallLimit) : m_stallLimit(stallLimit) {}
 
@@ -52,8 +113,12 @@ bool X11InputGrab::grab(quintptr window)
     const bool keyboardHeld = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
     const bool pointerHeld = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
     if (!keyboardHeld || !pointerHeld) {
-        qCWarning(lcX11) << "keyboard and pointer not grabbed; another program holds"
-                         << (keyboardHeld ? "the pointer" : "the keyboard");
+        const quint8 status = !keyboardHeld ? (keyboard ? keyboard->status : 0) : (pointer ? pointer->status : 0);
+        if (status == XCB_GRAB_STATUS_NOT_VIEWABLE)
+            qCWarning(lcX11) << "keyboard and pointer not grabbed: the ring's window is not on the screen";
+        else
+            qCWarning(lcX11) << "keyboard and pointer not grabbed; another program holds"
+                             << (keyboardHeld ? "the pointer" : "the keyboard") << "(status" << status << ")";
         if (keyboardHeld)
             xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         if (pointerHeld)
@@ -69,11 +134,15 @@ bool X11InputGrab::grab(quintptr window)
     // Without a connection of its own the watchdog cannot act; the grab is still worth having.
     if (openOwnConnection()) {
         m_clock.watchThisThread();
+        if (!m_helpersCounted) {
+            m_helpersCounted = true;
+            countDisplayHelpers(c);
+        }
         {
             std::lock_guard lock(m_mutex);
             m_window = w;
+            m_mainTid = StallClock::thisThread();
             m_armed = true;
-            ++m_generation;
         }
         if (!m_thread.joinable())
             m_thread = std::thread([this] { watch(); });
@@ -111,6 +180,38 @@ void X11InputGrab::mapAndAsk(quintptr window)
     m_asked = true;
 }
 
+void X11InputGrab::takeOff(quintptr window)
+{
+    Connection *connection = Connection::get();
+    if (!connection || !window)
+        return;
+    // On Qt's connection, so that a later map of ours is ordered after it; Qt learns of it from the unmap
+    // event and hides the window itself later.
+    xcb_unmap_window(connection->xcb(), xcb_window_t(window));
+    xcb_flush(connection->xcb());
+}
+
+void X11InputGrab::countDisplayHelpers(xcb_connection_t *c)
+{
+    // The server at the other end of a local socket: its run-queue delays are readable in /proc.
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(xcb_get_file_descriptor(c), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0)
+        m_clock.waitsOn(peer.pid, peer.pid);
+    else
+        qCDebug(lcX11) << "the X server is not a process of this machine; its delays count as the main thread's";
+    // A reply reaches a thread waiting for it through whichever thread reads the socket, mostly Qt's reader.
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QXcbEventQueue") {
+            m_clock.waitsOn(0, task.toLongLong());
+            return;
+        }
+    }
+    qCDebug(lcX11) << "no X event reader thread found; its delays count as the main thread's";
+}
+
 void X11InputGrab::disarm()
 {
     std::lock_guard lock(m_mutex);
@@ -139,6 +240,12 @@ void X11InputGrab::release()
 void X11InputGrab::tick()
 {
     m_clock.tick();
+}
+
+void X11InputGrab::waitsOn(qint64 thread)
+{
+    if (!m_clock.waitsOn(0, thread))
+        qCWarning(lcX11) << "the stall guard counts no more threads; thread" << thread << "is not among them";
 }
 
 void X11InputGrab::cover(quintptr window)
@@ -170,27 +277,34 @@ void X11InputGrab::watch()
         m_armed = false;
         QList<xcb_window_t> windows = m_covering;
         windows.prepend(m_window);
-        const std::uint64_t generation = m_generation;
+        const xcb_window_t grabWindow = m_window;
+        describeThread(m_mainTid, m_stalledIn, sizeof m_stalledIn);
         lock.unlock();
         for (xcb_window_t w : windows)
             xcb_unmap_window(m_own, w);
-        xcb_flush(m_own);
+        // Waited for, so that by the time the main thread hears of it the server has taken the windows off: a
+        // window it then finds on the screen was put back since.
+        Reply<xcb_get_input_focus_reply_t> done(xcb_get_input_focus_reply(m_own, xcb_get_input_focus(m_own), nullptr));
         // Posted as an event, so it runs once the main thread takes events again.
-        QMetaObject::invokeMethod(&m_mainThread, [this, generation] { stalled(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_mainThread, [this, grabWindow] { stalled(grabWindow); }, Qt::QueuedConnection);
         lock.lock();
     }
 }
 
-void X11InputGrab::stalled(std::uint64_t generation)
+void X11InputGrab::stalled(xcb_window_t window)
 {
+    // A ring opened again since the watchdog acted has put its window back and holds the devices anew.
+    Connection *connection = Connection::get();
+    if (connection && isViewable(connection->xcb(), window))
+        return;
+    char doing[sizeof m_stalledIn];
     {
-        // A ring opened again since the watchdog acted holds a new grab that must stay.
         std::lock_guard lock(m_mutex);
-        if (generation != m_generation || m_armed)
-            return;
+        std::memcpy(doing, m_stalledIn, sizeof doing);
     }
     qCWarning(lcX11) << "the main thread stalled for" << m_stallLimit.count()
-                     << "ms while holding the keyboard and pointer; its windows were taken off the screen";
+                     << "ms of its own time while holding the keyboard and pointer (" << doing
+                     << "); its windows were taken off the screen";
     // The server has already ended the grab with its window; release() makes our state agree.
     release();
     if (onStall)

@@ -1,11 +1,13 @@
 #include "ringview/canvas/paintthread.h"
 
+#include "platform/stallclock.h"
 #include "ringview/logging.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,6 +24,7 @@ struct Loop {
     std::deque<std::function<void()>> jobs; // guarded by mutex
     bool running = false;                   // the loop holds a pool thread; guarded by mutex
     bool quit = false;                      // guarded by mutex
+    std::atomic<qint64> tid{0};             // the serving thread's number; 0 before it first served
 };
 
 Loop &loop()
@@ -33,6 +36,7 @@ Loop &loop()
 void serve()
 {
     Loop &l = loop();
+    l.tid = platform::StallClock::thisThread();
     std::unique_lock lock(l.mutex);
     while (true) {
         l.wake.wait(lock, [&] { return l.quit || !l.jobs.empty(); });
@@ -45,6 +49,7 @@ void serve()
         lock.lock();
     }
     l.running = false;
+    l.tid = 0;
 }
 
 void stop()
@@ -102,6 +107,12 @@ void run(const std::function<void()> &paint)
     });
     l.wake.notify_all();
     finished.wait(lock, [&] { return done; });
+}
+
+std::optional<qint64> threadId()
+{
+    const qint64 tid = loop().tid;
+    return tid ? std::optional(tid) : std::nullopt;
 }
 
 } // namespace PaintThread

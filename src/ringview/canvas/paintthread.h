@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
+#include <optional>
 
 // The one thread of Qt's global pool that draws the ring's pictures, kept for the life of the application.
 // A thread of that pool has its fills drawn by itself (the raster engine hands a larger fill to the pool's
@@ -14,5 +17,8 @@ namespace PaintThread {
 // pool thread already, when there is no application (the thread leaves the pool when the application ends)
 // or when the pool cannot start the thread now.
 void run(const std::function<void()> &paint);
+
+// The paint thread's number (its kernel thread id) once it has started; the main thread waits on it.
+std::optional<qint64> threadId();
 
 } // namespace PaintThread

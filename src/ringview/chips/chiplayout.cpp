@@ -41,19 +41,6 @@ Column columnOf(const RingViewState &s)
     return hasThumbnailChips(s) ? Column{280, 48} : Column{240, 28};
 }
 
-// Action chips wear their numbers, which the user reads as a sequence: they run along the fan the way a
-// page reads, from the end that is higher when the fan stands upright (its ends further apart up and down
-// than across), else from the end on the left. `angles` run counter-clockwise to clockwise; true when the
-// clockwise end comes first. Other chips in order keep the counter-clockwise start.
-bool readsBackwards(Case first, const QList<double> &angles, double radius)
-{
-    if (first != Case::action || angles.size() < 2)
-        return false;
-    const double dx = radius * (std::cos(angles.back()) - std::cos(angles.front()));
-    const double dy = radius * (std::sin(angles.back()) - std::sin(angles.front()));
-    return std::abs(dy) > std::abs(dx) ? dy > 0 : dx < 0;
-}
-
 } // namespace
 
 bool hasThumbnailChips(const RingViewState &s)
@@ -166,11 +153,8 @@ bool placeArc(RingViewState &s, int app)
         const int step = (k + 1) / 2;
         const double centre = base + (k % 2 == 1 ? step : -step) * turnStep;
         QList<double> angles = ChipGeometry::arcAngles(count, centre, radius, item);
-        if (s.chipsInOrder) {
+        if (s.chipsInOrder)
             std::sort(angles.begin(), angles.end(), std::greater<>());
-            if (readsBackwards(first, angles, radius))
-                std::reverse(angles.begin(), angles.end());
-        }
         QList<geo::Rect> frames;
         bool fits = true;
         for (double a : angles) {
