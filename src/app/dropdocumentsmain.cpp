@@ -1,5 +1,5 @@
 #include "app/childstart.h"
-#include "dropchild/helper.h"
+#include "dropchild/dropchild.h"
 #include "dropchild/workers.h"
 #include "platform/libreofficesuite.h"
 #include "platform/registry.h"
@@ -13,6 +13,6 @@ int main(int argc, char **argv)
                           // The office suite converts documents, presentations and spreadsheets.
                           platform::install<platform::OfficeSuite>(std::make_unique<platform::LibreOfficeSuite>());
                           DropWork::serve({&DropWorkers::documents(), &DropWorkers::reading()});
-                          return DropHelper::run(arguments);
+                          return DropChild::run(arguments);
                       });
 }

@@ -1,6 +1,6 @@
 #include "app/childstart.h"
 #include "backends/media/ffmpegengine.h"
-#include "dropchild/helper.h"
+#include "dropchild/dropchild.h"
 #include "dropchild/workers.h"
 #include "platform/registry.h"
 
@@ -12,6 +12,6 @@ int main(int argc, char **argv)
                       [](const QStringList &arguments) {
                           platform::install<Media::Engine>(std::make_unique<FFmpegEngine>());
                           DropWork::serve({&DropWorkers::media()});
-                          return DropHelper::run(arguments);
+                          return DropChild::run(arguments);
                       });
 }

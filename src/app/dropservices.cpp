@@ -54,9 +54,11 @@ DropServices::DropServices(const QString &program, QObject *parent)
     m_windowed = new Windowed(std::move(windowed), m_notes.get(), this);
 
     DropRunner::Services runner;
-    // Each action's own child, which links the back ends of its family alone.
+    // Each action's own child, which links the back ends of its family alone. The runner is given conversions
+    // only; anything else would go to the light child, which refuses it.
     runner.executable = [program](DropAction action) {
-        return program.isEmpty() ? platform::roleExecutable(ChildExecutable::fileName(ChildExecutable::forAction(action))) : program;
+        const ChildExecutable::Kind child = ChildExecutable::forAction(action).value_or(ChildExecutable::Kind::pictures);
+        return program.isEmpty() ? platform::roleExecutable(ChildExecutable::fileName(child)) : program;
     };
     runner.beep = platform::beep;
     runner.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };

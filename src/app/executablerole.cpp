@@ -48,7 +48,11 @@ Executable forInvocation(const Invocation &invocation)
     const std::optional<DropAction> action = DropAction::fromRaw(invocation.path);
     if (executable != Executable::dropAction || !action)
         return executable;
-    switch (ChildExecutable::forAction(*action)) {
+    // An action no drop child runs (an editor, a sharing service) goes to the light child, which refuses it.
+    const std::optional<ChildExecutable::Kind> child = ChildExecutable::forAction(*action);
+    if (!child)
+        return Executable::dropAction;
+    switch (*child) {
     case ChildExecutable::Kind::media:
         return Executable::dropMedia;
     case ChildExecutable::Kind::documents:

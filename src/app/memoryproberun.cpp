@@ -1,7 +1,7 @@
 #include "app/memoryprobe.h"
 
 #include "app/controllerservices.h"
-#include "app/reportfile.h"
+#include "app/probereport.h"
 #include "controller/ringcontroller.h"
 #include "ringview/ringpanel.h"
 #include "platform/memoryusage.h"
@@ -119,7 +119,7 @@ struct Probe {
         for (const QWidget *w : QApplication::topLevelWidgets())
             windows << QString::fromLatin1(w->metaObject()->className()) + (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
         report << QStringLiteral("windows: ") + windows.join(QStringLiteral(", "));
-        const bool written = ReportFile::write(output, report);
+        const bool written = ProbeReport::write(output, report);
         const qint64 hold = platform::Preferences::standard().integer(QString::fromLatin1(Settings::probeHoldKey));
         if (hold > 0)
             pause(int(std::min<qint64>(hold, 3600) * 1000));

@@ -1,7 +1,7 @@
 #include "app/probes.h"
 
 #include "app/logging.h"
-#include "app/reportfile.h"
+#include "app/probereport.h"
 #include "drop/actiontiles.h"
 #include "drop/availability.h"
 #include "platform/accessibility.h"
@@ -255,7 +255,7 @@ int runDesktops(const QString &output, const QStringList &arguments)
             lines << QStringLiteral("didn't land in 4 s");
         lines << displayListing(Desktops::displays(), runningName);
     }
-    return ReportFile::write(output, lines, true) ? 0 : 1;
+    return ProbeReport::write(output, lines, true) ? 0 : 1;
 }
 
 int runAppCommand(qint32 pid, const QString &title, const QString &output)
@@ -300,7 +300,7 @@ int runAppCommand(qint32 pid, const QString &title, const QString &output)
             }
         }
     }
-    return ReportFile::write(output, lines) ? 0 : 1;
+    return ProbeReport::write(output, lines) ? 0 : 1;
 }
 
 QStringList writeTileImages(const QString &folder, const QList<QUrl> &files, const QList<DropAction> &actions, bool *failed)
@@ -367,12 +367,12 @@ int runMenu(const QString &output)
         lines << QString() << QStringLiteral("== ") + app.name + (app.isRunning() ? QString() : QStringLiteral(" (not running)"));
         lines << dumpMenu(DockMenu::build(app, std::nullopt));
     }
-    return ReportFile::write(output, lines) ? 0 : 1;
+    return ProbeReport::write(output, lines) ? 0 : 1;
 }
 
 int runDockBadges(const QString &output)
 {
-    return ReportFile::write(output, badgeReport(WindowSource::isTrusted(), DockBadges::read())) ? 0 : 1;
+    return ProbeReport::write(output, badgeReport(WindowSource::isTrusted(), DockBadges::read())) ? 0 : 1;
 }
 
 int listWindows()

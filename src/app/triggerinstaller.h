@@ -74,7 +74,7 @@ public:
     bool hasButtonTap() const { return bool(m_buttonTap); }
     bool isWatchingButton() const { return bool(m_buttonWatch); }
 
-Q_SIGNALS:
+signals:
     // The shortcut or the button went down / came up: the ring's triggerDown() and triggerUp(), with the
     // input event's time (the display's clock, in milliseconds; 0 when not known).
     void triggerDown(quint32 time);

@@ -37,7 +37,7 @@ public:
     static constexpr int followPollMs = 150; // a launched app is looked for this often
     static constexpr int followPolls = 20;   // and this many times
 
-Q_SIGNALS:
+signals:
     void openApp(const RingApp &app);          // activate a running app, launch one that is not
     void openURL(const QUrl &url);             // a file, folder or the Trash, with its default handler
     void openItem(const RingItem &item);

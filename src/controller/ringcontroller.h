@@ -83,7 +83,7 @@ public:
     // The closures of the inputs left empty (a complete set has none).
     QStringList emptyInputs() const { return m_in.emptyFields(); }
 
-Q_SIGNALS:
+signals:
     // The ring opened held (false), or opened or became sticky (true).
     void opened(bool sticky);
     // A choice was carried out.

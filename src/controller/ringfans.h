@@ -42,7 +42,7 @@ public:
     // The ring closed: loads not yet run are dropped.
     void stop();
 
-Q_SIGNALS:
+signals:
     // The pictures of these windows are wanted (urgent: the ring shows them now).
     void thumbnailsWanted(const QList<quint32> &windows, bool urgent);
     // Only these windows still exist: the pictures of every other may go.

@@ -68,7 +68,7 @@ public:
     Walkthrough &walkthrough() { return m_walkthrough; }
     SceneClips &sceneClips() { return m_sceneClips; }
 
-Q_SIGNALS:
+signals:
     // One line of progress or trouble for the person who started the run.
     void said(const QString &line);
     // The run cannot take place (`message`, with what to do in `informative`); finished() follows.

@@ -38,7 +38,7 @@ public:
 
     platform::ScreenRecorder &recorder() const { return *m_recorder; }
 
-Q_SIGNALS:
+signals:
     // What went wrong with the recording, in one line.
     void said(const QString &line);
 

@@ -43,7 +43,7 @@ public:
     const QStringList &notes() const { return m_notes; }
     const QJsonArray &events() const { return m_events; }
 
-Q_SIGNALS:
+signals:
     // A progress line (a note's included), for the person who started the run.
     void said(const QString &line);
 

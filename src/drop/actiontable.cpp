@@ -36,7 +36,7 @@ constexpr std::array<Row, DropAction::count> table{{
      {{D::pictures, 8, W::unlessAlready, "", N::knownType}}},
     {A::imagesToPDF, "imagesToPDF", "Make a PDF", "doc.richtext", "PDF", F::image, G::convert, "Making a PDF…", K::conversion, C::pictures, true, {},
      {{D::pictures, 12}}},
-    {A::imageCompress, "imageCompress", "Compress", "arrow.down.right.and.arrow.up.left", "", F::image, G::tools, "Opening Compress…", K::editor, C::pictures, true, {},
+    {A::imageCompress, "imageCompress", "Compress", "arrow.down.right.and.arrow.up.left", "", F::image, G::tools, "Opening Compress…", K::editor, std::nullopt, true, {},
      {{D::pictures, 9}}},
     {A::withoutLocation, "withoutLocation", "Remove location", "location.slash", "", F::image, G::tools, "Removing the location…", K::conversion, C::pictures, true, {},
      {{D::pictures, 10}}},
@@ -68,7 +68,7 @@ constexpr std::array<Row, DropAction::count> table{{
      {{D::foreignFilms, 5, W::unlessAlready}, {D::films, 7, W::unlessAlready}}},
     {A::toWMV, "toWMV", "To WMV", "film", "WMV", F::video, G::convert, "Converting…", K::conversion, C::media, true, {Y::extension, "wmv"},
      {{D::foreignFilms, 6, W::unlessAlready}, {D::films, 8, W::unlessAlready}}},
-    {A::videoSmaller, "videoSmaller", "Compress", "arrow.down.right.and.arrow.up.left", "", F::video, G::tools, "Opening Compress…", K::editor, C::pictures, true, {},
+    {A::videoSmaller, "videoSmaller", "Compress", "arrow.down.right.and.arrow.up.left", "", F::video, G::tools, "Opening Compress…", K::editor, std::nullopt, true, {},
      {{D::films, 10}}},
     {A::removeAudio, "removeAudio", "Remove audio", "speaker.slash", "", F::video, G::tools, "Removing the audio…", K::conversion, C::media, true, {},
      {{D::films, 11}}},
@@ -139,31 +139,31 @@ constexpr std::array<Row, DropAction::count> table{{
      {{D::subtitles, 1, W::unlessAlready}}},
     {A::toVTT, "toVTT", "To WebVTT", "captions.bubble", "VTT", F::subtitles, G::convert, "Converting…", K::conversion, C::documents, true, {Y::extension, "vtt"},
      {{D::subtitles, 2, W::unlessAlready}}},
-    {A::markup, "markup", "Mark up a copy", "pencil.tip.crop.circle", "", F::edit, G::tools, "Opening a copy…", K::editor, C::pictures, true, {},
+    {A::markup, "markup", "Mark up a copy", "pencil.tip.crop.circle", "", F::edit, G::tools, "Opening a copy…", K::editor, std::nullopt, true, {},
      {{D::pictures, 14, W::oneFile}, {D::pdfs, 10, W::oneFile}}},
-    {A::trim, "trim", "Trim", "scissors", "", F::edit, G::tools, "Opening Trim…", K::editor, C::pictures, true, {},
+    {A::trim, "trim", "Trim", "scissors", "", F::edit, G::tools, "Opening Trim…", K::editor, std::nullopt, true, {},
      {{D::films, 13, W::oneFile}, {D::sound, 12, W::oneFile}}},
-    {A::split, "split", "Split", "rectangle.split.3x1", "", F::edit, G::tools, "Opening Split…", K::editor, C::pictures, true, {},
+    {A::split, "split", "Split", "rectangle.split.3x1", "", F::edit, G::tools, "Opening Split…", K::editor, std::nullopt, true, {},
      {{D::films, 14, W::oneFile}}},
-    {A::speed, "speed", "Speed", "hare", "", F::edit, G::tools, "Opening Speed…", K::editor, C::pictures, true, {},
+    {A::speed, "speed", "Speed", "hare", "", F::edit, G::tools, "Opening Speed…", K::editor, std::nullopt, true, {},
      {{D::films, 15, W::oneFile}}},
-    {A::redact, "redact", "Redact", "eye.slash", "", F::edit, G::tools, "Opening Redact…", K::editor, C::pictures, true, {},
+    {A::redact, "redact", "Redact", "eye.slash", "", F::edit, G::tools, "Opening Redact…", K::editor, std::nullopt, true, {},
      {{D::pictures, 15, W::oneFile}}},
-    {A::crop, "crop", "Crop", "crop", "", F::edit, G::tools, "Opening Crop…", K::editor, C::pictures, true, {},
+    {A::crop, "crop", "Crop", "crop", "", F::edit, G::tools, "Opening Crop…", K::editor, std::nullopt, true, {},
      {{D::films, 16, W::oneFile}}},
-    {A::snapshot, "snapshot", "Snapshots", "camera", "", F::edit, G::tools, "Opening Snapshots…", K::editor, C::pictures, true, {},
+    {A::snapshot, "snapshot", "Snapshots", "camera", "", F::edit, G::tools, "Opening Snapshots…", K::editor, std::nullopt, true, {},
      {{D::films, 17, W::oneFile}}},
-    {A::videoRedact, "videoRedact", "Redact", "eye.slash", "", F::edit, G::tools, "Opening Redact…", K::editor, C::pictures, true, {},
+    {A::videoRedact, "videoRedact", "Redact", "eye.slash", "", F::edit, G::tools, "Opening Redact…", K::editor, std::nullopt, true, {},
      {{D::films, 18, W::oneFile}}},
     {A::copyText, "copyText", "Copy the text", "text.viewfinder", "", F::text, G::tools, "Reading the text…", K::conversion, C::documents, true, {},
      {{D::pictures, 13}, {D::pdfs, 9}}},
     {A::zip, "zip", "Zip", "doc.zipper", "", F::archive, G::tools, "Zipping…", K::conversion, C::pictures, true, {},
      {{D::anything, 1}}},
-    {A::airDrop, "airDrop", "AirDrop", "wave.3.up", "", F::airDrop, G::tools, "Opening AirDrop…", K::share, C::pictures, false, {},
+    {A::airDrop, "airDrop", "AirDrop", "wave.3.up", "", F::airDrop, G::tools, "Opening AirDrop…", K::share, std::nullopt, false, {},
      {{D::anything, 2}}},
-    {A::mail, "mail", "Mail", "envelope", "", F::mail, G::tools, "Opening Mail…", K::share, C::pictures, true, {},
+    {A::mail, "mail", "Mail", "envelope", "", F::mail, G::tools, "Opening Mail…", K::share, std::nullopt, true, {},
      {{D::anything, 3, W::always, "", N::mailHandler}}},
-    {A::messages, "messages", "Messages", "message", "", F::messages, G::tools, "Opening Messages…", K::share, C::pictures, false, {},
+    {A::messages, "messages", "Messages", "message", "", F::messages, G::tools, "Opening Messages…", K::share, std::nullopt, false, {},
      {{D::anything, 4}}},
 }};
 
@@ -176,6 +176,16 @@ constexpr bool inCaseOrder()
     return true;
 }
 static_assert(inCaseOrder(), "the action table's rows follow DropAction::Case");
+
+// A drop child runs the conversions, and nothing else.
+constexpr bool childOfConversionsOnly()
+{
+    for (const Row &row : table)
+        if (row.child.has_value() != (row.kind == DropAction::Kind::conversion))
+            return false;
+    return true;
+}
+static_assert(childOfConversionsOnly(), "a conversion's row names its drop child, and no other row names one");
 
 // "Already in this format" has one home, the row: an offer that stands back for files already in the format
 // belongs to a row that says which those are, and a row that says so is offered only where some file is not

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 // Every drop action declared in one row: what the ring shows of it, what kind of work it is, which child runs
@@ -102,9 +103,9 @@ struct Row {
     DropAction::Group group;
     const char *progress; // localised when shown: the sentence while the action runs
     DropAction::Kind kind;
-    // The drop-action child that runs a conversion; editors and sharing actions run in the editor child
-    // ("ondrel-editor"), and the drop child given one refuses it.
-    ChildExecutable::Kind child;
+    // The drop-action child that runs a conversion; none for editors and sharing actions, which run in the
+    // editor child ("ondrel-editor").
+    std::optional<ChildExecutable::Kind> child;
     // Whether this desktop can do it at all: no AirDrop or Messages, and the office suite reads the Pages,
     // Keynote and Numbers formats but cannot write them.
     bool here;

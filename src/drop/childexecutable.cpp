@@ -4,7 +4,7 @@
 
 namespace ChildExecutable {
 
-Kind forAction(DropAction action)
+std::optional<Kind> forAction(DropAction action)
 {
     return ActionTable::row(action).child;
 }

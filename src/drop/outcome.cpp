@@ -121,7 +121,7 @@ bool DropActionOutcome::take(const QString &line)
     return true;
 }
 
-QString DropActionOutcome::helperOutput() const
+QString DropActionOutcome::protocolText() const
 {
     QStringList lines;
     for (const QString &path : saved)

@@ -34,7 +34,7 @@ struct DropActionOutcome {
     bool take(const QString &line);
     // The outcome block: saved lines, failed lines, the why line, skipped lines, then the text and copied lines;
     // no line feed after the last line.
-    QString helperOutput() const;
+    QString protocolText() const;
 };
 
 namespace DropProtocol {

@@ -1,6 +1,7 @@
 #include "dropchild/overrun.h"
 
 #include "dropchild/logging.h"
+#include "drop/childexecutable.h"
 #include "drop/givennames.h"
 #include "drop/naming.h"
 #include "platform/executables.h"
@@ -26,7 +27,7 @@ bool overdue(std::chrono::milliseconds after)
 
 QStringList outcomeLines(const DropActionOutcome &outcome)
 {
-    const QString text = GivenNames::shown(outcome).helperOutput();
+    const QString text = GivenNames::shown(outcome).protocolText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
@@ -60,7 +61,10 @@ QStringList outcomeLines(const DropActionOutcome &outcome)
         again.files.clear();
         for (const QString &rest : std::as_const(state.rest))
             again.files << GivenNames::given(rest);
-        platform::restartSelf(QStringList{QStringLiteral("ondrel-drop")} + ChildFrame::arguments(ChildFrame::dropActionMode, again));
+        // The same executable again, under the name it was started by (its family's child).
+        const QString self = ChildExecutable::fileName(
+            ChildExecutable::forAction(arguments.action).value_or(ChildExecutable::Kind::pictures));
+        platform::restartSelf(QStringList{self} + ChildFrame::arguments(ChildFrame::dropActionMode, again));
         // Could not start again: the files still to come fail too.
         lines.clear();
         for (const QString &rest : std::as_const(state.rest))

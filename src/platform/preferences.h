@@ -77,7 +77,7 @@ public:
     // Normalises a value to the property-list types above; an unsupported value gives an invalid QVariant.
     static QVariant normalized(const QVariant &value);
 
-Q_SIGNALS:
+signals:
     // Emitted in the process that wrote, after the write, with the keys whose value changed.
     void changed(const QStringList &keys);
 

@@ -14,7 +14,7 @@ public:
     // watched (it has ended already, or the system offers no way).
     virtual bool watch(qint32 pid) = 0;
 
-Q_SIGNALS:
+signals:
     // A watched process ended; sent once, on the main thread.
     void ended(qint32 pid);
 };

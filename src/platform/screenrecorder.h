@@ -20,7 +20,7 @@ public:
     // Asks the recording to end and complete its file; finished() follows.
     virtual void stop() = 0;
 
-Q_SIGNALS:
+signals:
     void started();
     void failed(const QString &message);
     void finished();

@@ -169,7 +169,7 @@ public:
     // The system beep.
     virtual void beep() = 0;
 
-Q_SIGNALS:
+signals:
     // The frontmost app changed to `app` (another app's window became active).
     void applicationActivated(const platform::RunningApp &app);
     // `app` stopped being the frontmost app (another app, or no app, took the active window). Sent before
@@ -220,7 +220,7 @@ public:
     // publishes none, or when the property is malformed or claims more than a sane icon.
     virtual QList<QImage> icons(quint32 window) const = 0;
 
-Q_SIGNALS:
+signals:
     // _NET_ACTIVE_WINDOW changed on the root window.
     void activeWindowChanged();
 };

@@ -31,7 +31,7 @@ public:
     // The platform window, for tests.
     platform::InputShield *window() const { return m_window.get(); }
 
-Q_SIGNALS:
+signals:
     // A button was pressed on the shield.
     void clicked();
 

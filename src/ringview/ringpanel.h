@@ -66,7 +66,7 @@ public:
     // Whether the last configure found a compositor (the panel is see-through) or painted the capture.
     bool isTranslucent() const { return m_translucent; }
 
-Q_SIGNALS:
+signals:
     // The ring was closed for the owner: the main thread stalled and the watchdog took the panel off the
     // screen. The owner closes the ring as it does for Esc.
     void forcedClose();

@@ -149,7 +149,7 @@ public:
         m_marked = {};
     }
 
-Q_SIGNALS:
+signals:
     // The view's input, as it comes.
     void pressed();        // left press
     void released();       // left release

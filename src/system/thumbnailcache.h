@@ -102,7 +102,7 @@ public:
     QList<quint32> decodedWindows() const { return m_decodedOrder; }
     bool hasSmallImage(quint32 window) const { return m_small.contains(window); }
 
-Q_SIGNALS:
+signals:
     // A new picture was stored (main thread); image() already returns it.
     void updated();
 

@@ -1,7 +1,7 @@
 // The probes' report formats and the failed write that ends with status 1; the tile pictures of the drop
 // actions written for a few kinds of drop.
 #include "app/probes.h"
-#include "app/reportfile.h"
+#include "app/probereport.h"
 #include "drop/actiontiles.h"
 #include "drop/availability.h"
 
@@ -105,12 +105,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("r.txt"));
-        QVERIFY(ReportFile::write(path, {"a", "b"}));
+        QVERIFY(ProbeReport::write(path, {"a", "b"}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("a\nb"));
-        QVERIFY(ReportFile::write(path, {"a"}, true));
-        QVERIFY(!ReportFile::write(dir.filePath(QStringLiteral("missing/r.txt")), {"a"}));
+        QVERIFY(ProbeReport::write(path, {"a"}, true));
+        QVERIFY(!ProbeReport::write(dir.filePath(QStringLiteral("missing/r.txt")), {"a"}));
     }
 
     void tileImagesPerKindOfDrop_data()

@@ -200,8 +200,8 @@ private slots:
             for (const DropWork::Family *family : families)
                 if (family->runs(action))
                     runBy << family->child();
-            const QList<ChildExecutable::Kind> expected = action.isWindowed() ? QList<ChildExecutable::Kind>{}
-                                                                               : QList<ChildExecutable::Kind>{row.child};
+            const QList<ChildExecutable::Kind> expected = row.child ? QList<ChildExecutable::Kind>{*row.child}
+                                                                    : QList<ChildExecutable::Kind>{};
             QVERIFY2(runBy == expected, qPrintable(action.rawValue()));
             QCOMPARE(ChildExecutable::forAction(action), row.child);
         }

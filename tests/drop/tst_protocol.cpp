@@ -2,7 +2,7 @@
 #include "drop/childframe.h"
 #include "drop/dropaction.h"
 #include "drop/resultwords.h"
-#include "dropchild/helper.h"
+#include "dropchild/dropchild.h"
 #include "drop/outcome.h"
 #include "drop/reportfile.h"
 #include "testrunner.h"
@@ -75,7 +75,7 @@ private slots:
     void progressPrintsChangesOnly()
     {
         QStringList lines;
-        DropHelper::ProgressPrinter print([&](const QString &line) { lines << line; });
+        DropChild::ProgressPrinter print([&](const QString &line) { lines << line; });
         for (double f : {0.004, 0.009, -3.0, 0.5, 0.5, 0.999, 7.0, std::numeric_limits<double>::quiet_NaN(),
                          std::numeric_limits<double>::infinity()})
             print(f);
@@ -92,7 +92,7 @@ private slots:
             QStringLiteral("saved\t\nprogress\t40\nproblem\tx\ncopied\tyes\n\tsaved\t/c\n\n"));
         QCOMPARE(ignored, Outcome());
         QCOMPARE(read(QString()), Outcome());
-        QCOMPARE(Outcome().helperOutput(), QString());
+        QCOMPARE(Outcome().protocolText(), QString());
     }
 
     // Any path or text survives the trip, and no value can forge a line of its own.
@@ -125,7 +125,7 @@ private slots:
         // The reason of a failure travels with it, escaped as the paths are.
         if (!failed.isEmpty())
             outcome.why = QStringLiteral("cannot decode: ") + failed.first();
-        const QString printed = outcome.helperOutput();
+        const QString printed = outcome.protocolText();
         QCOMPARE(printed.count(QLatin1Char('\n')),
                  saved.size() + 2 * failed.size() + (failed.isEmpty() ? 0 : 1) + (text.isEmpty() ? 0 : 2) - 1);
         for (const QString &line : printed.split(QLatin1Char('\n')))

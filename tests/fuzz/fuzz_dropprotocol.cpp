@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ChildReport report;
     for (const QString &line : input.split(QLatin1Char('\n')))
         (void)report.take(line);
-    const QString printed = report.outcome.helperOutput();
+    const QString printed = report.outcome.protocolText();
     const ChildReport again = ChildReport::read(printed);
-    FUZZ_CHECK(again.outcome.helperOutput() == printed);
+    FUZZ_CHECK(again.outcome.protocolText() == printed);
     FUZZ_CHECK(again.outcome.saved == report.outcome.saved && again.outcome.failed == report.outcome.failed
                && again.outcome.skipped == report.outcome.skipped && again.outcome.why == report.outcome.why
                && again.outcome.copiedText == report.outcome.copiedText);

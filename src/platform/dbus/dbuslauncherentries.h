@@ -42,7 +42,7 @@ public:
     // The state after an update with these properties; values of the wrong type are ignored.
     static Badge merged(Badge badge, const QVariantMap &properties);
 
-private Q_SLOTS:
+private slots:
     void update(const QString &uri, const QVariantMap &properties, const QDBusMessage &message);
     void senderLeft(const QString &service);
 

@@ -1,7 +1,7 @@
 // A drop-action child caught in the middle of its work: one output finished, one being written with a
 // leftover beside it, and a converter running. Prints "ready <converter pid>" and waits for SIGTERM.
 #include "convert/formatpack.h"
-#include "dropchild/helper.h"
+#include "dropchild/dropchild.h"
 #include "drop/naming.h"
 #include "platform/pendingoutput.h"
 
@@ -15,7 +15,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2 || !DropHelper::watchStop())
+    if (argc != 2 || !DropChild::watchStop())
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     DropNaming::Output done(QStringLiteral("done"), std::nullopt, QStringLiteral("txt"), folder);

@@ -1,4 +1,4 @@
-#include "app/reportfile.h"
+#include "app/probereport.h"
 
 #include "app/logging.h"
 
@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace ReportFile {
+namespace ProbeReport {
 
 bool write(const QString &path, const QStringList &lines, bool finalLineFeed)
 {
@@ -22,4 +22,4 @@ bool write(const QString &path, const QStringList &lines, bool finalLineFeed)
     return true;
 }
 
-} // namespace ReportFile
+} // namespace ProbeReport

@@ -9,7 +9,7 @@
 // The drop-action child: "--drop-action <action> [--into <folder>] -- <paths…>". It runs the action's work
 // without any window, tells its parent what happens in the line protocol on standard output, and ends with
 // 0 (something saved or copied), 1 (nothing), 2 (bad arguments) or 15 (stopped by SIGTERM).
-namespace DropHelper {
+namespace DropChild {
 
 // Prints "progress <percent>" lines: the share done, 0 to 100 (a fraction at or below 0 is 0, above 1 is
 // 100, one that is not a number prints nothing), and only when it changed.
@@ -31,4 +31,4 @@ bool watchStop();
 // being written.
 int run(const QStringList &arguments);
 
-} // namespace DropHelper
+} // namespace DropChild

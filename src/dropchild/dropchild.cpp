@@ -1,4 +1,4 @@
-#include "dropchild/helper.h"
+#include "dropchild/dropchild.h"
 
 #include "drop/childframe.h"
 #include "drop/givennames.h"
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace DropHelper {
+namespace DropChild {
 
 bool watchStop()
 {
@@ -61,7 +61,7 @@ int run(const QStringList &arguments)
     if (!reached) {
         DropActionOutcome outcome;
         outcome.failed = parsed->files;
-        report.say(GivenNames::shown(outcome).helperOutput());
+        report.say(GivenNames::shown(outcome).protocolText());
         return carried.saved ? 0 : 1;
     }
     // A start again is given the names as this one was.
@@ -82,8 +82,8 @@ int run(const QStringList &arguments)
     if (performed.problem)
         report.say(DropProtocol::line(QStringLiteral("problem"), *performed.problem));
     // Every file named as it was given.
-    report.say(GivenNames::shown(performed.outcome).helperOutput());
+    report.say(GivenNames::shown(performed.outcome).protocolText());
     return carried.saved || !performed.outcome.saved.isEmpty() || performed.outcome.copiedText ? 0 : 1;
 }
 
-} // namespace DropHelper
+} // namespace DropChild
