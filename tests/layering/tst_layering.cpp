@@ -121,6 +121,43 @@ QStringList neededLibraries(const QString &executable)
     return needed;
 }
 
+// The rank line of the developer's map (docs/architecture.md): the indented block under "## Libraries" that
+// begins with "geo <", its ranks joined by "<", the folders of one rank by ",", and "backends/{a, b}" standing
+// for backends/a and backends/b. Empty when the map has no such block.
+std::map<QString, int> mapRanks()
+{
+    QFile file(QStringLiteral(ONDREL_SOURCE_DIR "/docs/architecture.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString block;
+    bool inLibraries = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("## ")))
+            inLibraries = line == QLatin1String("## Libraries");
+        else if (inLibraries && line.startsWith(QLatin1String("    ")) && (!block.isEmpty() || line.trimmed().startsWith(u"geo <")))
+            block += line + QLatin1Char(' ');
+        else if (!block.isEmpty())
+            break;
+    }
+    std::map<QString, int> order;
+    static const QRegularExpression braces(QStringLiteral("^(.*/)\\{([^}]*)\\}$"));
+    int number = 0;
+    for (const QString &rank : block.split(QLatin1Char('<'))) {
+        // Expand "backends/{a, b}" before splitting the rank at its commas.
+        QString names = rank.trimmed();
+        if (const auto m = braces.match(names); m.hasMatch()) {
+            QStringList expanded;
+            for (const QString &family : m.captured(2).split(QLatin1Char(',')))
+                expanded << m.captured(1) + family.trimmed();
+            names = expanded.join(QLatin1Char(','));
+        }
+        for (const QString &folder : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            order[folder.trimmed()] = number;
+        ++number;
+    }
+    return order;
+}
+
 } // namespace
 
 class LayeringTest final : public QObject {
@@ -153,6 +190,14 @@ private slots:
         QFETCH(QString, to);
         QFETCH(bool, allowed);
         QCOMPARE(violation(from, to).isEmpty(), allowed);
+    }
+
+    // The map a developer reads says the order this test holds the code to.
+    void theMapSaysTheOrder()
+    {
+        const std::map<QString, int> map = mapRanks();
+        QVERIFY2(!map.empty(), "docs/architecture.md has no rank line under \"## Libraries\"");
+        QCOMPARE(map, ranks());
     }
 
     // Every `#include "folder/…"` under src/ follows the order; folders of the tree all have a rank.
