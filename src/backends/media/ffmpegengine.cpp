@@ -192,3 +192,19 @@ bool FFmpegEngine::audio(const QString &source, const QString &destination, cons
         return AudioConvert::convert(source, path, as, job) == AudioConvert::Result::done;
     });
 }
+
+std::optional<QSize> FFmpegEngine::frameSize(const QString &source)
+{
+    const std::optional<MediaProbe::Info> info = MediaProbe::probe(source);
+    if (!info || !info->hasVideo())
+        return std::nullopt;
+    // The converter takes the largest picture track when it chooses one.
+    QSize largest;
+    for (const MediaProbe::Video &video : info->videos) {
+        if (qint64(video.naturalSize.width()) * video.naturalSize.height() > qint64(largest.width()) * largest.height())
+            largest = video.naturalSize;
+    }
+    if (largest.isEmpty())
+        return std::nullopt;
+    return largest;
+}
