@@ -30,11 +30,13 @@ quint64 limit()
 
 bool saysOutOfMemory(const QString &line)
 {
-    // What the C library, the C++ runtime, FFmpeg and its encoders (x264, libvpx, libaom) and the office
-    // suite say when an allocation fails.
+    // What the C library, the C++ runtime, FFmpeg with its decoders and encoders (x264, libvpx, libaom) and the
+    // office suite say when an allocation fails; a thread that cannot be made (its stack is data too) and a
+    // library that cannot be mapped are the same limit met.
     static const char *const phrases[] = {
-        "cannot allocate memory", "out of memory",       "memory allocation", "bad_alloc",
-        "malloc of size",         "failed to allocate",  "allocation failed", "not enough memory",
+        "cannot allocate memory",   "out of memory",      "memory allocation", "bad_alloc",
+        "malloc of size",           "failed to allocate", "allocation failed", "not enough memory",
+        "get_buffer() failed",      "resource temporarily unavailable", "failed to map segment",
     };
     return std::any_of(std::begin(phrases), std::end(phrases),
                        [&](const char *phrase) { return line.contains(QLatin1String(phrase), Qt::CaseInsensitive); });
