@@ -21,6 +21,8 @@ SettingsServices stagedServices()
     s.restart = [](const QStringList &) {};
     s.shortcutNames = [] { return QStringList{}; };
     s.hasDirectDesktopShortcuts = [] { return true; };
+    // The staged desktop has a dock, whatever the machine that draws the pictures has.
+    s.hasDock = [] { return true; };
     s.checksAutomatically = [] { return false; };
     s.setChecksAutomatically = [](bool) {};
     return s.withDefaults();

@@ -24,10 +24,6 @@ public:
     std::unique_ptr<ResultNote::Clock> clock = ResultNote::mainLoopClock();
 };
 
-namespace {
-
-} // namespace
-
 DropServices::DropServices(const QString &program, QObject *parent)
     : QObject(parent), m_clockHolder(std::make_unique<ResultNoteClockHolder>())
 {

@@ -87,8 +87,10 @@ QString usage()
         "       (the renderers write new files only; --replace lets them replace files that exist)\n"
         "       ondrel --help | --version\n"
         "\n"
-        "--stills times writes the film's frames at those seconds (1.5,3) as pictures beside the output film,\n"
-        "or into the output when it names a folder (made when missing).\n"
+        "--stills times writes no film, only the film's frames at those seconds (1.5,3) as PNG pictures: beside\n"
+        "the output when it names a film (out.mp4 gives \"out still-01.50.png\"), else into the output as a\n"
+        "folder (made when missing). --cover writes a JPEG, or a PNG when the output ends in .png.\n"
+        "--edit-demo takes a take folder, or the folder given to --record-demo when it holds one take.\n"
         "With no arguments Ondrel starts in the background: hold the shortcut (Ctrl+Alt+Space unless you chose\n"
         "another) and a ring of your apps opens around the pointer.\n"
         "Start options: --settings [page], --onboarding, --demo, --try-action action, --try-menu.\n");

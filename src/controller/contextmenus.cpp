@@ -240,13 +240,9 @@ Menu middleMenu(const Services &services)
             services.addItem(RingItem{RingItem::Kind::shortcut, name, name, std::nullopt, std::nullopt, {}}, std::nullopt);
         });
     }
-    if (shortcuts.isEmpty()) {
-        MenuItem none;
-        none.title = L(QStringLiteral("No shortcuts in the Shortcuts app"));
-        none.enabled = false;
-        shortcuts << none;
-    }
-    model << MenuItem::submenu(L(QStringLiteral("Add Shortcut")), shortcuts);
+    // With nothing to add, no submenu: the desktop has no Shortcuts tool, or it lists none.
+    if (!shortcuts.isEmpty())
+        model << MenuItem::submenu(L(QStringLiteral("Add Shortcut")), shortcuts);
 
     const std::vector<RingItem> all = services.ringItems();
     const bool hasDesktops = std::any_of(all.begin(), all.end(), [](const RingItem &item) {

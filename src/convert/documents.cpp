@@ -127,10 +127,7 @@ std::optional<RichText> readHtmlFile(const QString &path)
 // there, pictures included.
 std::optional<RichText> readThroughOffice(const QString &path)
 {
-    QString source = path;
-    // A rich text bundle is a folder that holds the text as TXT.rtf.
-    if (lowerExtension(path) == QLatin1String("rtfd") && QFileInfo(path).isDir())
-        source = path + QStringLiteral("/TXT.rtf");
+    const QString source = officeSource(path).value_or(path);
     const OfficeTemp temp(QStringLiteral("ondrel-read-"));
     if (!temp.valid())
         return std::nullopt;
@@ -148,6 +145,18 @@ std::optional<RichText> readThroughOffice(const QString &path)
 }
 
 } // namespace
+
+std::optional<QString> officeSource(const QString &path)
+{
+    const QString extension = lowerExtension(path);
+    // A rich text bundle is a folder that holds the text as TXT.rtf.
+    if (extension == QLatin1String("rtfd"))
+        return QFileInfo(path).isDir() ? std::optional(path + QStringLiteral("/TXT.rtf")) : std::nullopt;
+    if (extension == QLatin1String("docx") || extension == QLatin1String("doc") || extension == QLatin1String("rtf")
+        || extension == QLatin1String("odt"))
+        return path;
+    return std::nullopt;
+}
 
 std::optional<RichText> read(const QString &path)
 {

@@ -24,6 +24,10 @@ namespace Documents {
 // through the office suite. Nothing when it cannot be read.
 std::optional<RichText> read(const QString &path);
 
+// The file the office suite opens for the word-processing document at `path` (DOCX, DOC, RTF, ODT, and a rich
+// text bundle's TXT.rtf); nothing for the formats read here and for any other file.
+std::optional<QString> officeSource(const QString &path);
+
 // HTML text as rich text. Relative references (images) resolve against the folder `base` and must stay inside
 // it; without a base no local image is taken. Nothing when the text cannot be read as HTML.
 std::optional<RichText> html(const QString &html, const std::optional<QString> &base = std::nullopt);

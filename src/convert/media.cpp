@@ -4,9 +4,6 @@
 #include "backends/pictures/imagefiles.h"
 #include "platform/registry.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace Media {
@@ -75,21 +72,9 @@ bool audio(const QString &source, const QString &destination, const AudioOut &as
     return engine().audio(source, destination, as, progress, stop);
 }
 
-void removeLeftovers(const QString &path)
+bool lacksSound(const QString &source)
 {
-    const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + QStringLiteral(".sb-");
-    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.fileName().startsWith(prefix))
-            continue;
-        // A folder is removed with its contents, a link as the link itself.
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    return engine().lacksSound(source);
 }
 
 Engine &engine()
@@ -115,6 +100,7 @@ Engine &engine()
             missing();
             return std::nullopt;
         }
+        bool lacksSound(const QString &) override { return missing(); }
 
     private:
         static bool missing()

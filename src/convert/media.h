@@ -67,10 +67,10 @@ bool gif(const QString &source, const QString &destination, const Progress &prog
 // Converts an audio file as `as` says.
 bool audio(const QString &source, const QString &destination, const AudioOut &as, const Progress &progress,
            const Stop &stop = {});
-
-// Removes every entry beside `path` whose name is path's name followed by ".sb-" and more: what an
-// interrupted run of ours (or of the platform's writers) leaves.
-void removeLeftovers(const QString &path);
+// Whether the file is media that holds no sound: no sound track, or one without a single packet of sound
+// to its end. False for a file with sound, and for one that cannot be read through (its conversion then tells
+// why). Reads no more of the file than it must.
+bool lacksSound(const QString &source);
 
 // The installed engine (platform/registry.h); every process that converts media installs one at its start.
 Engine &engine();

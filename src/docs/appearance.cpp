@@ -3,9 +3,43 @@
 #include "docs/docspaint.h"
 
 #include <QApplication>
-#include <QStyle>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 
 namespace DocsAppearance {
+
+namespace {
+
+// The Fusion style edges a check box or radio button with its window colour darkened, which on a dark window
+// is as dark as the box's inside: an unchecked box does not show. On a dark palette the indicators are drawn
+// as if on a window halfway to the text colour, which gives their edge the contrast it has on a light one;
+// everything else is the style's own.
+class VisibleBoxes final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        const bool indicator = element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
+        if (!indicator || !button || button->palette.color(QPalette::Window).lightness() >= 128
+            || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton lit = *button;
+        const QColor window = button->palette.color(QPalette::Window);
+        const QColor text = button->palette.color(QPalette::WindowText);
+        lit.palette.setColor(QPalette::Window, QColor::fromRgbF((window.redF() + text.redF()) / 2,
+                                                                (window.greenF() + text.greenF()) / 2,
+                                                                (window.blueF() + text.blueF()) / 2));
+        QProxyStyle::drawPrimitive(element, &lit, painter, widget);
+    }
+};
+
+} // namespace
 
 QPalette palette(bool dark)
 {
@@ -48,6 +82,8 @@ QPalette palette(bool dark)
 
 void apply(bool dark)
 {
+    if (!dynamic_cast<VisibleBoxes *>(QApplication::style()))
+        QApplication::setStyle(new VisibleBoxes(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setPalette(palette(dark));
 }
 

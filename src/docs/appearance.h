@@ -7,7 +7,8 @@
 namespace DocsAppearance {
 
 QPalette palette(bool dark);
-// Sets the application's palette; every open window takes it at once.
+// Sets the application's palette; every open window takes it at once. The first call also wraps the style so
+// that check boxes and radio buttons keep a visible edge on the dark palette.
 void apply(bool dark);
 
 } // namespace DocsAppearance

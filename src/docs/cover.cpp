@@ -12,6 +12,7 @@
 #include "ringview/ringview.h"
 
 #include <QColorSpace>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 
@@ -38,6 +39,16 @@ QFont captionFont()
 
 } // namespace
 
+const char *coverFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return "png";
+    if (suffix.isEmpty() || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return "jpg";
+    return nullptr;
+}
+
 geo::Point coverTripEnd()
 {
     const geo::Rect button = appsMenuButton();
@@ -46,6 +57,14 @@ geo::Point coverTripEnd()
 
 bool renderCover(const QString &path, bool dark)
 {
+    const char *format = coverFormat(path);
+    if (!format) {
+        DocsOutput::refuse(path, QStringLiteral("a cover is written as JPEG (.jpg, .jpeg) or PNG (.png), and .%1 is neither")
+                                     .arg(QFileInfo(path).suffix()));
+        return false;
+    }
+    if (!DocsOutput::mayWrite(path))
+        return false;
     const DocsShots::Staged staged = DocsShots::stage(dark);
     const QImage scene = desktop(sceneA(), dark);
     Opening opening(staged, coverCenter, 0, 100);
@@ -105,7 +124,8 @@ bool renderCover(const QString &path, bool dark)
         source.setDevicePixelRatio(1);
         p.drawImage(QRectF(0, 0, 1600, 900), source);
     }
-    if (!DocsOutput::writeImage(out.convertToFormat(QImage::Format_RGB32), path, "jpg", 90))
+    const bool jpeg = qstrcmp(format, "jpg") == 0;
+    if (!DocsOutput::writeImage(out.convertToFormat(QImage::Format_RGB32), path, format, jpeg ? 90 : -1))
         return false;
     std::printf("wrote %s\n", qPrintable(path));
     std::fflush(stdout);

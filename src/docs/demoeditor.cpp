@@ -4,7 +4,9 @@
 #include "docs/logging.h"
 #include "docs/filmmedia.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <cmath>
@@ -15,6 +17,10 @@ namespace DemoEditor {
 namespace {
 
 using DemoCamera::Part;
+
+// The take's files, as the demo recorder names them.
+constexpr const char *logName = "log.json";
+constexpr const char *movieName = "screen.mov";
 
 constexpr int dissolveFrames = 9;
 constexpr int fadeFrames = 27;
@@ -27,6 +33,32 @@ void drawFrame(QPainter &p, const QImage &image, const geo::Rect &camera, double
     const double q = image.width() / sw; // pixels per screen point
     const double s = width / (camera.width() * q);
     p.drawImage(QRectF(-camera.minX() * q * s, -camera.minY() * q * s, image.width() * s, image.height() * s), image);
+}
+
+// The take folder `folder` names: itself when it holds a log, else the one folder in it that does (the
+// recording run's folder, with one take). `problem` says why there is none when it holds several.
+struct FoundTake {
+    QString path;
+    QString problem;
+};
+
+FoundTake findTake(const QString &folder)
+{
+    const QDir dir(folder);
+    if (dir.exists(QLatin1String(logName)))
+        return {folder, {}};
+    QStringList takes;
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo::exists(dir.filePath(name + u'/' + QLatin1String(logName))))
+            takes << name;
+    if (takes.size() == 1)
+        return {dir.filePath(takes.first()), {}};
+    if (takes.size() > 1)
+        return {{}, QStringLiteral("%1 holds %2 takes (%3): name one, such as %4")
+                        .arg(folder)
+                        .arg(takes.size())
+                        .arg(takes.join(QStringLiteral(", ")), dir.filePath(takes.first()))};
+    return {folder, {}};
 }
 
 } // namespace
@@ -51,12 +83,22 @@ bool isBlack(const QImage &image)
     return r / n + g / n + b / n < 36;
 }
 
-int edit(const QString &take, const QString &output, bool portrait, bool launch, const Media &media)
+int edit(const QString &folder, const QString &output, bool portrait, bool launch, const Media &media)
 {
-    QFile logFile(take + QStringLiteral("/log.json"));
+    const FoundTake found = findTake(folder);
+    if (!found.problem.isEmpty()) {
+        qCWarning(lcDocs) << "no take chosen:" << found.problem;
+        media.out(found.problem + u'\n');
+        return 1;
+    }
+    const QString &take = found.path;
+    if (take != folder)
+        media.out(QStringLiteral("Editing the take in ") + take + u'\n');
+    QFile logFile(take + u'/' + QLatin1String(logName));
     const std::optional<DemoCamera::Log> log =
         logFile.open(QIODevice::ReadOnly) ? DemoCamera::read(logFile.readAll()) : std::nullopt;
     if (!log) {
+        qCWarning(lcDocs) << "no readable take log in" << take;
         media.out(QStringLiteral("No log.json in ") + take + u'\n');
         return 1;
     }
@@ -65,7 +107,7 @@ int edit(const QString &take, const QString &output, bool portrait, bool launch,
         parts = DemoCamera::launchParts(log->events);
         media.out(DemoCamera::partsLine(parts) + u'\n');
     }
-    std::unique_ptr<Recording> frames = media.open(take + QStringLiteral("/screen.mov"));
+    std::unique_ptr<Recording> frames = media.open(take + u'/' + QLatin1String(movieName));
     if (!frames) {
         media.out(QStringLiteral("Can't read the recording.\n"));
         return 1;

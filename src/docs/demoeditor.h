@@ -29,7 +29,9 @@ inline constexpr int rate = 60;
 // Whether the picture is almost black: the sum of its average red, green and blue is below 36 of 765.
 bool isBlack(const QImage &image);
 
-// The process's exit status: 0 when the film was written, 1 when nothing or a broken film was.
-int edit(const QString &take, const QString &output, bool portrait, bool launch, const Media &media);
+// The process's exit status: 0 when the film was written, 1 when nothing or a broken film was. `folder` is a
+// take folder, or the recording run's folder when it holds one take; one that holds several is refused with
+// their names.
+int edit(const QString &folder, const QString &output, bool portrait, bool launch, const Media &media);
 
 } // namespace DemoEditor

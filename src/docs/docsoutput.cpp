@@ -16,19 +16,19 @@ namespace {
 
 bool g_replacing = false;
 
-void refuse(const QString &path, const QString &reason)
-{
-    qCWarning(lcDocs) << "not written:" << path << reason;
-    std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
-}
-
-// Why `path` may not be written, or empty when it may (absent, or a regular file and replacing).
+// Why `path` may not be written, or empty when it may (in a folder that can be written, and absent, or a
+// regular file and replacing).
 QString refusal(const QString &path, bool *exists)
 {
     const QFileInfo info(path);
     *exists = false;
     if (info.isSymLink())
         return QStringLiteral("it is a symbolic link, which is not followed");
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("its folder does not exist");
+    if (!folder.isWritable())
+        return QStringLiteral("its folder cannot be written");
     if (!info.exists())
         return {};
     if (!info.isFile())
@@ -40,6 +40,22 @@ QString refusal(const QString &path, bool *exists)
 }
 
 } // namespace
+
+void refuse(const QString &path, const QString &reason)
+{
+    qCWarning(lcDocs) << "not written:" << path << reason;
+    std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(reason));
+}
+
+bool mayWrite(const QString &destination)
+{
+    bool exists = false;
+    const QString reason = refusal(destination, &exists);
+    if (reason.isEmpty())
+        return true;
+    refuse(destination, reason);
+    return false;
+}
 
 void setReplacing(bool replacing)
 {

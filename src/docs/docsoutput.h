@@ -18,6 +18,13 @@ namespace DocsOutput {
 void setReplacing(bool replacing);
 bool replacing();
 
+// Whether `destination` may be written, by the rule a File applies when it is made and again when it is put
+// in place: its folder exists and can be written, and it is absent, or a regular file and this run replaces.
+// A renderer asks before it draws, so that a refused name costs no work. A refusal is printed and logged.
+bool mayWrite(const QString &destination);
+// Prints "could not write <path>: <reason>" on standard error and logs it.
+void refuse(const QString &path, const QString &reason);
+
 class File final {
 public:
     explicit File(QString destination);

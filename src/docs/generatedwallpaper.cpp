@@ -174,6 +174,12 @@ bool renderAll(const QString &target)
 {
     if (!QDir().mkpath(target))
         qCWarning(lcDocs) << "wallpaper folder could not be made:" << target;
+    // Both names are asked for before either picture is drawn.
+    bool mayWrite = true;
+    for (const bool dark : {false, true})
+        mayWrite &= DocsOutput::mayWrite(QDir(target).filePath(fileName(dark)));
+    if (!mayWrite)
+        return false;
     bool allWritten = true;
     for (const bool dark : {false, true}) {
         const QImage picture = render(dark);

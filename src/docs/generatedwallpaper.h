@@ -37,7 +37,8 @@ QImage image(bool dark);
 // deviation 120 pixels with the edges extended, and the grain laid over it. Null when it cannot be made.
 QImage render(bool dark);
 // Creates `folder` and writes the light picture, then the dark one, as JPEG (quality 92); prints "wrote " and
-// the file name after each write that succeeded. False when one could not be written.
+// the file name after each write that succeeded. Both names are asked for first: when either is refused
+// (DocsOutput::mayWrite) nothing is drawn. False when one could not be written.
 bool renderAll(const QString &folder);
 
 } // namespace Wallpaper

@@ -60,14 +60,16 @@ private:
     QHash<QString, FilmFrame::Scene> m_scenes;
 };
 
+QString stillPath(const StillsPlace &place, int number)
+{
+    return QDir::cleanPath(QDir(place.folder).filePath(place.prefix + stillName(number)));
+}
+
 bool writeStill(const QImage &frame, const StillsPlace &place, int number)
 {
-    const QString name = place.prefix + stillName(number);
-    const QString &folder = place.folder;
-    const QString path = QDir(folder).filePath(name);
-    if (!DocsOutput::writeImage(frame, path, "png"))
+    if (!DocsOutput::writeImage(frame, stillPath(place, number), "png"))
         return false;
-    std::printf("wrote %s\n", qPrintable(name));
+    std::printf("wrote %s\n", qPrintable(place.prefix + stillName(number)));
     std::fflush(stdout);
     return true;
 }
@@ -96,6 +98,15 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         std::fprintf(stderr, "could not make the folder %s for the stills\n", qPrintable(place.folder));
         return false;
     }
+    // Every name is asked for before the first frame is drawn.
+    bool mayWrite = true;
+    if (stills)
+        for (const int f : wanted)
+            mayWrite &= DocsOutput::mayWrite(stillPath(place, f));
+    else
+        mayWrite = DocsOutput::mayWrite(output);
+    if (!mayWrite)
+        return false;
 
     DocsShots::Staged staged = DocsShots::stage(true);
     freezeIcons(staged.apps);

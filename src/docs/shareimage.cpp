@@ -71,6 +71,8 @@ void drawOverlay(Canvas &canvas)
 bool renderShareImage(const QString &path)
 {
     using namespace ShareImage;
+    if (!DocsOutput::mayWrite(path))
+        return false;
     const Staged staged = stage(true);
     SceneOptions options;
     options.size = size;

@@ -38,10 +38,22 @@ enum class When : quint8 {
     always,
     oneFile,          // a single file is dropped
     severalFiles,     // more than one
-    unlessAllOfType,  // not every file is already of the MIME type `target`
-    unlessAllNamed,   // not every file already has one of the extensions `target` (space-separated)
-    onlyAllNamed,     // every file has one of the extensions `target`
+    unlessAlready,    // not every file is already in the action's format (its row's `already`)
+    onlyAllNamed,     // every file has one of the extensions `target` (space-separated)
     unlessAnyNamed,   // no file has one of the extensions `target`
+};
+
+// Which files are already in a conversion's format: the one home of that rule. The drop child leaves such
+// files alone (reported as skipped), and an offer `unlessAlready` does not hold when every dropped file is
+// one (drop/availability.h judges both).
+struct Already {
+    enum class By : quint8 {
+        nothing,   // every file is worked on
+        type,      // the file's MIME type is one of `targets` itself (or an alias): not merely a kind of it
+        extension, // the file's lower-case extension is one of `targets`
+    };
+    By by = By::nothing;
+    const char *targets = ""; // space-separated
 };
 
 // What the desktop must have for the offer.
@@ -50,7 +62,7 @@ enum class Needs : quint8 {
     wordProcessor,  // the office suite's part for Office::App::pages
     presentations,  // … for Office::App::keynote
     spreadsheets,   // … for Office::App::numbers
-    knownType,      // the MIME database knows `target` by name
+    knownType,      // the MIME database knows the action's format (its row's `already` type) by name
     mailHandler,    // a program that composes mail with attachments
 };
 
@@ -96,6 +108,8 @@ struct Row {
     // Whether this desktop can do it at all: no AirDrop or Messages, and the office suite reads the Pages,
     // Keynote and Numbers formats but cannot write them.
     bool here;
+    // The files that are already in a conversion's format.
+    Already already;
     Offers offers;
 };
 

@@ -35,6 +35,31 @@ struct File {
     std::optional<QString> type; // MIME name
 };
 
+// Whether the file is in the format `already` names: by type, the type itself or an alias of it (a camera's raw
+// picture is a kind of TIFF to the MIME database, and a 3GP film a kind of MP4, yet neither is one).
+bool isAlready(const ActionTable::Already &already, const File &file, const Oracle &oracle)
+{
+    using By = ActionTable::Already::By;
+    const QStringList targets = QString::fromLatin1(already.targets).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    switch (already.by) {
+    case By::nothing:
+        return false;
+    case By::extension:
+        return targets.contains(file.ext);
+    case By::type:
+        return file.type && std::any_of(targets.begin(), targets.end(), [&](const QString &target) {
+            const QString name = typeName(target);
+            return oracle.conforms(*file.type, name) && oracle.conforms(name, *file.type);
+        });
+    }
+    return false;
+}
+
+File fileAt(const QString &path, const Oracle &oracle)
+{
+    return File{path, Office::ext(path), oracle.type(path)};
+}
+
 class Rules final {
 public:
     Rules(const QList<QUrl> &urls, const Oracle &oracle) : m_o(oracle)
@@ -42,11 +67,7 @@ public:
         for (const QUrl &url : urls) {
             if (!url.isLocalFile())
                 continue;
-            File file;
-            file.path = url.toLocalFile();
-            file.ext = Office::ext(file.path);
-            file.type = oracle.type(file.path);
-            m_files.append(std::move(file));
+            m_files.append(fileAt(url.toLocalFile(), oracle));
         }
     }
 
@@ -117,30 +138,26 @@ public:
         return std::nullopt;
     }
 
-    bool holds(const ActionTable::Offer &offer) const
+    bool holds(const ActionTable::Row &row, const ActionTable::Offer &offer) const
     {
         using W = ActionTable::When;
-        const QString target = QString::fromLatin1(offer.target);
-        const QStringList names = target.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList names = QString::fromLatin1(offer.target).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const auto named = [&](const File &f) { return names.contains(f.ext); };
-        if (!has(offer.needs, target))
+        if (!has(offer.needs, QString::fromLatin1(row.already.targets)))
             return false;
         switch (offer.when) {
         case W::always: return true;
         case W::oneFile: return count() == 1;
         case W::severalFiles: return count() > 1;
-        case W::unlessAllOfType: {
-            const QString type = typeName(target);
-            return !all([&](const File &f) { return f.type && m_o.conforms(*f.type, type); });
-        }
-        case W::unlessAllNamed: return !all(named);
+        case W::unlessAlready: return !all([&](const File &f) { return isAlready(row.already, f, m_o); });
         case W::onlyAllNamed: return all(named);
         case W::unlessAnyNamed: return std::none_of(m_files.begin(), m_files.end(), named);
         }
         return false;
     }
 
-    bool has(ActionTable::Needs needs, const QString &target) const
+    // `format`: the type names of the action's own format, for knownType.
+    bool has(ActionTable::Needs needs, const QString &format) const
     {
         using N = ActionTable::Needs;
         switch (needs) {
@@ -148,7 +165,7 @@ public:
         case N::wordProcessor: return m_o.installed(Office::App::pages);
         case N::presentations: return m_o.installed(Office::App::keynote);
         case N::spreadsheets: return m_o.installed(Office::App::numbers);
-        case N::knownType: return m_o.known(target);
+        case N::knownType: return m_o.known(format);
         case N::mailHandler: return m_o.mail && m_o.mail();
         }
         return false;
@@ -160,7 +177,7 @@ public:
         QList<std::pair<int, A>> placed;
         for (const ActionTable::Row &row : ActionTable::rows())
             for (const ActionTable::Offer &offer : row.offers)
-                if (offer.dropped == dropped && row.here && holds(offer))
+                if (offer.dropped == dropped && row.here && holds(row, offer))
                     placed.append({offer.place, A(row.id)});
         std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[place, action] : placed)
@@ -230,6 +247,11 @@ const Oracle &standard()
         },
     };
     return oracle;
+}
+
+bool already(DropAction action, const QString &path, const Oracle &oracle)
+{
+    return isAlready(ActionTable::row(action).already, fileAt(path, oracle), oracle);
 }
 
 bool offeredHere(DropAction action)

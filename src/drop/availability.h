@@ -48,6 +48,11 @@ QList<DropAction::Group> groups(const QList<QUrl> &urls, const Oracle &oracle = 
 // The arranged actions of one group for the files: what its slot fans out.
 QList<DropAction> actions(DropAction::Group group, const QList<QUrl> &urls, const Oracle &oracle = standard());
 
+// Whether the file is already in the format of the action (its row's `already`): the child leaves it alone,
+// and the action is not offered where every dropped file is. False for an action without that rule, and for a
+// file whose type is not known when the rule is by type.
+bool already(DropAction action, const QString &path, const Oracle &oracle = standard());
+
 // A file's type: the MIME database's answer from the file's content and name (the name alone for a file
 // that is not there); none when it knows nothing better than generic data.
 std::optional<QMimeType> type(const QString &path);

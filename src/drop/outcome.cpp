@@ -121,16 +121,6 @@ bool DropActionOutcome::take(const QString &line)
     return true;
 }
 
-DropActionOutcome DropActionOutcome::fromHelperOutput(const QString &output)
-{
-    DropActionOutcome outcome;
-    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        outcome.take(line);
-    if (!outcome.copiedText)
-        outcome.text.clear();
-    return outcome;
-}
-
 QString DropActionOutcome::helperOutput() const
 {
     QStringList lines;

@@ -32,8 +32,6 @@ struct DropActionOutcome {
 
     // Takes one line (without its line feed) into the outcome; false when it is no outcome line.
     bool take(const QString &line);
-    // Reads the outcome lines out of a child's output; other lines are ignored.
-    static DropActionOutcome fromHelperOutput(const QString &output);
     // The outcome block: saved lines, failed lines, the why line, skipped lines, then the text and copied lines;
     // no line feed after the last line.
     QString helperOutput() const;

@@ -8,11 +8,13 @@
 #include "dropchild/logging.h"
 #include "drop/naming.h"
 #include "dropchild/pdfreading.h"
+#include "dropchild/timedprogress.h"
 
 #include <QFileInfo>
 
 // Documents, subtitles, presentations and spreadsheets: read and written in process where the format allows,
-// exported by the office suite otherwise. One file after another, without progress.
+// exported by the office suite otherwise. One file after another; work that cannot tell how far it is (the
+// suite's above all) shows an estimate from the time it takes.
 namespace DropWorkers {
 
 namespace {
@@ -24,12 +26,11 @@ using TellingMake = std::function<QStringList(const QString &file, const QString
                                               const Progress &progress)>;
 
 // Each file to one claimed output (a folder when `folder`), made by `make`; the outputs it names are saved.
-Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix, QString extension, bool isFolder,
+Route plain(const std::optional<QString> &into, std::optional<QString> suffix, QString extension, bool isFolder,
             TellingMake make)
 {
     Route r;
     r.mode = Mode::plain;
-    r.skip = std::move(skip);
     r.worker = [=](const QString &file, const Progress &progress) -> QStringList {
         const QString folder = DropNaming::outputFolder(file, into);
         DropNaming::Output output(DropNaming::baseName(file), suffix, extension, folder, isFolder);
@@ -42,13 +43,23 @@ Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString
     return r;
 }
 
-// The workers that cannot tell how far they are: the drop's progress moves file by file.
-Route plain(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix, QString extension, bool isFolder,
+// How long the work on one document is expected to take, for the estimate of its progress: some seconds for
+// the office suite to start and read it, a second more per 100 kB.
+std::chrono::milliseconds expectedTime(const QString &file)
+{
+    return std::chrono::seconds(8) + std::chrono::milliseconds(QFileInfo(file).size() / 100);
+}
+
+// The workers that cannot tell how far they are: their progress is estimated from the time they take.
+Route plain(const std::optional<QString> &into, std::optional<QString> suffix, QString extension, bool isFolder,
             Make make)
 {
-    return plain(into, std::move(skip), std::move(suffix), std::move(extension), isFolder,
+    return plain(into, std::move(suffix), std::move(extension), isFolder,
                  TellingMake([make = std::move(make)](const QString &file, const QString &output, const QString &folder,
-                                                      const Progress &) { return make(file, output, folder); }));
+                                                      const Progress &progress) {
+                     const TimedProgress estimate(progress, expectedTime(file));
+                     return make(file, output, folder);
+                 }));
 }
 
 Make single(std::function<bool(const QString &file, const QString &output)> write)
@@ -61,11 +72,6 @@ Make single(std::function<bool(const QString &file, const QString &output)> writ
 bool writeText(const QString &text, const QString &output)
 {
     return DropNaming::write(text.toUtf8(), output);
-}
-
-Skip byExtension(const QString &extension)
-{
-    return {Skip::By::extension, {extension}};
 }
 
 // The export format that the application of an office file is asked for, by target extension.
@@ -88,25 +94,30 @@ bool isPdf(const QString &file)
     return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
 }
 
-// To DOCX, RTF, ODT, HTML, text, Markdown or PDF: the office applications' own files are exported by the
-// suite, tables to PDF too; subtitles become their transcript, a PDF's text is taken as it is; everything
-// else is read as rich text and written in the target format.
+// To DOCX, RTF, ODT, HTML, text, Markdown or PDF: a PDF's text is taken as it is; the office applications' own
+// files are exported by the suite, tables and word-processing documents to PDF too (only the suite lays their
+// pages out as it reads them: tables, columns, page setup); subtitles become their transcript; everything else
+// is read as rich text and written in the target format.
 bool convertDocument(const QString &file, const QString &extension, const QString &output, const Progress &progress)
 {
+    if (extension == u"txt" && isPdf(file)) {
+        const QString text = PDFs::text(file, progress);
+        return !text.isEmpty() && writeText(text, output);
+    }
+    const TimedProgress estimate(progress, expectedTime(file));
     const QString ext = Office::ext(file);
+    const QString pdf = QString::fromLatin1(Office::Format::pdf);
     if (const std::optional<Office::App> app = Office::app(file); app && !Office::word().contains(ext) && !Office::tables().contains(ext)) {
         const std::optional<QString> format = exportFormat(extension);
         return format && Office::exportFile(file, *app, output, *format);
     }
     if (Office::tables().contains(ext) && extension == u"pdf")
-        return Office::exportFile(file, Office::App::numbers, output, QString::fromLatin1(Office::Format::pdf));
+        return Office::exportFile(file, Office::App::numbers, output, pdf);
+    if (const std::optional<QString> source = Documents::officeSource(file); source && extension == u"pdf")
+        return Office::exportFile(*source, Office::App::pages, output, pdf);
     if (Documents::isSubtitles(file)) {
         const QList<Documents::Cue> cues = Documents::cues(file);
         return !cues.isEmpty() && writeText(Documents::transcript(cues), output);
-    }
-    if (extension == u"txt" && isPdf(file)) {
-        const QString text = PDFs::text(file, progress);
-        return !text.isEmpty() && writeText(text, output);
     }
     const std::optional<RichText> text = Documents::read(file);
     return text && !text->isEmpty() && Documents::write(*text, extension, output);
@@ -115,7 +126,7 @@ bool convertDocument(const QString &file, const QString &extension, const QStrin
 Route document(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
-    return plain(into, byExtension(ext), std::nullopt, ext, false,
+    return plain(into, std::nullopt, ext, false,
                  TellingMake([ext](const QString &file, const QString &output, const QString &, const Progress &progress) {
                      return convertDocument(file, ext, output, progress) ? QStringList{output} : QStringList{};
                  }));
@@ -123,7 +134,7 @@ Route document(const std::optional<QString> &into, const char *extension)
 
 Route exported(const std::optional<QString> &into, Office::App app, const char *extension, std::optional<QString> format)
 {
-    return plain(into, {}, std::nullopt, QString::fromLatin1(extension), false, single([app, format](const QString &file, const QString &output) {
+    return plain(into, std::nullopt, QString::fromLatin1(extension), false, single([app, format](const QString &file, const QString &output) {
         return Office::exportFile(file, app, output, format);
     }));
 }
@@ -133,7 +144,7 @@ Route exported(const std::optional<QString> &into, Office::App app, const char *
 Route table(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
-    return plain(into, byExtension(ext), std::nullopt, ext, false, [ext](const QString &file, const QString &output, const QString &folder) -> QStringList {
+    return plain(into, std::nullopt, ext, false, [ext](const QString &file, const QString &output, const QString &folder) -> QStringList {
         if (Office::tables().contains(Office::ext(file)))
             return Office::convertTable(file, output) ? QStringList{output} : QStringList{};
         const QString csv = QString::fromLatin1(Office::Format::csv);
@@ -163,7 +174,7 @@ Route table(const std::optional<QString> &into, const char *extension)
 Route subtitles(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
-    return plain(into, byExtension(ext), std::nullopt, ext, false, single([ext](const QString &file, const QString &output) {
+    return plain(into, std::nullopt, ext, false, single([ext](const QString &file, const QString &output) {
         const QList<Documents::Cue> cues = Documents::cues(file);
         if (cues.isEmpty())
             return false;
@@ -197,7 +208,7 @@ const DropWork::Family &documents()
         {A::slidesToVideo, [](Into into) { return exported(into, App::keynote, "mov", QString::fromLatin1(Office::Format::movie)); }},
         {A::toXLSX, [](Into into) { return exported(into, App::numbers, "xlsx", QString::fromLatin1(Office::Format::excel)); }},
         {A::slidesToImages, [](Into into) {
-            return plain(into, {}, QStringLiteral("slides"), QString(), true, [](const QString &file, const QString &output, const QString &) {
+            return plain(into, QStringLiteral("slides"), QString(), true, [](const QString &file, const QString &output, const QString &) {
                 if (!Office::exportFile(file, App::keynote, output, QString::fromLatin1(Office::Format::slideImages),
                                         QStringLiteral("{image format:PNG}")))
                     return QStringList{};

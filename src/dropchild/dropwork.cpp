@@ -11,27 +11,6 @@
 
 namespace DropWork {
 
-namespace {
-
-bool alreadyDone(const QString &file, const Skip &skip)
-{
-    switch (skip.by) {
-    case Skip::By::nothing:
-        return false;
-    case Skip::By::extension:
-        return skip.targets.contains(QFileInfo(file).suffix().toLower());
-    case Skip::By::type: {
-        // A file whose type is unknown is never taken for done.
-        const std::optional<QMimeType> type = Availability::type(file);
-        return type && std::any_of(skip.targets.begin(), skip.targets.end(),
-                                   [&](const QString &target) { return Availability::conforms(*type, target); });
-    }
-    }
-    return false;
-}
-
-} // namespace
-
 std::optional<qint64> runningConverter()
 {
     return FormatPack::running();
@@ -85,7 +64,7 @@ Performed perform(DropAction action, const QStringList &files, const std::option
     for (const QString &file : files) {
         if (!isReadableInput(file))
             outcome.failed << file;
-        else if (alreadyDone(file, route.skip))
+        else if (Availability::already(action, file))
             outcome.skipped << file;
         else
             work << file;

@@ -28,13 +28,6 @@ enum class Mode {
     none,     // not run here: an editor window or a sharing service does it
 };
 
-// Which files an action leaves alone because they already have its format.
-struct Skip {
-    enum class By { nothing, type, extension };
-    By by = By::nothing;
-    QStringList targets; // MIME type names (a file conforming to any is skipped) or lower-case extensions
-};
-
 // One file's work: the file and its own progress (0 to 1); the outputs made, in order, empty when the file
 // failed. May throw FormatPack::Failure, which ends the whole drop.
 using Worker = std::function<QStringList(const QString &file, const std::function<void(double)> &progress)>;
@@ -44,9 +37,10 @@ using AllWorker = std::function<std::optional<QString>(const QStringList &files)
 // The text found in one file, with its own progress (0 to 1); none when it has none.
 using TextReader = std::function<std::optional<QString>(const QString &file, const std::function<void(double)> &progress)>;
 
+// How an action goes through the files. The files already in its format are left alone before it starts
+// (Availability::already, from the action's row).
 struct Route {
     Mode mode = Mode::none;
-    Skip skip;
     Worker worker;       // plain and each
     AllWorker together;  // together
     TextReader text;     // copying text (plain): no outputs, the texts joined by a blank line

@@ -18,12 +18,11 @@ namespace {
 // One output of `file` made by `make` into a claimed name.
 using Make = std::function<bool(const QString &file, const QString &output, const Progress &progress)>;
 
-Route each(const std::optional<QString> &into, Skip skip, std::optional<QString> suffix,
+Route each(const std::optional<QString> &into, std::optional<QString> suffix,
            std::function<QString(const QString &file)> extension, Make make)
 {
     Route r;
     r.mode = Mode::each;
-    r.skip = std::move(skip);
     r.worker = [=](const QString &file, const Progress &progress) -> QStringList {
         DropNaming::Output output(DropNaming::baseName(file), suffix, extension(file), DropNaming::outputFolder(file, into), false);
         if (const std::optional<QString> made = output.keep(make(file, output.path(), progress)))
@@ -36,16 +35,6 @@ Route each(const std::optional<QString> &into, Skip skip, std::optional<QString>
 std::function<QString(const QString &)> fixed(const char *extension)
 {
     return [ext = QString::fromLatin1(extension)](const QString &) { return ext; };
-}
-
-Skip byType(const QString &type)
-{
-    return {Skip::By::type, {type}};
-}
-
-Skip byExtension(const char *extension)
-{
-    return {Skip::By::extension, {QString::fromLatin1(extension)}};
 }
 
 // Through the converter pack alone.
@@ -89,10 +78,10 @@ Media::FileType movieType(const QString &output)
     return output.endsWith(QLatin1String(".mp4")) ? Media::FileType::mp4 : Media::FileType::mov;
 }
 
-Route lossless(const std::optional<QString> &into, const QString &type, const char *extension)
+Route lossless(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
-    return each(into, byType(type), std::nullopt, fixed(extension),
+    return each(into, std::nullopt, fixed(extension),
                 orPack([ext](const QString &file, const QString &output, const Progress &progress) {
                     return Media::audio(file, output, Media::AudioOut::lossless(ext), progress);
                 }, ext));
@@ -103,7 +92,7 @@ Route edit(const std::optional<QString> &into, const char *suffix, bool keepForm
     const auto extension = [keepFormat](const QString &file) {
         return keepFormat && Media::keepsFormat(file) ? QFileInfo(file).suffix().toLower() : QStringLiteral("m4a");
     };
-    return each(into, {}, QString::fromLatin1(suffix), extension,
+    return each(into, QString::fromLatin1(suffix), extension,
                 [as](const QString &file, const QString &output, const Progress &progress) {
                     return Media::audio(file, output, as, progress);
                 });
@@ -113,23 +102,36 @@ Route edit(const std::optional<QString> &into, const char *suffix, bool keepForm
 Route movie(const std::optional<QString> &into, bool mp4)
 {
     const QString ext = mp4 ? QStringLiteral("mp4") : QStringLiteral("mov");
-    return each(into, byType(mp4 ? QStringLiteral("video/mp4") : QStringLiteral("video/quicktime")), std::nullopt,
-                fixed(mp4 ? "mp4" : "mov"),
+    return each(into, std::nullopt, fixed(mp4 ? "mp4" : "mov"),
                 film(orPack([mp4](const QString &file, const QString &output, const Progress &progress) {
                     return Media::rewrap(file, output, mp4 ? Media::FileType::mp4 : Media::FileType::mov, progress);
                 }, ext)));
 }
 
-// Through the converter pack alone, unless the file already has the extension.
+// Through the converter pack alone.
 Route packed(const std::optional<QString> &into, const char *extension)
 {
-    return each(into, byExtension(extension), std::nullopt, fixed(extension), pack(QString::fromLatin1(extension)));
+    return each(into, std::nullopt, fixed(extension), pack(QString::fromLatin1(extension)));
 }
 
-// A film through the converter pack alone, unless the file already has the extension.
+// Sound made of a file that holds none would be a file of nothing: every action whose output is sound fails
+// such a file for that one reason, before any name is claimed or any converter starts.
+Route soundOut(Route r)
+{
+    r.worker = [worker = std::move(r.worker)](const QString &file, const Progress &progress) -> QStringList {
+        if (Media::lacksSound(file)) {
+            qCWarning(lcDropChild) << "there is no sound in" << file << "to convert";
+            return {};
+        }
+        return worker(file, progress);
+    };
+    return r;
+}
+
+// A film through the converter pack alone.
 Route packedFilm(const std::optional<QString> &into, const char *extension)
 {
-    return each(into, byExtension(extension), std::nullopt, fixed(extension), film(pack(QString::fromLatin1(extension))));
+    return each(into, std::nullopt, fixed(extension), film(pack(QString::fromLatin1(extension))));
 }
 
 // A copy that comes out no smaller than the sound it was made of is not kept.
@@ -158,7 +160,7 @@ const DropWork::Family &media()
         {A::toMP4, [](Into into) { return movie(into, true); }},
         {A::toMOV, [](Into into) { return movie(into, false); }},
         {A::videoToGIF, [](Into into) {
-            return each(into, {}, std::nullopt, fixed("gif"), film([](const QString &file, const QString &output, const Progress &progress) {
+            return each(into, std::nullopt, fixed("gif"), film([](const QString &file, const QString &output, const Progress &progress) {
                 return Media::gif(file, output, progress);
             }));
         }},
@@ -167,37 +169,37 @@ const DropWork::Family &media()
         {A::toWMV, [](Into into) { return packedFilm(into, "wmv"); }},
         // Most streams fit a Matroska file as they are: a copy first, a conversion when that fails.
         {A::toMKV, [](Into into) {
-            return each(into, byExtension("mkv"), std::nullopt, fixed("mkv"), film([](const QString &file, const QString &output, const Progress &progress) {
+            return each(into, std::nullopt, fixed("mkv"), film([](const QString &file, const QString &output, const Progress &progress) {
                 return FormatPack::convert(file, output, {QStringLiteral("-c"), QStringLiteral("copy")}, progress)
                        || pack(QStringLiteral("mkv"))(file, output, progress);
             }));
         }},
         {A::removeAudio, [](Into into) {
-            return each(into, {}, L(QStringLiteral("no audio")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
+            return each(into, L(QStringLiteral("no audio")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
                 return Media::withoutAudio(file, output, movieType(output), progress);
             });
         }},
         {A::videoNoMetadata, [](Into into) {
-            return each(into, {}, L(QStringLiteral("no metadata")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
+            return each(into, L(QStringLiteral("no metadata")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {
                 return Media::withoutMetadata(file, output, movieType(output), progress);
             });
         }},
         {A::toM4A, [](Into into) {
-            return each(into, byType(QStringLiteral("audio/mp4")), std::nullopt, fixed("m4a"),
-                        orPack([](const QString &file, const QString &output, const Progress &progress) {
-                            return Media::m4a(file, output, progress);
-                        }, QStringLiteral("m4a")));
+            return soundOut(each(into, std::nullopt, fixed("m4a"),
+                                 orPack([](const QString &file, const QString &output, const Progress &progress) {
+                                     return Media::m4a(file, output, progress);
+                                 }, QStringLiteral("m4a"))));
         }},
-        {A::toWAV, [](Into into) { return lossless(into, QStringLiteral("audio/x-wav"), "wav"); }},
-        {A::toAIFF, [](Into into) { return lossless(into, QStringLiteral("audio/x-aiff"), "aiff"); }},
-        {A::toFLAC, [](Into into) { return lossless(into, Media::flac().name(), "flac"); }},
-        {A::toMP3, [](Into into) { return packed(into, "mp3"); }},
-        {A::toOGG, [](Into into) { return packed(into, "ogg"); }},
-        {A::toOpus, [](Into into) { return packed(into, "opus"); }},
-        {A::toWMA, [](Into into) { return packed(into, "wma"); }},
-        {A::audioSmaller, [](Into into) { return smallerAudio(into); }},
-        {A::normalize, [](Into into) { return edit(into, "normalized", true, Media::AudioOut::normalized()); }},
-        {A::toMono, [](Into into) { return edit(into, "mono", true, Media::AudioOut::mono()); }},
+        {A::toWAV, [](Into into) { return soundOut(lossless(into, "wav")); }},
+        {A::toAIFF, [](Into into) { return soundOut(lossless(into, "aiff")); }},
+        {A::toFLAC, [](Into into) { return soundOut(lossless(into, "flac")); }},
+        {A::toMP3, [](Into into) { return soundOut(packed(into, "mp3")); }},
+        {A::toOGG, [](Into into) { return soundOut(packed(into, "ogg")); }},
+        {A::toOpus, [](Into into) { return soundOut(packed(into, "opus")); }},
+        {A::toWMA, [](Into into) { return soundOut(packed(into, "wma")); }},
+        {A::audioSmaller, [](Into into) { return soundOut(smallerAudio(into)); }},
+        {A::normalize, [](Into into) { return soundOut(edit(into, "normalized", true, Media::AudioOut::normalized())); }},
+        {A::toMono, [](Into into) { return soundOut(edit(into, "mono", true, Media::AudioOut::mono())); }},
     });
     return family;
 }

@@ -4,11 +4,10 @@
 
 namespace PictureRoutes {
 
-DropWork::Route route(DropWork::Mode mode, DropWork::Skip skip, const std::optional<QString> &into, Make make)
+DropWork::Route route(DropWork::Mode mode, const std::optional<QString> &into, Make make)
 {
     DropWork::Route r;
     r.mode = mode;
-    r.skip = std::move(skip);
     r.worker = [into, make = std::move(make)](const QString &file, const Progress &progress) {
         return make(file, DropNaming::outputFolder(file, into), progress);
     };
@@ -34,7 +33,7 @@ std::function<QString(const QString &)> fixed(const QString &extension)
 DropWork::Route perPage(const std::optional<QString> &into,
                         std::function<QStringList(const QString &file, const QString &folder)> make)
 {
-    return route(DropWork::Mode::plain, {}, into, [make = std::move(make)](const QString &file, const QString &folder, const Progress &) {
+    return route(DropWork::Mode::plain, into, [make = std::move(make)](const QString &file, const QString &folder, const Progress &) {
         return make(file, folder);
     });
 }

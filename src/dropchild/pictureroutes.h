@@ -15,7 +15,7 @@ using Progress = std::function<void(double)>;
 using Make = std::function<QStringList(const QString &file, const QString &folder, const Progress &progress)>;
 
 // Each file made by `make` into its output folder (`into`, or the file's own).
-DropWork::Route route(DropWork::Mode mode, DropWork::Skip skip, const std::optional<QString> &into, Make make);
+DropWork::Route route(DropWork::Mode mode, const std::optional<QString> &into, Make make);
 
 // One output named from the file with `suffix` and `extension`, written by `write`.
 Make single(std::optional<QString> suffix, std::function<QString(const QString &file)> extension,

@@ -26,17 +26,12 @@ using PictureRoutes::fixed;
 using PictureRoutes::route;
 using PictureRoutes::single;
 
-Skip byType(const char *type)
+Route conversion(const std::optional<QString> &into, const char *extension, Format format)
 {
-    return {Skip::By::type, {QString::fromLatin1(type)}};
-}
-
-Route conversion(const std::optional<QString> &into, const char *type, const char *extension, Format format)
-{
-    return route(Mode::plain, byType(type), into, single(std::nullopt, fixed(QString::fromLatin1(extension)),
-                                                         [format](const QString &file, const QString &output, const Progress &progress) {
-                                                             return Images::convert(file, output, format, progress);
-                                                         }));
+    return route(Mode::plain, into, single(std::nullopt, fixed(QString::fromLatin1(extension)),
+                                           [format](const QString &file, const QString &output, const Progress &progress) {
+                                               return Images::convert(file, output, format, progress);
+                                           }));
 }
 
 // AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never fetches the
@@ -44,7 +39,7 @@ Route conversion(const std::optional<QString> &into, const char *type, const cha
 Route throughPack(const std::optional<QString> &into, const char *extension, Format format)
 {
     const QString ext = QString::fromLatin1(extension);
-    return route(Mode::each, {}, into, [ext, format](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
+    return route(Mode::each, into, [ext, format](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
         // A picture the format cannot hold is refused before it is decoded and written out for the pack.
         if (const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(file); probe && !ImageFiles::encodable(probe->size, format)) {
             qCWarning(lcDropChild) << "a picture of" << probe->size << "is too large for" << ext << ":" << file;
@@ -127,7 +122,7 @@ Route zip(const std::optional<QString> &into)
 Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
               std::function<bool(const QString &file, const QString &output)> write)
 {
-    return route(Mode::plain, {}, into,
+    return route(Mode::plain, into,
                  single(suffix, std::move(extension), [write = std::move(write)](const QString &file, const QString &output, const Progress &) {
                      return write(file, output);
                  }));
@@ -140,18 +135,17 @@ const DropWork::Family &pictures()
     using A = DropAction;
     // Ample time for a picture: a large HEIC encodes for minutes on a busy machine.
     static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::pictures).add(std::chrono::minutes(20), {
-        {A::toJPEG, [](Into into) { return conversion(into, "image/jpeg", "jpg", Format::jpeg); }},
-        {A::toPNG, [](Into into) { return conversion(into, "image/png", "png", Format::png); }},
-        {A::toHEIC, [](Into into) { return conversion(into, "image/heif", "heic", Format::heic); }},
-        {A::toTIFF, [](Into into) { return conversion(into, "image/tiff", "tiff", Format::tiff); }},
-        {A::toBMP, [](Into into) { return conversion(into, "image/bmp", "bmp", Format::bmp); }},
-        {A::imageToGIF, [](Into into) { return conversion(into, "image/gif", "gif", Format::gif); }},
-        // No file is left alone: a WebP dropped with others is written again like them.
+        {A::toJPEG, [](Into into) { return conversion(into, "jpg", Format::jpeg); }},
+        {A::toPNG, [](Into into) { return conversion(into, "png", Format::png); }},
+        {A::toHEIC, [](Into into) { return conversion(into, "heic", Format::heic); }},
+        {A::toTIFF, [](Into into) { return conversion(into, "tiff", Format::tiff); }},
+        {A::toBMP, [](Into into) { return conversion(into, "bmp", Format::bmp); }},
+        {A::imageToGIF, [](Into into) { return conversion(into, "gif", Format::gif); }},
         {A::toWebP, [](Into into) {
-            return route(Mode::plain, {}, into, single(std::nullopt, fixed(QStringLiteral("webp")),
-                                                       [](const QString &file, const QString &output, const Progress &progress) {
-                                                           return Images::convert(file, output, Format::webp, progress);
-                                                       }));
+            return route(Mode::plain, into, single(std::nullopt, fixed(QStringLiteral("webp")),
+                                                   [](const QString &file, const QString &output, const Progress &progress) {
+                                                       return Images::convert(file, output, Format::webp, progress);
+                                                   }));
         }},
         {A::toAVIF, [](Into into) { return throughPack(into, "avif", Format::avif); }},
         {A::imagesToPDF, [](Into into) { return together(DropAction::imagesToPDF, into); }},

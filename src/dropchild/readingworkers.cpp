@@ -51,7 +51,7 @@ const DropWork::Family &reading()
     static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::documents)
         .add(std::chrono::minutes(20), {
             {A::cutOut, [](Into into) {
-                return PictureRoutes::route(Mode::plain, {}, into,
+                return PictureRoutes::route(Mode::plain, into,
                                             single(L(QStringLiteral("cut out")), fixed(QStringLiteral("png")),
                                                    [](const QString &file, const QString &output, const Progress &progress) {
                                                        return Images::cutOut(file, output, progress);

@@ -10,7 +10,6 @@ namespace DropWorkers {
 // What every worker file speaks of.
 using DropWork::Mode;
 using DropWork::Route;
-using DropWork::Skip;
 using Progress = std::function<void(double)>;
 // Where an action's outputs go: the results folder, else beside each file.
 using Into = const std::optional<QString> &;

@@ -70,6 +70,12 @@ void TrimEditor::setKept(Range range)
     m_kept = clamped(range, m_duration);
     m_strip->setRanges({m_kept});
     m_strip->setSelected(0);
+    m_trim->setEnabled(trimsSomething());
+}
+
+bool TrimEditor::trimsSomething() const
+{
+    return m_ready && (m_kept.first > 0 || m_kept.second < m_duration);
 }
 
 void TrimEditor::ready()
@@ -84,12 +90,11 @@ void TrimEditor::ready()
     m_ready = true;
     m_strip->setDuration(duration);
     setKept({0, duration});
-    m_trim->setEnabled(true);
 }
 
 void TrimEditor::save()
 {
-    if (!m_ready || isSaving())
+    if (!trimsSomething() || isSaving())
         return;
     stage()->player().pause();
     const EditorOutputs::OutputType type = EditorOutputs::fileType(source());

@@ -9,8 +9,9 @@ class RangeStrip;
 
 // The trim editor's window: the movie on its stage with the transport, a strip under it with the part to
 // keep (two edges to drag), Cancel and Trim. Trim writes "<name> (trimmed).<ext>" with exactly that part,
-// encoded again at its cut ends; Cancel (or Esc, or closing) ends the child with nothing saved. A cancelled
-// save goes back to trimming.
+// encoded again at its cut ends; it is enabled only while the part leaves something out (a whole copy would
+// trim nothing). Cancel (or Esc, or closing) ends the child with nothing saved. A cancelled save goes back to
+// trimming.
 class TrimEditor final : public VideoEditor {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
     Range kept() const { return m_kept; }
     // Sets the part kept, clamped to the movie and at least a tenth of a second long.
     void setKept(Range range);
+    // Whether the part kept leaves some of the movie out.
+    bool trimsSomething() const;
     bool isReady() const { return m_ready; }
 
     RangeStrip *strip() const { return m_strip; }

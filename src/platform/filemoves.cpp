@@ -1,6 +1,7 @@
 #include "platform/filemoves.h"
 
 #include "platform/logging.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +225,38 @@ bool moveToTrash(const QString &path)
         return true;
     qCWarning(lcPlatform) << "could not move" << path << "to the Trash:" << file.errorString();
     return false;
+}
+
+bool makeTrash()
+{
+    const QString trash = QDir::cleanPath(paths::trash());
+    if (!trash.startsWith(QLatin1Char('/'))) {
+        qCWarning(lcPlatform) << "the Trash" << trash << "is not an absolute path";
+        return false;
+    }
+    QStringList folders;
+    QString path;
+    for (const QString &part : trash.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        folders << (path += QLatin1Char('/') + part);
+    folders << trash + QStringLiteral("/files") << trash + QStringLiteral("/info");
+    for (const QString &folder : folders) {
+        const QByteArray name = native(folder);
+        if (::mkdir(name.constData(), 0700) == 0)
+            continue;
+        int error = errno;
+        if (error == EEXIST) {
+            struct stat st {};
+            if (::stat(name.constData(), &st) != 0)
+                error = errno;
+            else if (S_ISDIR(st.st_mode))
+                continue; // there already, maybe through a link: left as it is
+            else
+                error = ENOTDIR;
+        }
+        qCWarning(lcPlatform) << "could not make the Trash's folder" << folder << ":" << std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform::filemoves

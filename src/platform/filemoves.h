@@ -33,4 +33,10 @@ Placement place(const QString &source, const QString &folder,
 // Moves the file or folder to the user's Trash (the freedesktop.org Trash). False when it could not.
 bool moveToTrash(const QString &path);
 
+// Makes the user's Trash as the freedesktop.org Trash lays it out, so that it can be opened before anything
+// was ever trashed: paths::trash() with its "files" and "info" folders, and the folders above it, each made
+// mode 0700 when missing; folders that exist are left as they are. False, with a line, when one cannot be
+// made or is not a folder.
+bool makeTrash();
+
 } // namespace platform::filemoves

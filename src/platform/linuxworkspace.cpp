@@ -1,5 +1,6 @@
 #include "platform/linuxworkspace.h"
 
+#include "platform/filemoves.h"
 #include "platform/iconlookup.h"
 #include "platform/logging.h"
 #include "platform/paths.h"
@@ -245,6 +246,10 @@ bool LinuxWorkspace::openApplication(const QString &path, std::function<void(std
 bool LinuxWorkspace::open(const QUrl &url)
 {
     if (!url.isValid() || url.isEmpty())
+        return false;
+    // The Trash opens before anything was ever trashed: a file manager refuses a folder that is not there.
+    const bool trash = url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == QDir::cleanPath(trashPath());
+    if (trash && !filemoves::makeTrash())
         return false;
     // xdg-open with the URL as one argument; Qt's own opener when xdg-open is missing.
     if (m_start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, paths::home()))

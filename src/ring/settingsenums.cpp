@@ -125,7 +125,7 @@ QString title(MouseButton value)
 QString title(CurrentAppPick value)
 {
     switch (value) {
-    case CurrentAppPick::nothing: return L("Does nothing, like the Dock");
+    case CurrentAppPick::nothing: return L("Does nothing");
     case CurrentAppPick::hide: return L("Hides it");
     case CurrentAppPick::minimize: return L("Minimizes its windows");
     }

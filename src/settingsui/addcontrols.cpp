@@ -24,10 +24,8 @@ void setShortcuts(QPushButton *menuButton, const QStringList &names, const std::
 {
     QMenu *menu = menuButton->menu();
     menu->clear();
-    if (names.isEmpty()) {
-        menu->addAction(L(QStringLiteral("No shortcuts in the Shortcuts app")))->setEnabled(false);
-        return;
-    }
+    // With nothing to add, no menu: the desktop has no Shortcuts tool, or it lists none.
+    menuButton->setHidden(names.isEmpty());
     for (const QString &name : names) {
         menu->addAction(name, menuButton, [add, name] {
             RingItem item;

@@ -15,8 +15,8 @@ class QWidget;
 // The add controls shared by the Apps page and the collection sheet.
 namespace AddControls {
 
-// The "Add Shortcut" pull-down: one entry per name, verbatim; "No shortcuts in the Shortcuts app" alone
-// when there are none. Choosing a name hands a shortcut item (name and value the name) to `add`.
+// The "Add Shortcut" pull-down: one entry per name, verbatim, hidden while there are none. Choosing a name
+// hands a shortcut item (name and value the name) to `add`.
 QPushButton *shortcutMenu(QWidget *parent, std::function<void(const RingItem &)> add);
 void setShortcuts(QPushButton *menuButton, const QStringList &names, const std::function<void(const RingItem &)> &add);
 

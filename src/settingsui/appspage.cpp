@@ -87,10 +87,9 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
         sheet.exec();
     });
     connect(file, &QPushButton::clicked, this, [this, add] { AddControls::addFiles(this, add); });
-    also->add(note(L(QStringLiteral("After your apps: a website opens in your browser, a shortcut runs (drop files on it to "
-                                    "run it with them), a file opens. A collection fans its apps and items out, like a "
-                                    "folder. You can also add from the ring: drop a link or file in its middle, or "
-                                    "right-click there.")),
+    also->add(note(L(QStringLiteral("After your apps: a website opens in your browser, a file opens. A collection fans its "
+                                    "apps and items out, like a folder. You can also add from the ring: drop a link or "
+                                    "file in its middle, or right-click there.")),
                    also));
 
     FormSection *desktops = addSection();
@@ -105,17 +104,21 @@ AppsPage::AppsPage(SettingsState &state, RingItems::IconService icons, QWidget *
 
     FormSection *places = addSection();
     places->add(settingToggle(L(QStringLiteral("Folders and Trash")), Settings::placesKey, places));
-    places->add(note(L(QStringLiteral("After the apps, like the dock: point at a folder for its newest files, drop files "
-                                      "on it to move them in, or on the Trash to throw them away.")),
+    places->add(note(L(QStringLiteral("After the apps: point at a folder for its newest files, drop files on it to move "
+                                      "them in, or on the Trash to throw them away.")),
                      places));
     places->add(settingToggle(L(QStringLiteral("Notification badges")), Settings::badgesKey, places));
-    places->add(note(L(QStringLiteral("The dock's counts, like unread mail and messages, on the ring's icons, so you still "
-                                      "see them with the dock hidden.")),
+    places->add(note(L(QStringLiteral("The counts apps announce for their launcher icons, like unread mail and messages, "
+                                      "on the ring's icons too.")),
                      places));
-    places->add(settingToggle(L(QStringLiteral("Hide the dock")), Settings::hideDockKey, places));
-    places->add(note(L(QStringLiteral("Keeps the dock out of sight so you can use Ondrel instead. Turning this off, or "
-                                      "quitting Ondrel, puts your dock settings back as they were.")),
-                     places));
+    // Only a desktop with a dock has one to hide.
+    QCheckBox *hideDock = settingToggle(L(QStringLiteral("Hide the dock")), Settings::hideDockKey, places);
+    places->add(hideDock);
+    QLabel *hideDockNote = note(L(QStringLiteral("Keeps the dock out of sight so you can use Ondrel instead. Turning this off, "
+                                                 "or quitting Ondrel, puts your dock settings back as they were.")),
+                                places);
+    places->add(hideDockNote);
+    showWhen(m_state.services().hasDock, {hideDock, hideDockNote}, this);
 
     connect(&platform::Preferences::standard(), &platform::Preferences::changed, this, [this](const QStringList &keys) {
         if (keys.contains(QLatin1String(Settings::appSetKey)))
@@ -173,6 +176,7 @@ void AppsPage::loadShortcuts()
     connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher] {
         m_shortcuts = watcher->result();
         AddControls::setShortcuts(m_shortcutMenu, m_shortcuts, [this](const RingItem &item) { m_model.add(item); });
+        arrangeAddControls();
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(m_state.services().shortcutNames));
@@ -186,20 +190,25 @@ void AppsPage::resizeEvent(QResizeEvent *event)
 
 void AppsPage::arrangeAddControls()
 {
-    // One row of four when it fits the section, else two rows of two; never a truncated button.
+    // One row of the shown controls when it fits the section, else rows of two; never a truncated button.
+    QList<QPushButton *> shown;
+    for (QPushButton *button : m_addControls) {
+        m_addGrid->removeWidget(button);
+        if (!button->isHidden())
+            shown << button;
+    }
     int needed = 0;
-    for (QPushButton *button : m_addControls)
+    for (QPushButton *button : shown)
         needed += button->sizeHint().width() + 4;
     const bool oneRow = needed <= width() - 64;
-    for (QPushButton *button : m_addControls)
-        m_addGrid->removeWidget(button);
-    for (int i = 0; i < m_addControls.size(); ++i) {
-        m_addControls[i]->setMinimumWidth(m_addControls[i]->sizeHint().width());
+    for (int i = 0; i < shown.size(); ++i) {
+        shown[i]->setMinimumWidth(shown[i]->sizeHint().width());
         if (oneRow)
-            m_addGrid->addWidget(m_addControls[i], 0, i);
+            m_addGrid->addWidget(shown[i], 0, i);
         else
-            m_addGrid->addWidget(m_addControls[i], i / 2, i % 2);
+            m_addGrid->addWidget(shown[i], i / 2, i % 2);
     }
-    m_addGrid->setColumnStretch(4, 1);
-    m_addGrid->setColumnStretch(2, oneRow ? 0 : 1);
+    for (int column = 0; column < m_addGrid->columnCount(); ++column)
+        m_addGrid->setColumnStretch(column, 0);
+    m_addGrid->setColumnStretch(oneRow ? int(shown.size()) : 2, 1);
 }

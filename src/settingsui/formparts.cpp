@@ -6,11 +6,14 @@
 #include "settingsui/settingsfields.h"
 
 #include <QCheckBox>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -33,6 +36,26 @@ QLabel *note(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     secondary(label);
     return label;
+}
+
+void showWhen(const std::function<bool()> &check, const QList<QWidget *> &widgets, QObject *context)
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *widget : widgets) {
+        widget->hide();
+        shown << widget;
+    }
+    if (!check)
+        return;
+    auto *watcher = new QFutureWatcher<bool>(context);
+    QObject::connect(watcher, &QFutureWatcher<bool>::finished, context, [watcher, shown] {
+        if (watcher->result())
+            for (const QPointer<QWidget> &widget : shown)
+                if (widget)
+                    widget->show();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(check));
 }
 
 QLabel *secondaryText(const QString &text, QWidget *parent)
@@ -145,38 +168,27 @@ FormSection *FormPage::addSection(const QString &header)
     return section;
 }
 
-PermissionRow::PermissionRow(const QString &name, std::function<void()> request, QWidget *parent)
-    : QWidget(parent), m_name(name)
+PermissionRow::PermissionRow(const QString &name, std::function<void()> request, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    m_title = new QLabel(this);
     m_why = note(QString(), this);
-    column->addWidget(m_title);
+    column->addWidget(new QLabel(L(QStringLiteral("%@ not allowed"), name), this));
     column->addWidget(m_why);
     row->addLayout(column, 1);
-    m_allow = new QPushButton(L(QStringLiteral("Allow…")), this);
-    connect(m_allow, &QPushButton::clicked, this, [request = std::move(request)] {
+    auto *allow = new QPushButton(L(QStringLiteral("Allow…")), this);
+    connect(allow, &QPushButton::clicked, this, [request = std::move(request)] {
         if (request)
             request();
     });
-    row->addWidget(m_allow, 0, Qt::AlignTop);
-    present(false, QString());
+    row->addWidget(allow, 0, Qt::AlignTop);
+    hide();
 }
 
-void PermissionRow::present(bool allowed, const QString &why)
+void PermissionRow::present(bool wanted, bool allowed, const QString &why)
 {
-    m_allowed = allowed;
-    if (allowed) {
-        m_title->setText(QStringLiteral("✔ ") + L(QStringLiteral("%@ allowed"), m_name));
-        m_title->setStyleSheet(QStringLiteral("color: #2e9d48;"));
-    } else {
-        m_title->setText(L(QStringLiteral("%@ not allowed"), m_name));
-        m_title->setStyleSheet(QString());
-    }
     m_why->setText(why);
-    m_why->setVisible(!allowed);
-    m_allow->setVisible(!allowed);
+    setVisible(wanted && !allowed);
 }

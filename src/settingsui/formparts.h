@@ -25,6 +25,9 @@ QLabel *note(const QString &text, QWidget *parent = nullptr);
 QLabel *secondaryText(const QString &text, QWidget *parent = nullptr);
 // A check box bound to a Boolean setting: it shows the stored value and writes each change at once.
 QCheckBox *settingToggle(const QString &text, const char *key, QWidget *parent);
+// Keeps `widgets` hidden until `check`, run off the main thread, answers yes, then shows them (those still
+// there); for a question that takes a child process, such as whether the desktop has a dock.
+void showWhen(const std::function<bool()> &check, const QList<QWidget *> &widgets, QObject *context);
 // A bold heading of the given point size.
 QLabel *heading(const QString &text, double pointSize, QWidget *parent = nullptr);
 
@@ -67,19 +70,15 @@ private:
     QVBoxLayout *m_body = nullptr;
 };
 
-// A permission's row: when allowed, a green check mark with "%@ allowed"; when not, "%@ not allowed" above
-// the reason, and an "Allow…" button on the trailing side that runs the request.
+// A permission's row, shown only while the page wants it and the permission is missing: "%@ not allowed"
+// above the reason, and an "Allow…" button on the trailing side that runs the request. A granted permission
+// asks nothing of the user, so it shows no row at all.
 class PermissionRow final : public QWidget {
     Q_OBJECT
 public:
     PermissionRow(const QString &name, std::function<void()> request, QWidget *parent = nullptr);
-    void present(bool allowed, const QString &why);
-    bool isAllowedShown() const { return m_allowed; }
+    void present(bool wanted, bool allowed, const QString &why);
 
 private:
-    QString m_name;
-    bool m_allowed = false;
-    QLabel *m_title = nullptr;
     QLabel *m_why = nullptr;
-    QPushButton *m_allow = nullptr;
 };

@@ -58,8 +58,8 @@ QString pickNote(CurrentAppPick pick, bool accessibility)
 {
     if (pick == CurrentAppPick::minimize && !accessibility)
         return L(QStringLiteral("Minimizing needs Accessibility. Without it, the app is hidden instead."));
-    return L(QStringLiteral("Pick the app you're already using on the ring to put it away, as clicking it in the "
-                            "Windows taskbar does, or the window in front to minimize just that one. Pick it again "
+    return L(QStringLiteral("Pick the app you're already using on the ring to put it away, as clicking it in a "
+                            "taskbar does, or the window in front to minimize just that one. Pick it again "
                             "to bring it back."));
 }
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 PermissionCard::PermissionCard(const QString &title, bool recommended, const QString &why, QWidget *parent)
-    : QWidget(parent), m_recommended(recommended)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("permissionCard"));
     setAttribute(Qt::WA_StyledBackground);
@@ -23,11 +23,12 @@ PermissionCard::PermissionCard(const QString &title, bool recommended, const QSt
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    m_mark = new QLabel(this);
-    QFont big = m_mark->font();
+    auto *mark = new QLabel(QStringLiteral("🔒"), this);
+    QFont big = mark->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
-    m_mark->setFont(big);
-    row->addWidget(m_mark, 0, Qt::AlignTop);
+    mark->setFont(big);
+    mark->setStyleSheet(QStringLiteral("color: #d9822b;"));
+    row->addWidget(mark, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto *titleRow = new QHBoxLayout;
@@ -36,29 +37,19 @@ PermissionCard::PermissionCard(const QString &title, bool recommended, const QSt
     bold.setBold(true);
     heading->setFont(bold);
     titleRow->addWidget(heading);
-    m_badge = new QLabel(L(QStringLiteral("Recommended")), this);
-    m_badge->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text);"
-                                          " border-radius: 7px; padding: 1px 6px;"));
-    titleRow->addWidget(m_badge);
+    if (recommended) {
+        auto *badge = new QLabel(L(QStringLiteral("Recommended")), this);
+        badge->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text);"
+                                            " border-radius: 7px; padding: 1px 6px;"));
+        titleRow->addWidget(badge);
+    }
     titleRow->addStretch();
     texts->addLayout(titleRow);
     texts->addWidget(note(why, this));
     row->addLayout(texts, 1);
-    m_allowed = secondaryText(L(QStringLiteral("Allowed")), this);
-    m_allow = new QPushButton(L(QStringLiteral("Allow…")), this);
-    row->addWidget(m_allowed, 0, Qt::AlignTop);
-    row->addWidget(m_allow, 0, Qt::AlignTop);
-    connect(m_allow, &QPushButton::clicked, this, &PermissionCard::allowClicked);
-    setAllowed(false);
-}
-
-void PermissionCard::setAllowed(bool allowed)
-{
-    m_mark->setText(allowed ? QStringLiteral("✔") : QStringLiteral("🔒"));
-    m_mark->setStyleSheet(allowed ? QStringLiteral("color: #2e9d48;") : QStringLiteral("color: #d9822b;"));
-    m_badge->setVisible(m_recommended && !allowed);
-    m_allowed->setVisible(allowed);
-    m_allow->setVisible(!allowed);
+    auto *allow = new QPushButton(L(QStringLiteral("Allow…")), this);
+    row->addWidget(allow, 0, Qt::AlignTop);
+    connect(allow, &QPushButton::clicked, this, &PermissionCard::allowClicked);
 }
 
 PermissionsStep::PermissionsStep(SettingsServices services, QWidget *parent)
@@ -71,8 +62,10 @@ PermissionsStep::PermissionsStep(SettingsServices services, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
-    column->addWidget(GuideParts::pageHeading(L(QStringLiteral("Permissions")), this));
-    column->addWidget(GuideParts::text(L(QStringLiteral("Ondrel works without these, but they unlock the best parts.")), this));
+    m_heading = GuideParts::pageHeading(QString(), this);
+    column->addWidget(m_heading);
+    m_intro = GuideParts::text(QString(), this);
+    column->addWidget(m_intro);
     m_accessibility = new PermissionCard(L(QStringLiteral("Accessibility")), true,
                                          L(QStringLiteral("Lists each app's windows and brings up the one you pick, and keeps "
                                                           "the middle click from reaching the app underneath.")),
@@ -129,8 +122,12 @@ void PermissionsStep::recheck()
 
 void PermissionsStep::refresh()
 {
-    m_accessibility->setAllowed(m_state.accessibility);
-    m_screenRecording->setAllowed(m_state.screenRecording);
+    const bool asks = m_state.asksAnything();
+    m_heading->setText(asks ? L(QStringLiteral("Permissions")) : L(QStringLiteral("Windows")));
+    m_intro->setText(asks ? L(QStringLiteral("Ondrel works without these, but they unlock the best parts."))
+                          : L(QStringLiteral("Point at an open app on the ring and its windows fan out; pick one to bring it "
+                                             "up. Ondrel finds them through the window manager, so there is nothing to allow.")));
+    m_accessibility->setVisible(m_state.showsAccessibilityCard());
     m_screenRecording->setVisible(m_state.showsScreenRecordingCard());
     m_restart->setVisible(m_state.showsRestart());
 }

@@ -7,40 +7,33 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
 
-// The restart offer of the permissions page: shown once Screen Recording's "Allow…" was pressed on this
-// page, while thumbnails are on and the permission still reads as not granted.
+// What the guide's permissions page shows. A permission that is granted asks nothing of the user, so its
+// card shows only while it is missing; with nothing missing the page is about the windows themselves. The
+// restart offer shows once Screen Recording's "Allow…" was pressed on this page, while thumbnails are on and
+// the permission still reads as not granted.
 struct PermissionsState {
     bool thumbnails = false;
     bool accessibility = false;
     bool screenRecording = false;
     bool screenRecordingAsked = false;
-    bool showsScreenRecordingCard() const { return thumbnails; }
+    bool showsAccessibilityCard() const { return !accessibility; }
+    bool showsScreenRecordingCard() const { return thumbnails && !screenRecording; }
+    bool asksAnything() const { return showsAccessibilityCard() || showsScreenRecordingCard(); }
     bool showsRestart() const { return thumbnails && screenRecordingAsked && !screenRecording; }
 };
 
-// One permission card: a lock or a check mark, the title with a "Recommended" badge while a recommended
-// permission is missing, the reason, and "Allow…" or "Allowed".
+// One missing permission's card: a lock, the title with a "Recommended" badge for a recommended one, the
+// reason, and "Allow…".
 class PermissionCard final : public QWidget {
     Q_OBJECT
 public:
     PermissionCard(const QString &title, bool recommended, const QString &why, QWidget *parent = nullptr);
-    void setAllowed(bool allowed);
 
 signals:
     void allowClicked();
-
-private:
-    bool m_recommended;
-    QLabel *m_mark = nullptr;
-    QLabel *m_badge = nullptr;
-    QLabel *m_allowed = nullptr;
-    QPushButton *m_allow = nullptr;
 };
 
-// The guide's third page: Accessibility, the thumbnails switch with Screen Recording, re-read every second,
-// and the restart that Screen Recording needs.
 class PermissionsStep final : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +44,7 @@ public:
     PermissionCard *accessibilityCard() const { return m_accessibility; }
     PermissionCard *screenRecordingCard() const { return m_screenRecording; }
     QWidget *restartRow() const { return m_restart; }
+    QLabel *heading() const { return m_heading; }
     void recheck();
 
 private:
@@ -59,6 +53,8 @@ private:
     SettingsServices m_services;
     PermissionsState m_state;
     QTimer m_timer;
+    QLabel *m_heading = nullptr;
+    QLabel *m_intro = nullptr;
     PermissionCard *m_accessibility = nullptr;
     QCheckBox *m_thumbnails = nullptr;
     PermissionCard *m_screenRecording = nullptr;

@@ -4,6 +4,7 @@
 #include "ring/ringitems.h"
 #include "settingsui/onboardingwindow.h"
 #include "system/desktoproute.h"
+#include "system/dockdomain.h"
 #include "system/thumbnailcache.h"
 #include "system/windowsource.h"
 
@@ -30,6 +31,8 @@ SettingsServices SettingsServices::withDefaults() const
         s.restart = [](const QStringList &arguments) { OnboardingWindow::restart(arguments); };
     if (!s.shortcutNames)
         s.shortcutNames = RingItems::shortcutNames;
+    if (!s.hasDock)
+        s.hasDock = [] { return DockDomain::current() != nullptr; };
     if (!s.hasDirectDesktopShortcuts)
         s.hasDirectDesktopShortcuts = [] { return Desktops::hasDirectShortcuts(); };
     if (!s.versionLine)

@@ -28,6 +28,9 @@ struct SettingsServices {
     std::function<void(const QStringList &arguments)> restart;
     // The Shortcuts tool's listing (runs a child process; called off the main thread).
     std::function<QStringList()> shortcutNames;
+    // Whether the desktop has a dock that "Hide the dock" can hide (may run a child process: called off the
+    // main thread).
+    std::function<bool()> hasDock;
     // Whether every Desktop can be reached in one step.
     std::function<bool()> hasDirectDesktopShortcuts;
     // The update checks, which belong to the application shell: whether they run automatically, switching

@@ -61,13 +61,20 @@ SetUpStep::SetUpStep(SettingsServices services, QWidget *parent) : QWidget(paren
     connect(m_appSet, &QComboBox::activated, this, [this](int index) {
         SettingsFields::write(QLatin1String(Settings::appSetKey), m_appSet->itemData(index).toString());
     });
-    auto *hideDock = new QCheckBox(L(QStringLiteral("Hide the dock")), this);
+    // Only a desktop with a dock has one to hide: the switch and its note show then.
+    auto *dock = new QWidget(this);
+    auto *dockRows = new QVBoxLayout(dock);
+    dockRows->setContentsMargins(0, 0, 0, 0);
+    dockRows->setSpacing(card->spacing());
+    auto *hideDock = new QCheckBox(L(QStringLiteral("Hide the dock")), dock);
     hideDock->setChecked(SettingsFields::boolValue(QLatin1String(Settings::hideDockKey)));
     connect(hideDock, &QCheckBox::toggled, this, [](bool on) { SettingsFields::write(QLatin1String(Settings::hideDockKey), on); });
-    card->addWidget(hideDock);
-    card->addWidget(note(L(QStringLiteral("Keeps the dock out of sight so Ondrel can take its place. Turning this off, or "
-                                          "quitting Ondrel, puts it back as it was.")),
-                         this));
+    dockRows->addWidget(hideDock);
+    dockRows->addWidget(note(L(QStringLiteral("Keeps the dock out of sight so Ondrel can take its place. Turning this off, or "
+                                              "quitting Ondrel, puts it back as it was.")),
+                             dock));
+    card->addWidget(dock);
+    showWhen(m_services.hasDock, {dock}, this);
     card->addWidget(divider(this));
 
     m_middleClick = new QCheckBox(L(QStringLiteral("Middle-click opens the ring")), this);

@@ -95,9 +95,7 @@ void ShortcutPage::refresh()
     m_reset->setVisible(ShortcutRules::showsReset(shortcut, recording));
     m_recorderNote->setText(ShortcutRules::note(m_recorder->message(), recording));
     const bool accessibilityRow = ShortcutRules::showsAccessibilityRow(shortcut, recording);
-    m_accessibility->setVisible(accessibilityRow);
-    if (accessibilityRow)
-        m_accessibility->present(m_state.accessibility(), ShortcutRules::accessibilityReason(shortcut));
+    m_accessibility->present(accessibilityRow, m_state.accessibility(), ShortcutRules::accessibilityReason(shortcut));
     const auto conflict = ShortcutRules::conflict(recording ? std::nullopt : ShortcutConflicts::warning(shortcut), recording);
     m_conflict->setText(QStringLiteral("⚠ ") + conflict.value_or(QString()));
     m_conflict->setVisible(conflict.has_value());

@@ -59,11 +59,10 @@ void WindowsPage::refresh()
     selectData(m_layout, toRaw(layout));
     m_layoutNote->setText(detail(layout));
     const WindowsRules::Rows rows = WindowsRules::rows(layout, m_thumbnails->isChecked());
-    m_accessibility->setVisible(rows.accessibilityRow);
-    m_accessibility->present(m_state.accessibility(), L(QStringLiteral("Needed to list window titles and bring up one window.")));
+    m_accessibility->present(rows.accessibilityRow, m_state.accessibility(),
+                             L(QStringLiteral("Needed to list window titles and bring up one window.")));
     m_thumbnails->setEnabled(rows.thumbnailToggleEnabled);
     m_slider->setVisible(rows.previewSlider);
-    m_screenRecording->setVisible(rows.screenRecordingRow);
-    m_screenRecording->present(m_state.screenRecording(),
+    m_screenRecording->present(rows.screenRecordingRow, m_state.screenRecording(),
                                L(QStringLiteral("Needed to capture the thumbnails. Quit and reopen Ondrel after allowing it.")));
 }

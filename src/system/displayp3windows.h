@@ -2,11 +2,9 @@
 
 // Keeps the ring process's windows in the Display P3 colour space on systems that let a window choose its
 // colour space. X11 has no colour space per window (pixels go to the screen as they are, sRGB in practice),
-// so there is nothing to pin: start() keeps its run-once contract and does nothing else.
+// so there is nothing to pin: start() is where the start-up calls it, and does nothing.
 namespace DisplayP3Windows {
 
-// Runs once per process; later calls do nothing.
 void start();
-bool hasStarted();
 
 } // namespace DisplayP3Windows

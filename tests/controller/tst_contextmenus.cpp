@@ -137,7 +137,7 @@ private Q_SLOTS:
     {
         Recorder r;
         QCOMPARE(outline(ContextMenus::middleMenu(r.services()).model),
-                 "New Collection… · Add Shortcut▸[(No shortcuts in the Shortcuts app)] · Add Desktops · - · Edit in Settings…");
+                 "New Collection… · Add Desktops · - · Edit in Settings…"); // no Shortcuts to add: no submenu
         r.shortcuts = {"Resize", "Zip"};
         r.items = {item(RingItem::Kind::desktops, "Desktops", "desktops")};
         r.clipboard = "example.org";

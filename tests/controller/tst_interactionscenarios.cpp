@@ -137,7 +137,7 @@ private Q_SLOTS:
         f.mouse = f.center(); // the ring's empty middle
         emit c.view()->rightClicked();
         QCOMPARE(i.shown.size(), 1);
-        QVERIFY(i.shown.first().startsWith("New Collection… · Add Shortcut"));
+        QVERIFY(i.shown.first().startsWith("New Collection… · "));
         QVERIFY(!c.state().menuUp());
         QVERIFY(c.state().naming());
         QCOMPARE(c.state().naming()->text, QString());

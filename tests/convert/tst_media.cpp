@@ -369,18 +369,6 @@ private Q_SLOTS:
         QVERIFY(Media::size(m_files.get("clip.mp4")) > 1000);
     }
 
-    void leftoversBesideAFileGo()
-    {
-        QTemporaryDir dir;
-        for (const char *name : {"Clip.mp4.sb-1", "Clip.mp4.sb-2.mp4", "Clip.mp4", "Clip.mp4.sbx", "Other.sb-1"}) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
-        QVERIFY(QDir(dir.path()).mkdir("Clip.mp4.sb-folder"));
-        Media::removeLeftovers(dir.filePath("Clip.mp4"));
-        QCOMPARE(fixtures::entries(dir.path()), (QStringList{"Clip.mp4", "Clip.mp4.sbx", "Other.sb-1"}));
-    }
-
     void tables()
     {
         QCOMPARE(Media::foreignVideo().size(), 11);

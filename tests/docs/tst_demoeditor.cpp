@@ -72,18 +72,24 @@ struct Edit {
     QList<QColor> colours;
     double step = 1.0 / 60;
     bool encoderFails = false;
+    // The take folders (in the home) that get the log, and the folder the editor is given.
+    QStringList takes{QStringLiteral("take")};
+    QString given = QStringLiteral("take");
+    QString opened; // the movie the editor opened
 
     int run(const QJsonObject &log, bool portrait = false, bool launch = false, bool writeLog = true)
     {
-        const QString take = home.filePath(QStringLiteral("take"));
-        QDir().mkpath(take);
-        if (writeLog) {
-            QFile f(take + QStringLiteral("/log.json"));
-            f.open(QIODevice::WriteOnly);
-            f.write(QJsonDocument(log).toJson());
+        for (const QString &take : takes) {
+            QDir().mkpath(home.filePath(take));
+            if (writeLog) {
+                QFile f(home.filePath(take + QStringLiteral("/log.json")));
+                f.open(QIODevice::WriteOnly);
+                f.write(QJsonDocument(log).toJson());
+            }
         }
         DemoEditor::Media media;
-        media.open = [this](const QString &) {
+        media.open = [this](const QString &movie) {
+            opened = movie;
             auto f = std::make_unique<FakeFrames>();
             f->colours = colours;
             f->step = step;
@@ -101,7 +107,7 @@ struct Edit {
             return card;
         };
         media.out = [this](const QString &text) { out += text; };
-        return DemoEditor::edit(take, home.filePath(QStringLiteral("film.mp4")), portrait, launch, media);
+        return DemoEditor::edit(home.filePath(given), home.filePath(QStringLiteral("film.mp4")), portrait, launch, media);
     }
 };
 
@@ -256,11 +262,41 @@ private Q_SLOTS:
         QCOMPARE(missing.run({}, false, false, false), 1);
         QVERIFY(missing.out.startsWith(QStringLiteral("No log.json in ")));
 
+        Edit empty;
+        empty.takes = {QStringLiteral("run/dark")};
+        empty.given = QStringLiteral("run");
+        QCOMPARE(empty.run({}, false, false, false), 1);
+        QCOMPARE(empty.out, QStringLiteral("No log.json in ") + empty.home.filePath(QStringLiteral("run")) + u'\n');
+
         Edit broken;
         broken.colours = {Qt::red};
         broken.encoderFails = true;
         QCOMPARE(broken.run(takeLog()), 1);
         QVERIFY(!broken.out.contains(QStringLiteral("wrote")));
+    }
+
+    // The folder given to the recorder holds one take folder per appearance: with one take the editor takes
+    // it, with several it names them and edits none.
+    void recordingFolder()
+    {
+        Edit one;
+        one.colours = {Qt::red};
+        one.takes = {QStringLiteral("run/light")};
+        one.given = QStringLiteral("run");
+        QCOMPARE(one.run(takeLog()), 0);
+        const QString take = one.home.filePath(QStringLiteral("run/light"));
+        QVERIFY2(one.out.startsWith(QStringLiteral("Editing the take in ") + take + u'\n'), qPrintable(one.out));
+        QCOMPARE(one.opened, take + QStringLiteral("/screen.mov"));
+        QCOMPARE(one.encoder->centres.size(), 1 + 156);
+
+        Edit two;
+        two.colours = {Qt::red};
+        two.takes = {QStringLiteral("run/light"), QStringLiteral("run/dark")};
+        two.given = QStringLiteral("run");
+        QCOMPARE(two.run(takeLog()), 1);
+        QVERIFY2(two.out.contains(QStringLiteral("2 takes (dark, light)")), qPrintable(two.out));
+        QVERIFY(two.opened.isEmpty());
+        QVERIFY(two.encoder->centres.isEmpty());
     }
 };
 

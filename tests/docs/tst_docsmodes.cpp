@@ -146,6 +146,25 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
     }
 
+    // Stills of a film's name go beside it, named after it, and no film is made. Every still's name is asked
+    // for first: one that is there already ends the run before any still is drawn.
+    void stillsBesideAFilm()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("beside"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString film = QDir(folder).filePath(QStringLiteral("out.mp4"));
+        const Run r = runOndrel({QStringLiteral("--launch-video"), film, QStringLiteral("--stills"), QStringLiteral("1.5")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines, QStringList{"wrote out still-01.50.png"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"out still-01.50.png"});
+
+        const Run refused = runOndrel({QStringLiteral("--launch-video"), film, QStringLiteral("--stills"), QStringLiteral("0.5,1.5")});
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.lines.isEmpty());
+        QVERIFY2(refused.errors.contains(QStringLiteral("out still-01.50.png: it exists")), qPrintable(refused.errors));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"out still-01.50.png"});
+    }
+
     void film()
     {
         const QString path = m_dir.filePath(QStringLiteral("film.mp4"));

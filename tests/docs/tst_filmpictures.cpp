@@ -89,24 +89,46 @@ private slots:
         QVERIFY(mark);
     }
 
+    // The cover is written in the format its name says.
     void cover_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("dark") << true << "cover.jpg" << QByteArray("jpeg");
+        QTest::newRow("light, PNG") << false << "cover.png" << QByteArray("png");
     }
     void cover()
     {
         QFETCH(bool, dark);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
         DocsFixture f;
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("cover.jpg"));
+        const QString path = dir.filePath(name);
         QVERIFY(renderCover(path, dark));
-        const QImage picture(path);
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        QCOMPARE(reader.format(), format);
+        const QImage picture = reader.read();
         QCOMPARE(picture.size(), QSize(1600, 900));
         const double grey = meanGrey(picture, QRect(0, 0, 1600, 900));
         QVERIFY(dark ? grey < 110 : grey > 140);
         QVERIFY(!renderCover(dir.filePath(QStringLiteral("missing/cover.jpg")), dark));
+    }
+
+    // JPEG unless the name asks for PNG; a name of any other kind is refused and nothing is written.
+    void coverNames()
+    {
+        const QList<std::pair<QString, const char *>> names{
+            {"cover.png", "png"}, {"Cover.PNG", "png"}, {"cover.jpeg", "jpg"}, {"a.b/cover", "jpg"},
+            {"cover.webp", nullptr}, {"cover.png.txt", nullptr}};
+        for (const auto &[name, format] : names)
+            QVERIFY2(qstrcmp(coverFormat(name), format) == 0, qPrintable(name));
+        DocsFixture f;
+        QTemporaryDir dir;
+        QVERIFY(!renderCover(dir.filePath(QStringLiteral("cover.webp")), true));
+        QVERIFY(QDir(dir.path()).isEmpty());
     }
 
     void wallpaperTables()
@@ -138,8 +160,12 @@ private slots:
         // The light glow 1 sits at the top left, so that corner is warmer than the base.
         const QImage light(QDir(folder).filePath(Wallpaper::fileName(false)));
         QVERIFY(light.pixelColor(400, 160).blue() < Wallpaper::base(false).blue() - 10);
-        // A second run leaves both files as they are unless asked to replace them.
+        // A second run leaves both files as they are unless asked to replace them; with one of them there, the
+        // other is not drawn either.
         QVERIFY(!Wallpaper::renderAll(folder));
+        QVERIFY(QFile::remove(QDir(folder).filePath(Wallpaper::fileName(false))));
+        QVERIFY(!Wallpaper::renderAll(folder));
+        QVERIFY(!QFile::exists(QDir(folder).filePath(Wallpaper::fileName(false))));
         DocsOutput::setReplacing(true);
         const bool replaced = Wallpaper::renderAll(folder);
         DocsOutput::setReplacing(false);

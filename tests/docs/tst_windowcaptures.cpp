@@ -8,6 +8,9 @@
 #include "testrunner.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +56,42 @@ private slots:
             }
         // The run leaves the light appearance on, as the last pass set it.
         QCOMPARE(light.color(QPalette::Window), DocsAppearance::palette(false).color(QPalette::Window));
+    }
+
+    // An unchecked box shows its edge on a settings card (the palette's base) in both appearances.
+    void boxesShow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("radio");
+        QTest::newRow("dark check box") << true << false;
+        QTest::newRow("dark radio button") << true << true;
+        QTest::newRow("light check box") << false << false;
+    }
+    void boxesShow()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, radio);
+        DocsAppearance::apply(dark);
+        std::unique_ptr<QAbstractButton> box;
+        if (radio)
+            box = std::make_unique<QRadioButton>(QStringLiteral("Option"));
+        else
+            box = std::make_unique<QCheckBox>(QStringLiteral("Option"));
+        box->adjustSize();
+        const QColor card = QApplication::palette().color(QPalette::Base);
+        QImage picture(box->size(), QImage::Format_RGB32);
+        picture.fill(card);
+        box->render(&picture, {}, {}, QWidget::DrawChildren);
+        QStyleOptionButton option;
+        option.initFrom(box.get());
+        const QRect indicator = box->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, box.get());
+        int contrast = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                contrast = std::max(contrast, std::abs(qGray(picture.pixel(x, y)) - qGray(card.rgb())));
+        QVERIFY2(contrast >= 40, qPrintable(QString::number(contrast)));
+        DocsAppearance::apply(false);
     }
 };
 ONDREL_TEST(WindowCapturesTest)

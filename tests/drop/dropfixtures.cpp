@@ -1,6 +1,7 @@
 #include "dropfixtures.h"
 
 #include "backends/pictures/heifcodec.h"
+#include "drop/reportfile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -211,6 +212,7 @@ std::optional<PdfInfo> readPdf(const QString &path)
         if (!document->info(key).isEmpty())
             info.infoKeys << key;
     info.xmp = document->metadata();
+    info.producer = document->info(QStringLiteral("Producer"));
     return info;
 }
 
@@ -470,15 +472,13 @@ Run runChild(const QString &action, const QStringList &files, const std::optiona
     }
     run.crashed = child.exitStatus() != QProcess::NormalExit;
     run.exitCode = child.exitCode();
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    for (const QString &line : output.split(QLatin1Char('\n'))) {
-        const DropProtocol::Line read = DropProtocol::read(line);
-        if (read.kind == DropProtocol::Line::Kind::problem)
-            run.problem = read.problem;
-        else if (read.kind == DropProtocol::Line::Kind::progress)
+    // Read as the ring reads it, line by line.
+    ChildReport report;
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (const DropProtocol::Line read = report.take(line); read.kind == DropProtocol::Line::Kind::progress)
             run.progress << read.percent;
-    }
-    run.outcome = DropActionOutcome::fromHelperOutput(output);
+    run.problem = report.problem.value_or(QString());
+    run.outcome = report.outcome;
     return run;
 }
 

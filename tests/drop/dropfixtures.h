@@ -50,6 +50,7 @@ struct PdfInfo {
     QStringList infoKeys;     // keys of the information dictionary with a non-empty value
     QString xmp;              // the XMP metadata stream
     QSizeF firstPage;         // points
+    QString producer;         // the program that wrote it, as the file says
 };
 std::optional<PdfInfo> readPdf(const QString &path);
 

@@ -30,6 +30,7 @@ struct ScriptedBackEnds {
     QSet<QString> mediaFails;             // sources the media layer fails on (by file name)
     QSet<QString> packFails;              // sources the converter pack fails on
     std::optional<QString> packThrowsAt;  // the source whose conversion throws
+    QSet<QString> soundless;              // sources that hold no sound
     std::optional<FormatPack::Problem> packProblem = FormatPack::Problem::offline;
     QHash<QString, QSize> frameSizes;     // the films' frames (by file name); none for any other file
 
@@ -66,6 +67,7 @@ public:
         const auto found = m_s.frameSizes.constFind(QFileInfo(s).fileName());
         return found == m_s.frameSizes.cend() ? std::nullopt : std::optional<QSize>(*found);
     }
+    bool lacksSound(const QString &s) override { return m_s.soundless.contains(QFileInfo(s).fileName()); }
 
 private:
     ScriptedBackEnds &m_s;

@@ -161,8 +161,7 @@ private slots:
             const bool offered = std::any_of(row.offers.begin(), row.offers.end(), [](const ActionTable::Offer &) { return true; });
             QVERIFY2(offered || !row.here, row.raw);
             for (const ActionTable::Offer &offer : row.offers) {
-                const bool compares = offer.when == W::unlessAllOfType || offer.when == W::unlessAllNamed
-                                      || offer.when == W::onlyAllNamed || offer.when == W::unlessAnyNamed;
+                const bool compares = offer.when == W::onlyAllNamed || offer.when == W::unlessAnyNamed;
                 QVERIFY2(!compares || *offer.target, row.raw);
             }
         }

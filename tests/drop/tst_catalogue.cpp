@@ -73,9 +73,9 @@ private slots:
         row(20, "videoToGIF", "To GIF", "GIF", F::video, G::convert, "Making a GIF…");
         row(25, "videoSmaller", "Compress", "", F::video, G::tools, "Opening Compress…");
         row(34, "toOpus", "To Opus", "OPUS", F::audio, G::convert, "Converting…");
-        row(47, "toEPUB", "To EPUB", "EPUB", F::document, G::convert, "Converting with Pages…");
-        row(51, "slidesToVideo", "To video", "MOV", F::slides, G::convert, "Making a video with Keynote…");
-        row(52, "toNumbers", "To Numbers", "NUMBERS", F::sheet, G::convert, "Converting with Numbers…");
+        row(47, "toEPUB", "To EPUB", "EPUB", F::document, G::convert, "Converting with LibreOffice…");
+        row(51, "slidesToVideo", "To video", "MOV", F::slides, G::convert, "Making a video of the slides…");
+        row(52, "toNumbers", "To Numbers", "NUMBERS", F::sheet, G::convert, "Converting…");
         row(57, "toVTT", "To WebVTT", "VTT", F::subtitles, G::convert, "Converting…");
         row(62, "redact", "Redact", "", F::edit, G::tools, "Opening Redact…");
         row(65, "videoRedact", "Redact", "", F::edit, G::tools, "Opening Redact…");
@@ -112,6 +112,14 @@ private slots:
         QCOMPARE(redact.symbol(), videoRedact.symbol());
         QCOMPARE(redact.progress(), videoRedact.progress());
         QVERIFY(!(redact == videoRedact));
+    }
+
+    // What a note says while an action runs names what works here: no application of another desktop.
+    void progressNamesNoForeignApplication()
+    {
+        for (DropAction action : DropAction::allCases())
+            for (const char *name : {"Pages", "Keynote", "Numbers"})
+                QVERIFY2(!action.progress().contains(QString::fromLatin1(name)), qPrintable(action.rawValue()));
     }
 
     void rawValuesAreExact()

@@ -186,6 +186,36 @@ private slots:
         QCOMPARE(listing(into.path()), QStringList());
     }
 
+    // A file without a single sample of sound: every action whose output is sound fails it for the one reason,
+    // whichever converter would have written it, and saves nothing (no file of headers alone, no claimed name).
+    void aFileWithoutSoundFailsEveryAction_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("action");
+        const QString empty = path("no samples.wav");
+        QVERIFY(fixtures::ffmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "0", "-c:a", "pcm_s16le", empty}));
+        for (const char *action : {"toM4A", "toAIFF", "toFLAC", "toMP3", "toOGG", "toOpus", "toWMA", "audioSmaller", "normalize", "toMono"})
+            QTest::newRow(action) << empty << QString::fromLatin1(action);
+        // A film without a sound track, for the actions that take a film's sound.
+        for (const char *action : {"toM4A", "toMP3"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 of a mute film").arg(QString::fromLatin1(action)))) << m_media.get("mute.mp4") << QString::fromLatin1(action);
+    }
+    void aFileWithoutSoundFailsEveryAction()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, action);
+        QVERIFY(Availability::available({QUrl::fromLocalFile(file)}).contains(*DropAction::fromRaw(action)));
+        const QTemporaryDir into;
+        const Run run = runChild(action, {file}, into.path());
+        QVERIFY(!run.timedOut && !run.crashed);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.outcome.saved, QStringList());
+        QCOMPARE(run.outcome.failed, QStringList{file});
+        QCOMPARE(run.outcome.why, QStringLiteral("there is no sound in %1 to convert").arg(QFileInfo(file).fileName()));
+        QVERIFY(run.problem.isEmpty());
+        QCOMPARE(listing(into.path()), QStringList());
+    }
+
     // Outputs get the mode a new file gets from the user's umask, whatever private mode they were written in.
     void outputsFollowTheUmask_data()
     {

@@ -5,24 +5,29 @@
 #include "convert/media.h"
 #include "backends/archive/archive.h"
 #include "drop/actiontable.h"
+#include "drop/availability.h"
 #include "drop/childexecutable.h"
 #include "dropchild/dropwork.h"
 #include "dropchild/failurereason.h"
 #include "dropchild/workers.h"
 #include "fakebackends.h"
+#include "platform/fake/fakeofficesuite.h"
 #include "platform/registry.h"
 #include "testrunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
 
+#include <cmath>
 #include <csignal>
+#include <mutex>
 
 namespace {
 
@@ -128,49 +133,46 @@ private slots:
         QTEST(int(DropWork::route(*DropAction::fromRaw(action), std::nullopt).mode), "mode");
     }
 
-    // What each action leaves alone: files conforming to its type, files with its extension, or nothing.
-    void skipRules_data()
+    // "Already in this format" is one rule for the offer and the child: for every conversion that leaves files
+    // alone, a file already in its format (by its type, or by each of its extensions) is skipped by the child,
+    // and a drop of that file alone is not offered the action. A type means that type itself: a file of a kind
+    // derived from it (a camera's raw picture from TIFF, a 3GP film from MP4) is offered and worked on.
+    void alreadyInTheFormatIsOneRule()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("by");
-        QTest::addColumn<QStringList>("targets");
-        using B = DropWork::Skip::By;
-        const auto row = [](const char *action, B by, QStringList targets = {}) {
-            QTest::newRow(action) << QString::fromLatin1(action) << int(by) << targets;
-        };
-        row("toJPEG", B::type, {"image/jpeg"});
-        row("toPNG", B::type, {"image/png"});
-        row("toHEIC", B::type, {"image/heif"});
-        row("toTIFF", B::type, {"image/tiff"});
-        row("toBMP", B::type, {"image/bmp"});
-        row("imageToGIF", B::type, {"image/gif"});
-        for (const char *action : {"toWebP", "toAVIF", "withoutLocation", "cutOut", "pagesToImages", "pdfSmaller",
-                                   "pdfSplit", "pdfNoMetadata", "copyText", "videoToGIF", "videoSmaller", "removeAudio",
-                                   "videoNoMetadata", "audioSmaller", "normalize", "toMono", "toEPUB", "toPPTX",
-                                   "slidesToImages", "slidesToVideo", "toXLSX"})
-            row(action, B::nothing);
-        row("toMP4", B::type, {"video/mp4"});
-        row("toMOV", B::type, {"video/quicktime"});
-        row("toM4A", B::type, {"audio/mp4"});
-        row("toWAV", B::type, {"audio/x-wav"});
-        row("toAIFF", B::type, {"audio/x-aiff"});
-        row("toFLAC", B::type, {Media::flac().name()});
-        const std::pair<const char *, const char *> byExtension[] = {
-            {"toWebM", "webm"}, {"toMKV", "mkv"}, {"toAVI", "avi"}, {"toWMV", "wmv"}, {"toMP3", "mp3"},
-            {"toOGG", "ogg"}, {"toOpus", "opus"}, {"toWMA", "wma"}, {"toDOCX", "docx"}, {"toRTF", "rtf"},
-            {"toODT", "odt"}, {"toHTML", "html"}, {"toText", "txt"}, {"toMarkdown", "md"}, {"toPDF", "pdf"},
-            {"toCSV", "csv"}, {"toTSV", "tsv"}, {"toSRT", "srt"}, {"toVTT", "vtt"}};
-        for (const auto &[action, ext] : byExtension)
-            row(action, B::extension, {QString::fromLatin1(ext)});
-    }
-    void skipRules()
-    {
-        QFETCH(QString, action);
-        const std::optional<DropAction> parsed = DropAction::fromRaw(action);
-        QVERIFY2(parsed, qPrintable(action));
-        const DropWork::Skip skip = DropWork::route(*parsed, std::nullopt).skip;
-        QTEST(int(skip.by), "by");
-        QTEST(skip.targets, "targets");
+        Fakes fakes;
+        QTemporaryDir dir;
+        const QMimeDatabase database;
+        int checked = 0;
+        for (const ActionTable::Row &row : ActionTable::rows()) {
+            const DropAction action(row.id);
+            using By = ActionTable::Already::By;
+            if (row.already.by == By::nothing)
+                continue;
+            for (const QString &target : QString::fromLatin1(row.already.targets).split(u' ')) {
+                const QString name = row.already.by == By::extension ? target
+                                     : target == u"audio/flac"      ? Media::flac().name()
+                                                                    : target;
+                const QString ext = row.already.by == By::extension ? target : database.mimeTypeForName(name).preferredSuffix();
+                const QString file = make(dir.filePath(QStringLiteral("%1/sample.%2").arg(row.raw, ext)));
+                if (row.already.by == By::type)
+                    QVERIFY2(Availability::type(file) && Availability::type(file)->name() == name, qPrintable(file));
+                const QString what = QStringLiteral("%1 on %2").arg(row.raw, QFileInfo(file).fileName());
+                DropActionOutcome alone;
+                alone.skipped = {file};
+                QVERIFY2(DropWork::perform(action, {file}, std::nullopt).outcome == alone, qPrintable(what));
+                QVERIFY2(!Availability::available({QUrl::fromLocalFile(file)}).contains(action), qPrintable(what));
+                ++checked;
+            }
+        }
+        QVERIFY(fakes.script.calls.isEmpty());
+        QCOMPARE(checked, 35);
+        // Kinds of a type are not that type.
+        for (const auto &[action, name] : {std::pair{DropAction::toTIFF, "raw.nef"}, std::pair{DropAction::toMP4, "phone.3gp"}}) {
+            const QString file = make(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY2(!Availability::already(action, file), name);
+            QVERIFY2(Availability::available({QUrl::fromLocalFile(file)}).contains(action), name);
+            QVERIFY2(DropWork::perform(action, {file}, dir.filePath("out")).outcome.skipped.isEmpty(), name);
+        }
     }
 
     // Every action the child runs has a route; the editors and sharing have none.
@@ -320,6 +322,53 @@ private slots:
         const DropWork::Performed again = DropWork::perform(DropAction::toWebM, {files[1]}, std::nullopt);
         QCOMPARE(again.outcome.failed, QStringList{files[1]});
         QVERIFY(!again.problem);
+    }
+
+    // A word-processing document becomes a PDF through the office suite's own export, never by a reading of
+    // its text laid out again here; other documents stay with their writer. Work that cannot tell how far it
+    // is shows an estimate that rises while it runs and ends only when the work does.
+    void officeDocumentsToPdf()
+    {
+        platform::FakeOfficeSuite suite;
+        const platform::ScopedService<platform::OfficeSuite> guard(suite);
+        std::mutex lock;
+        QList<double> heard;
+        const auto progress = [&](double fraction) {
+            const std::lock_guard locked(lock);
+            heard << fraction;
+        };
+        const auto heardCount = [&] {
+            const std::lock_guard locked(lock);
+            return heard.size();
+        };
+        // The suite answers only once the drop has shown progress twice meanwhile.
+        suite.script = [&](const platform::FakeOfficeSuite::Call &call) {
+            const qsizetype before = heardCount();
+            if (!QTest::qWaitFor([&] { return heardCount() >= before + 2; }, 60000))
+                qWarning() << "no estimate heard while the suite worked";
+            return platform::FakeOfficeSuite::copySource(call);
+        };
+        QTemporaryDir dir;
+        const QStringList letters{make(dir.filePath("letter.docx")), make(dir.filePath("old.doc")), make(dir.filePath("note.rtf")),
+                                  make(dir.filePath("open.odt"))};
+        const DropWork::Performed done = DropWork::perform(DropAction::toPDF, letters, dir.filePath("out"), progress);
+        QCOMPARE(names(done.outcome.saved), QStringList({"letter.pdf", "old.pdf", "note.pdf", "open.pdf"}));
+        QCOMPARE(suite.calls.size(), 4);
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            QCOMPARE(suite.calls[i].source, letters[i]);
+            QCOMPARE(suite.calls[i].filter, QStringLiteral("pdf"));
+        }
+        // Within each file's quarter of the drop: estimates that rise, and never reach the file's end.
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QCOMPARE(std::count_if(heard.begin(), heard.end(), [](double f) { return f > 0 && f * 4 == std::floor(f * 4); }), 4);
+        QVERIFY(std::count_if(heard.begin(), heard.end(), [](double f) { return f * 4 != std::floor(f * 4); }) >= 8);
+        QCOMPARE(heard.last(), 1.0);
+
+        // Markdown is laid out here.
+        suite.calls.clear();
+        const QString notes = make(dir.filePath("notes.md"), "# Notes\n\nWords.\n");
+        QCOMPARE(names(DropWork::perform(DropAction::toPDF, {notes}, dir.filePath("out")).outcome.saved), QStringList{"notes.pdf"});
+        QVERIFY(suite.calls.isEmpty());
     }
 
     void resultsFolderThatCannotBeMade()

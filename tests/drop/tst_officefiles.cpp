@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <zip.h>
 
 using namespace dropfixtures;
@@ -138,6 +140,10 @@ private slots:
         for (const QString &name : outputs)
             expected << into + QLatin1Char('/') + name;
         QCOMPARE(run.outcome.saved, expected);
+        // The suite cannot tell how far it is: the note still shows a percentage that moves before the end.
+        QVERIFY2(std::any_of(run.progress.begin(), run.progress.end(), [](int p) { return p > 0 && p < 100; }), qPrintable(action));
+        QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+        QCOMPARE(run.progress.value(run.progress.size() - 1), 100);
 
         for (const QString &output : expected) {
             const QByteArray bytes = contents(output);
@@ -148,8 +154,10 @@ private slots:
             } else if (action == u"toEPUB") {
                 QCOMPARE(entry(output, "mimetype"), QByteArray("application/epub+zip"));
             } else if (action == u"toPDF") {
+                // Laid out by the suite, as the document is, not read and laid out again here.
                 const std::optional<PdfInfo> pdf = readPdf(output);
                 QVERIFY(pdf && pdf->pages == 1 && pdf->texts.value(0).contains("Notes"));
+                QVERIFY2(pdf->producer.startsWith("LibreOffice"), qPrintable(pdf->producer));
             } else if (action == u"slidesToImages") {
                 QVERIFY(!QImage(output).isNull());
             } else if (action == u"slidesToVideo") {

@@ -4,6 +4,7 @@
 #include "drop/resultwords.h"
 #include "dropchild/helper.h"
 #include "drop/outcome.h"
+#include "drop/reportfile.h"
 #include "testrunner.h"
 
 #include <QDir>
@@ -13,6 +14,16 @@
 #include <limits>
 
 using Outcome = DropAction::Outcome;
+
+namespace {
+
+// The outcome of a child's output as the ring reads it.
+Outcome read(const QString &output)
+{
+    return ChildReport::read(output).outcome;
+}
+
+} // namespace
 
 class ProtocolTest final : public QObject {
     Q_OBJECT
@@ -73,14 +84,14 @@ private slots:
 
     void parsing()
     {
-        const Outcome parsed = Outcome::fromHelperOutput(QStringLiteral("saved\t/a.png\nfoo\nfailed\t/b.heic\ncopied"));
+        const Outcome parsed = read(QStringLiteral("saved\t/a.png\nfoo\nfailed\t/b.heic\ncopied"));
         QCOMPARE(parsed.saved, QStringList{"/a.png"});
         QCOMPARE(parsed.failed, QStringList{"/b.heic"});
         QVERIFY(parsed.copiedText);
-        const Outcome ignored = Outcome::fromHelperOutput(
+        const Outcome ignored = read(
             QStringLiteral("saved\t\nprogress\t40\nproblem\tx\ncopied\tyes\n\tsaved\t/c\n\n"));
         QCOMPARE(ignored, Outcome());
-        QCOMPARE(Outcome::fromHelperOutput(QString()), Outcome());
+        QCOMPARE(read(QString()), Outcome());
         QCOMPARE(Outcome().helperOutput(), QString());
     }
 
@@ -121,8 +132,8 @@ private slots:
             for (const QChar c : line.section(QLatin1Char('\t'), 1))
                 QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && c.unicode() != 0x2028, qPrintable(line));
         // As the parent reads it: line by line, with progress and problem lines among them.
-        const Outcome read = Outcome::fromHelperOutput(QStringLiteral("progress\t10\n") + printed + QLatin1Char('\n'));
-        QCOMPARE(read, outcome);
+        const Outcome back = read(QStringLiteral("progress\t10\n") + printed + QLatin1Char('\n'));
+        QCOMPARE(back, outcome);
     }
 
     void parentLines()

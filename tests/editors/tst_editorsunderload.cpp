@@ -134,6 +134,9 @@ private slots:
             QVERIFY(!player.image().isNull());
             // For the person reading the run: how long the busy machine took (nothing depends on it).
             qInfo("opening %d (%s): first frame after %lld ms", i, o.editor->metaObject()->className(), clock.elapsed());
+            // Trim has something to save once an edge has moved.
+            if (auto *trim = qobject_cast<TrimEditor *>(o.editor.get()))
+                trim->setKept({0.5, 2});
             if (o.save->text() != QStringLiteral("Save Clips"))
                 QTRY_VERIFY(o.save->isEnabled() || i % 6 == 3); // the snapshot editor saves what was added
             ++shown;

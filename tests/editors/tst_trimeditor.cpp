@@ -1,5 +1,6 @@
-// The trim editor on real films made here: the part kept and its clamping, a trim read back (its length
-// and its sound), the copy of a sound file, Cancel, and a file with nothing to trim.
+// The trim editor on real films made here: the part kept and its clamping, Trim enabled only while the part
+// leaves something out, a trim read back (its length and its sound), the copy of a sound file, Cancel, and a
+// file with nothing to trim.
 #include "backends/media/probe.h"
 #include "../convert/mediafixtures.h"
 #include "editorfixtures.h"
@@ -71,10 +72,17 @@ private slots:
         editorfixtures::Child c = child(QStringLiteral("trim"));
         TrimEditor editor(film, std::nullopt, real(c));
         QTRY_VERIFY_WITH_TIMEOUT(editor.isReady(), 10000);
-        QVERIFY(editor.trimButton()->isEnabled());
         QCOMPARE(editor.kept().second, 4.0);
         QCOMPARE(editor.strip()->ranges(), QList<RangeStrip::Range>({{0, 4}}));
+        // The whole film kept trims nothing: there is nothing to save until an edge moves, and again once
+        // both edges are back at the ends.
+        QVERIFY(!editor.trimButton()->isEnabled());
+        editor.setKept({0, 3.9});
+        QVERIFY(editor.trimButton()->isEnabled());
+        editor.setKept({-1, 9});
+        QVERIFY(!editor.trimButton()->isEnabled());
         editor.setKept({1.3, 2.8});
+        QVERIFY(editor.trimButton()->isEnabled());
         editor.trimButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 30000);
         QCOMPARE(*c.exitStatus, 0);

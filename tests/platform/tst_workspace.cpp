@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -328,6 +331,64 @@ private Q_SLOTS:
         QVERIFY(s.workspace->open(QUrl(QStringLiteral("https://example.com/a b"))));
         QCOMPARE(s.started.last(), QStringLiteral("https://example.com/a%20b"));
         QCOMPARE(s.started.size(), 7); // xdg-open and its one argument after the terminal program
+    }
+
+    // The Trash opens on a home where nothing was ever trashed: its folders are made, private, first.
+    void trashOpensBeforeAnythingWasTrashed()
+    {
+        Scene s;
+        const QString trash = s.home.filePath(QStringLiteral(".local/share/Trash"));
+        const auto mode = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QVERIFY(!QFileInfo::exists(trash));
+        QVERIFY(s.workspace->open(QUrl::fromLocalFile(s.workspace->trashPath())));
+        QCOMPARE(s.started, (QStringList{"xdg-open", QUrl::fromLocalFile(trash + "/files").toString(QUrl::FullyEncoded)}));
+        for (const QString &folder : {trash, trash + "/files", trash + "/info"})
+            QCOMPARE(mode(folder), 0700);
+
+        // Folders that are there keep their mode; one missing beside them is made.
+        QVERIFY(QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QDir(trash).rmdir(QStringLiteral("info")));
+        QVERIFY(s.workspace->open(QUrl::fromLocalFile(trash + "/files/")));
+        QCOMPARE(mode(trash), 0755);
+        QCOMPARE(mode(trash + "/info"), 0700);
+
+        // A file where a folder goes: nothing opens.
+        QVERIFY(QDir(trash).rmdir(QStringLiteral("info")));
+        write(trash + "/info", "not a folder");
+        s.started.clear();
+        QVERIFY(!s.workspace->open(QUrl::fromLocalFile(s.workspace->trashPath())));
+        QVERIFY(s.started.isEmpty());
+        // Any other folder opens as it is, made by nobody.
+        QVERIFY(s.workspace->open(QUrl::fromLocalFile(s.home.filePath(QStringLiteral("missing")))));
+        QVERIFY(!QFileInfo::exists(s.home.filePath(QStringLiteral("missing"))));
+    }
+
+    // The desktop entry that the run script installs names an icon that the icon theme finds and can draw.
+    void ownEntryIconIsFound()
+    {
+        TempHome home;
+        QProcess install;
+        install.start(QStringLiteral("bash"), {QStringLiteral(ONDREL_SOURCE_DIR "/scripts/install-desktop-entry"),
+                                               QStringLiteral("/bin/true")});
+        QVERIFY(install.waitForFinished(60000));
+        QCOMPARE(install.exitCode(), 0);
+        const QString apps = home.filePath(QStringLiteral(".local/share/applications"));
+        // The icon folders as a process that starts in this home finds them (earlier tests' homes set them).
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const auto restore = qScopeGuard([&] { QIcon::setThemeSearchPaths(searchPaths); });
+        QIcon::setThemeSearchPaths({});
+        FakeClientWindows windows;
+        LinuxWorkspace workspace(windows, {apps}, [](const QString &, const QStringList &, const QString &) { return true; });
+        const std::optional<DesktopEntry> entry = workspace.entryAt(apps + QStringLiteral("/app.ondrel.Ondrel.desktop"));
+        QVERIFY(entry);
+        const QIcon icon = iconlookup::named(entry->iconName, {});
+        QVERIFY(!icon.isNull());
+        const QImage picture = icon.pixmap(64).toImage();
+        QVERIFY(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)) > 0);
     }
 
     void namesIconsAndPlaces()

@@ -370,7 +370,7 @@ private slots:
             QCOMPARE(fromRaw<MouseButton>(raw), std::nullopt);
         QCOMPARE(title(RingStyle::vesk), QStringLiteral("Vesk slice"));
         QCOMPARE(detail(WindowLayout::off), QStringLiteral("No windows: the ring switches apps only."));
-        QCOMPARE(title(CurrentAppPick::nothing), QStringLiteral("Does nothing, like the Dock"));
+        QCOMPARE(title(CurrentAppPick::nothing), QStringLiteral("Does nothing"));
         QCOMPARE(scale(RingIconSize::small), 0.85);
         QCOMPARE(scale(RingIconSize::extraLarge), 1.4);
     }

@@ -20,6 +20,8 @@ struct SettingsFixture {
     platform::ScopedService<platform::SymbolicHotKeys> hotKeys{std::make_unique<platform::FakeSymbolicHotKeys>()};
     bool accessibility = true;
     bool screenRecording = true;
+    bool hasDock = false;
+    QStringList shortcuts;
     bool loginItem = false;
     std::optional<QString> loginError;
     QList<QStringList> restarts;
@@ -47,7 +49,9 @@ struct SettingsFixture {
             return std::nullopt;
         };
         s.restart = [this](const QStringList &arguments) { restarts.append(arguments); };
-        s.shortcutNames = [] { return QStringList{}; };
+        // Both are asked off the main thread, while the test does not change them.
+        s.shortcutNames = [this] { return shortcuts; };
+        s.hasDock = [this] { return hasDock; };
         s.hasDirectDesktopShortcuts = [] { return true; };
         return s.withDefaults();
     }

@@ -7,10 +7,12 @@
 #include "settingsui/onboardingflow.h"
 #include "settingsui/onboardingwindow.h"
 #include "settingsui/permissionsstep.h"
+#include "settingsui/settingsfields.h"
 #include "settingsui/tryitstep.h"
 #include "settingsui/welcomestep.h"
 #include "triggers/shortcutnotifications.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 #include <QCoreApplication>
@@ -111,6 +113,28 @@ private slots:
         s.thumbnails = true;
         s.screenRecording = true;
         QVERIFY(!s.showsRestart());
+    }
+
+    // A granted permission asks nothing: its card goes, and with none missing the page is about the windows.
+    void permissionsPageShowsOnlyWhatIsMissing()
+    {
+        SettingsFixture fixture;
+        fixture.accessibility = false;
+        fixture.screenRecording = false;
+        SettingsFields::write(QLatin1String(Settings::thumbnailsKey), true);
+        PermissionsStep page(fixture.services());
+        QCOMPARE(page.heading()->text(), QStringLiteral("Permissions"));
+        QVERIFY(!page.accessibilityCard()->isHidden());
+        QVERIFY(!page.screenRecordingCard()->isHidden());
+        fixture.accessibility = true;
+        page.recheck();
+        QVERIFY(page.accessibilityCard()->isHidden());
+        QCOMPARE(page.heading()->text(), QStringLiteral("Permissions"));
+        fixture.screenRecording = true;
+        page.recheck();
+        QVERIFY(page.screenRecordingCard()->isHidden());
+        QCOMPARE(page.heading()->text(), QStringLiteral("Windows"));
+        QVERIFY(!page.thumbnailToggle()->isHidden());
     }
 
     void demonstrationFrames()

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
@@ -105,21 +106,72 @@ private slots:
         QVERIFY(page.backgroundRow()->isHidden());
     }
 
+    // A permission row shows while the page wants it and the permission is missing; a granted one shows none.
     void windowsPageHidesRowsForAppsOnly()
     {
         SettingsFixture fixture;
+        fixture.accessibility = false;
+        fixture.screenRecording = false;
         SettingsFields::write(QStringLiteral("windowThumbnails"), true);
         SettingsState state(fixture.services());
         WindowsPage page(state);
         page.show();
         QVERIFY(!page.slider()->isHidden());
-        QVERIFY(page.screenRecordingRow()->isAllowedShown());
+        QVERIFY(!page.accessibilityRow()->isHidden());
+        QVERIFY(!page.screenRecordingRow()->isHidden());
         choose(page.layoutPicker(), QStringLiteral("off"));
         QVERIFY(page.accessibilityRow()->isHidden());
         QVERIFY(page.slider()->isHidden());
         QVERIFY(page.screenRecordingRow()->isHidden());
         QVERIFY(!page.thumbnailToggle()->isEnabled());
         QVERIFY(page.thumbnailToggle()->isChecked());
+
+        SettingsFixture granted;
+        SettingsFields::write(QStringLiteral("windowThumbnails"), true);
+        SettingsState grantedState(granted.services());
+        WindowsPage grantedPage(grantedState);
+        grantedPage.show();
+        QVERIFY(!grantedPage.slider()->isHidden());
+        QVERIFY(grantedPage.accessibilityRow()->isHidden());
+        QVERIFY(grantedPage.screenRecordingRow()->isHidden());
+    }
+
+    // "Hide the dock" shows only on a desktop with a dock, "Add Shortcut" only with Shortcuts to add; the
+    // other add controls close up in one row.
+    void appsPageOffersOnlyWhatThisDesktopHas()
+    {
+        for (const bool has : {false, true}) {
+            SettingsFixture fixture;
+            fixture.hasDock = has;
+            if (has)
+                fixture.shortcuts = {QStringLiteral("Resize")};
+            SettingsWindow settings(fixture.services(), {});
+            settings.show(SettingsTab::apps);
+            QWidget *apps = settings.window()->page(SettingsTab::apps);
+            QCheckBox *hideDock = nullptr;
+            for (QCheckBox *box : apps->findChildren<QCheckBox *>())
+                if (box->text() == QStringLiteral("Hide the dock"))
+                    hideDock = box;
+            QPushButton *addShortcut = nullptr;
+            QPushButton *website = nullptr;
+            QPushButton *addFile = nullptr;
+            for (QPushButton *button : apps->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("Add Shortcut"))
+                    addShortcut = button;
+                if (button->text() == QStringLiteral("Add Website…"))
+                    website = button;
+                if (button->text() == QStringLiteral("Add File…"))
+                    addFile = button;
+            }
+            QVERIFY(hideDock && addShortcut && website && addFile);
+            QTRY_COMPARE(hideDock->isVisible(), has);
+            QTRY_COMPARE(addShortcut->isVisible(), has);
+            if (has)
+                QCOMPARE(addShortcut->menu()->actions().first()->text(), QStringLiteral("Resize"));
+            else // "Add File…" follows "Add Website…" in the row
+                QTRY_VERIFY(std::abs(addFile->x() - website->geometry().right()) < 12 && addFile->y() == website->y());
+            settings.close();
+        }
     }
 
     void shortcutRecordingStopsWhenThePageIsLeft()

@@ -1,6 +1,7 @@
 #include "backends/media/ffmpegengine.h"
 
 #include "backends/media/audioconvert.h"
+#include "backends/media/av.h"
 #include "backends/media/gifmaker.h"
 #include "backends/media/job.h"
 #include "backends/media/logging.h"
@@ -207,4 +208,26 @@ std::optional<QSize> FFmpegEngine::frameSize(const QString &source)
     if (largest.isEmpty())
         return std::nullopt;
     return largest;
+}
+
+bool FFmpegEngine::lacksSound(const QString &source)
+{
+    const av::Input input = av::open(source);
+    if (!input)
+        return false;
+    const int stream = av::bestStream(input.get(), AVMEDIA_TYPE_AUDIO);
+    if (stream < 0)
+        return true;
+    const av::Packet packet = av::packet();
+    for (;;) {
+        const int read = av_read_frame(input.get(), packet.get());
+        if (read == AVERROR_EOF)
+            return true;
+        if (read < 0)
+            return false; // cut short or damaged: not known to be soundless
+        const bool sound = packet->stream_index == stream && packet->size > 0;
+        av_packet_unref(packet.get());
+        if (sound)
+            return false;
+    }
 }

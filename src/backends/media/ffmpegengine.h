@@ -23,6 +23,7 @@ public:
     bool audio(const QString &source, const QString &destination, const Media::AudioOut &as,
                const Media::Progress &progress, const Media::Stop &stop) override;
     std::optional<QSize> frameSize(const QString &source) override;
+    bool lacksSound(const QString &source) override;
 };
 
 // The numbers of a smaller copy of a movie.

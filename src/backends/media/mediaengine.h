@@ -56,6 +56,7 @@ public:
     virtual bool audio(const QString &source, const QString &destination, const AudioOut &as,
                        const Progress &progress, const Stop &stop) = 0;
     virtual std::optional<QSize> frameSize(const QString &source) = 0;
+    virtual bool lacksSound(const QString &source) = 0;
 };
 
 } // namespace Media
