@@ -66,7 +66,6 @@ public:
     void setOutput(Output output) { m_output = output; }
     // Before start(): the most data the program may hold (RLIMIT_DATA, in bytes); none unless set.
     void setMemoryLimit(std::optional<quint64> bytes) { m_memoryLimit = bytes; }
-    const std::optional<quint64> &memoryLimit() const { return m_memoryLimit; }
     // Starts the child; started() or, when it cannot start, finished() follows from the event loop.
     void start();
     // Runs the child to its end on the calling thread (its own event loop), with the same limit.

@@ -228,7 +228,7 @@ bool LibreOfficeSuite::ranOutOfMemory(const ChildProcess::Result &handedOver)
     // The handing-over run ends with 0 while its office is there to answer.
     if (handedOver.ending != Ending::exited || handedOver.exitCode == 0 || !m_server)
         return false;
-    if (m_server->state() != QProcess::NotRunning && !m_server->waitForFinished(int(serverGoneWait.count())))
+    if (m_server->state() != QProcess::NotRunning && !m_server->waitForFinished(int(std::chrono::milliseconds(serverGoneWait).count())))
         return false;
     const bool crashed = m_server->exitStatus() != QProcess::NormalExit;
     // Its error output goes nowhere: only how it ended tells.

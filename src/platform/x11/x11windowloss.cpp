@@ -1,7 +1,5 @@
 #include "platform/x11/x11windowloss.h"
 
-#include "platform/x11/logging.h"
-
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -39,7 +37,6 @@ bool X11WindowLoss::nativeEventFilter(const QByteArray &type, void *message, qin
     for (QWindow *window : windows) {
         if (!window->handle() || window->winId() != WId(destroyed))
             continue;
-        qCWarning(lcX11) << "another client destroyed the window" << window->title() << "of this process";
         // Qt goes on with this event first; the owner acts once it has.
         QTimer::singleShot(0, this, [this, window = QPointer<QWindow>(window)] {
             if (window)
