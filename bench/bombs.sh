@@ -3,13 +3,33 @@
 # unpacks to something enormous, the child's wall time and peak resident memory (its own, and its converter's
 # when one runs) per action, and whether it saved or failed. What a user would otherwise meet: the same files
 # given to ImageMagick's convert, for the pictures.
-# Usage: bench/bombs.sh [build dir]
+# The second set feeds the programs a child runs (the ffmpeg program, the office suite), each held to a share of
+# the machine's memory: a one-frame 16000 x 16000 film and an 8192 x 8192 H.264 film to WebM, a 25 MB CSV to
+# XLSX and a DOCX of a 100,000-row table to PDF; the peak is the largest process's (the child or its program).
+# Usage: bench/bombs.sh [build dir] [pictures|programs]   (both sets without the second argument)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${BUILD_DIR:-build}}
+only=${2:-}
 ondrel="$build/src/ondrel"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+run() {
+  local action=$1 file=$2 out why
+  out=$(mktemp -d "$work/out.XXXXXX")
+  /usr/bin/time -f '%e %M' -o "$work/time" "$ondrel" --drop-action "$action" --into "$out" -- "$file" >"$work/lines" 2>/dev/null || true
+  read -r seconds kilobytes < <(tail -n 1 "$work/time")
+  local outcome=failed
+  grep -q '^saved' "$work/lines" && outcome=saved
+  grep -q '^copied' "$work/lines" && outcome=copied
+  why=$(sed -n 's/^why\t//p' "$work/lines" | head -n 1)
+  printf '  %-16s %-14s %7.1f s %7d MB peak  %s%s\n' "$(basename "$file")" "$action" "$seconds" $((kilobytes / 1024)) "$outcome" \
+    "${why:+ ($why)}"
+  rm -rf "$out"
+}
+
+if [ "$only" != programs ]; then
 
 python3 - "$work" <<'EOF'
 import struct, sys, zipfile, zlib
@@ -79,18 +99,6 @@ with open(work + "/huge.png", "wb") as png:
 EOF
 ls -l "$work" | awk 'NR > 1 { printf "  %-12s %10d bytes\n", $9, $5 }'
 
-run() {
-  local action=$1 file=$2 out
-  out=$(mktemp -d "$work/out.XXXXXX")
-  /usr/bin/time -f '%e %M' -o "$work/time" "$ondrel" --drop-action "$action" --into "$out" -- "$file" >"$work/lines" 2>/dev/null || true
-  read -r seconds kilobytes < <(tail -n 1 "$work/time")
-  local outcome=failed
-  grep -q '^saved' "$work/lines" && outcome=saved
-  grep -q '^copied' "$work/lines" && outcome=copied
-  printf '  %-16s %-14s %7.1f s %7d MB peak  %s\n' "$(basename "$file")" "$action" "$seconds" $((kilobytes / 1024)) "$outcome"
-  rm -rf "$out"
-}
-
 echo "== the drop-action child"
 for action in copyText cutOut toPNG; do run "$action" "$work/claims.jpg"; done
 for action in copyText cutOut toJPEG toTIFF toBMP toGIF toHEIC toWebP; do run "$action" "$work/huge.png"; done
@@ -104,3 +112,43 @@ for file in claims.jpg huge.png; do
   read -r seconds kilobytes < <(tail -n 1 "$work/time")
   printf '  %-16s %-14s %7.1f s %7d MB peak\n' "$file" "convert to JPEG" "$seconds" $((kilobytes / 1024))
 done
+fi
+
+[ "$only" = pictures ] && exit 0
+echo "== the programs a child runs"
+ffmpeg -v error -y -f lavfi -i color=c=0x3060a0:size=16000x16000 -frames:v 1 -c:v mjpeg -q:v 8 -pix_fmt yuvj420p \
+  "$work/frame16000.mkv"
+ffmpeg -v error -y -f lavfi -i testsrc2=size=8192x8192:rate=5 -frames:v 10 -c:v libx264 -preset ultrafast \
+  -pix_fmt yuv420p "$work/film8192.mp4"
+python3 - "$work" <<'EOF'
+import random, sys, zipfile
+work = sys.argv[1]
+
+# 25 MB of table rows.
+random.seed(1)
+with open(work + "/table.csv", "w") as table:
+    table.write("id,name,value,date,note\n")
+    i = 0
+    while table.tell() < 25_000_000:
+        table.write(f"{i},name {i},{random.random() * 1000:.4f},2024-01-{i % 28 + 1:02d},a note on row {i}\n")
+        i += 1
+
+# A DOCX whose one table has 100,000 rows of three cells.
+def cell(text):
+    return '<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>%s</w:t></w:r></w:p></w:tc>' % text
+rows = "".join("<w:tr>%s%s%s</w:tr>" % (cell(i), cell("Lunch %d" % i), cell(i * 7)) for i in range(100_000))
+body = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+        '<w:tbl><w:tblPr><w:tblW w:w="9000" w:type="dxa"/></w:tblPr>' + rows + '</w:tbl><w:sectPr/></w:body></w:document>')
+with zipfile.ZipFile(work + "/rows.docx", "w", zipfile.ZIP_DEFLATED) as docx:
+    docx.writestr("[Content_Types].xml", '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
+    docx.writestr("_rels/.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+    docx.writestr("word/document.xml", body)
+EOF
+for file in frame16000.mkv film8192.mp4 table.csv rows.docx; do
+  printf '  %-16s %10d bytes\n' "$file" "$(stat -c %s "$work/$file")"
+done
+run toWebM "$work/frame16000.mkv"
+run toWebM "$work/film8192.mp4"
+run toXLSX "$work/table.csv"
+run toPDF "$work/rows.docx"

@@ -15,6 +15,7 @@
 #include "platform/processbus.h"
 #include "platform/registry.h"
 #include "platform/screens.h"
+#include "platform/x11/x11windowloss.h"
 #include "system/dockhider.h"
 #include "system/thumbnailcache.h"
 
@@ -115,6 +116,10 @@ int runWindowsCopy(const QStringList &arguments)
         return *ended;
     installPlatformServices();
     WindowsCopy copy(makeSettingsWindows());
+    // Its display connection lost, Qt ends the process; its windows destroyed by another program, the copy
+    // closes them.
+    platform::X11WindowLoss loss;
+    QObject::connect(&loss, &platform::X11WindowLoss::lost, &copy, &WindowsCopy::windowLost);
     bus.serveRequests(name, [&copy](const QStringList &forwarded) { copy.handOver(forwarded); });
     if (!copy.start(arguments))
         return 0;

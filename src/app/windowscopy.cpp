@@ -3,11 +3,18 @@
 #include "app/about.h"
 #include "app/bridge.h"
 #include "app/commandline.h"
+#include "app/logging.h"
 #include "platform/preferences.h"
 #include "platform/processrole.h"
 #include "ring/settings.h"
 #include "settingsui/windownotices.h"
 #include "triggers/shortcutnotifications.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 bool WindowsCopy::isRunning()
 {
@@ -99,5 +106,25 @@ void WindowsCopy::show(const Request &request)
         break;
     case Request::What::quit:
         break;
+    }
+}
+
+void WindowsCopy::windowLost(QWindow *window)
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    const auto lost = std::find_if(widgets.begin(), widgets.end(), [window](QWidget *w) { return w->windowHandle() == window; });
+    if (lost != widgets.end()) {
+        qCWarning(lcApp) << "another program destroyed the window" << (*lost)->windowTitle() << "; closing it";
+        // Its owner lets it go on the close, and makes a new one when it is asked for again.
+        if (!(*lost)->close())
+            (*lost)->hide();
+    } else {
+        window->destroy();
+    }
+    // The last window closed ends the copy; one refused its close all the same.
+    const QWidgetList left = QApplication::topLevelWidgets();
+    if (std::none_of(left.begin(), left.end(), [](QWidget *w) { return w->isVisible(); })) {
+        qCWarning(lcApp) << "the windows copy has no window left; ending";
+        QCoreApplication::quit();
     }
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QWindow;
+
 // The second copy of the program, started with "--windows": it shows the Settings window, the welcome
 // guide and About, answers the ring process's bridge messages, tells the ring process about settings
 // changes and shortcut recordings, and ends when its last window closes.
@@ -46,6 +48,11 @@ public:
     void handOver(const QStringList &arguments);
 
     bool isSettingsChangePending() const { return m_changed.isActive(); }
+
+    // A window of this copy that another program destroyed (platform/x11/x11windowloss.h): closed as its
+    // user would have closed it, so that it is made anew when asked for again. With nothing else shown the
+    // copy ends, and the ring process starts a new one at the next request.
+    void windowLost(QWindow *window);
 
 private:
     void show(const Request &request);

@@ -1,5 +1,7 @@
 #include "convert/converteroutput.h"
 
+#include "platform/programmemory.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -74,6 +76,8 @@ void ConverterOutput::errors(QByteArrayView piece)
                                              QByteArrayView("av_interleaved_write_frame(): "), QByteArrayView("Error muxing a packet")})
             if (line.startsWith(failure))
                 m_writeFailed = true;
+        if (platform::programmemory::saysOutOfMemory(QString::fromUtf8(line)))
+            m_outOfMemory = true;
         if (m_seconds > 0)
             return;
         if (const std::optional<double> found = duration(line))

@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// Reads the converter's two outputs as they arrive in pieces: the input's duration ("Duration: h:mm:ss.ss")
-// the warning that nothing was encoded and the errors of writing the output on its standard error, and how much it has written ("out_time_us=…") on its standard output. A line split
-// between two reads is joined before it is read.
+// Reads the converter's two outputs as they arrive in pieces: the input's duration ("Duration: h:mm:ss.ss"),
+// the warning that nothing was encoded, the errors of writing the output and of memory running out on its
+// standard error, and how much it has written ("out_time_us=…") on its standard output. A line split between
+// two reads is joined before it is read.
 class ConverterOutput final {
 public:
     // Takes a piece of standard output; gives the fraction of the input converted (0 to 1) when a complete
@@ -25,6 +26,8 @@ public:
     // Whether the converter said that writing the output failed (a full disk among others): it may end with
     // status 0 all the same, the output cut short.
     bool writeFailed() const { return m_writeFailed; }
+    // Whether the converter said that memory ran out (platform/programmemory.h).
+    bool saidOutOfMemory() const { return m_outOfMemory; }
 
     // The duration in one line of the converter's report, if it holds one.
     static std::optional<double> duration(QByteArrayView line);
@@ -37,4 +40,5 @@ private:
     bool m_streamsEmpty = false;
     bool m_timeWritten = false;
     bool m_writeFailed = false;
+    bool m_outOfMemory = false;
 };

@@ -189,8 +189,9 @@ bool ConverterPack::convert(const QString &source, const QString &destination, c
     process.setProgram(program);
     process.setArguments(FormatPack::commandLine(source, pending.path(), arguments));
     process.setStandardInputFile(QProcess::nullDevice());
-    // The converter works for this child alone: killed with it, it must not go on writing.
-    platform::endWithThisProcess(process);
+    // The converter works for this child alone: killed with it, it must not go on writing. A hostile file must
+    // not make it take the machine's memory.
+    platform::endWithThisProcess(process, m_setup.memoryLimit);
     process.start();
     if (!process.waitForStarted(-1))
         throw FormatPack::Failure(QStringLiteral("cannot start %1: %2").arg(program, process.errorString()));
@@ -216,6 +217,13 @@ bool ConverterPack::convert(const QString &source, const QString &destination, c
         }
     }
     readAll();
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    if (m_setup.memoryLimit
+        && platform::programmemory::ranOut(crashed ? process.exitCode() : 0, process.exitCode(), reports.saidOutOfMemory())) {
+        qCWarning(lcConvert).noquote() << source << "is too large to convert here (the converter ran out of its"
+                                       << *m_setup.memoryLimit / (1024 * 1024) << "MB)";
+        return false;
+    }
     if (reports.encodedNothing()) {
         qCWarning(lcConvert) << "the converter found nothing to convert in" << source;
         return false;

@@ -2,6 +2,7 @@
 
 #include "convert/formatpack.h"
 #include "platform/ffmpegprogram.h"
+#include "platform/programmemory.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,6 +23,8 @@ public:
         QString temporary;          // where the archive is downloaded; empty: the private temporary folder
         std::chrono::seconds downloadLimit{900};
         qint64 maximumUnpacked = 2'000'000'000;
+        // The most data the converter may hold (platform/programmemory.h); none: no limit.
+        std::optional<quint64> memoryLimit = platform::programmemory::limit();
     };
 
     ConverterPack();

@@ -1,7 +1,10 @@
 #include "convert/media.h"
 
 #include "convert/logging.h"
+#include "backends/pictures/imagefiles.h"
 #include "platform/registry.h"
+
+#include <algorithm>
 
 namespace Media {
 
@@ -26,6 +29,30 @@ bool withoutMetadata(const QString &source, const QString &destination, FileType
                      const Stop &stop)
 {
     return engine().withoutMetadata(source, destination, as, progress, stop);
+}
+
+std::optional<QSize> frameSize(const QString &source)
+{
+    return engine().frameSize(source);
+}
+
+bool frameFits(QSize size)
+{
+    // Held at once while converting: decoded, converted for the encoder, kept by the encoder.
+    constexpr qint64 framesHeld = 3;
+    constexpr qint64 bytesPerPixel = 4;
+    const qint64 pixels = qint64(std::max(0, size.width())) * std::max(0, size.height());
+    return pixels <= ImageFiles::maxDecodeBytes / (bytesPerPixel * framesHeld);
+}
+
+bool tooLargeToConvert(const QString &source)
+{
+    const std::optional<QSize> size = frameSize(source);
+    if (!size || frameFits(*size))
+        return false;
+    qCWarning(lcConvert).noquote() << source << "is too large to convert here (frames of" << size->width() << "×"
+                                   << size->height() << "pixels)";
+    return true;
 }
 
 bool smallerVideo(const QString &source, const QString &destination, double shortSide,
@@ -68,6 +95,11 @@ Engine &engine()
         }
         bool gif(const QString &, const QString &, const Progress &, const Stop &) override { return missing(); }
         bool audio(const QString &, const QString &, const AudioOut &, const Progress &, const Stop &) override { return missing(); }
+        std::optional<QSize> frameSize(const QString &) override
+        {
+            missing();
+            return std::nullopt;
+        }
         bool lacksSound(const QString &) override { return missing(); }
 
     private:

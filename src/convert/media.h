@@ -40,6 +40,19 @@ bool withoutAudio(const QString &source, const QString &destination, FileType as
 bool withoutMetadata(const QString &source, const QString &destination, FileType as, const Progress &progress,
                      const Stop &stop = {});
 
+// The size of the largest picture among the file's video tracks, as stored; none for a file without one, or
+// one that cannot be read.
+std::optional<QSize> frameSize(const QString &source);
+// Whether a conversion here can hold frames of `size`. It holds several at once (the decoder's picture, that
+// picture converted for the encoder, and the frame the encoder keeps to compare the next with), counted as
+// three of 4 bytes a pixel: together they must stay within the picture decode budget
+// (backends/pictures/imagefiles.h), which lets frames of up to 125 million pixels through: 8K films fit, a
+// 16000 × 16000 frame does not.
+bool frameFits(QSize size);
+// Whether `source` is a film too large to convert here (frameFits), said in a warning when it is. Asked before
+// any decoder or encoder starts on it, in this process or in the converter.
+bool tooLargeToConvert(const QString &source);
+
 inline constexpr double defaultShortSide = 1080;
 // A smaller H.264/AAC MP4 copy: short side at most `shortSide` pixels (never enlarged), the given average
 // video bit rate or, with none, one derived from the picture size and frame rate; a key frame at least every

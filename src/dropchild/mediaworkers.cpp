@@ -53,6 +53,14 @@ Make orPack(Make first, const QString &extension)
     };
 }
 
+// A film: refused, before anything decodes or encodes it, when its frames are too large to convert here.
+Make film(Make make)
+{
+    return [make = std::move(make)](const QString &file, const QString &output, const Progress &progress) {
+        return !Media::tooLargeToConvert(file) && make(file, output, progress);
+    };
+}
+
 bool isMPEG4(const QString &file)
 {
     const std::optional<QMimeType> type = Availability::type(file);
@@ -95,9 +103,9 @@ Route movie(const std::optional<QString> &into, bool mp4)
 {
     const QString ext = mp4 ? QStringLiteral("mp4") : QStringLiteral("mov");
     return each(into, std::nullopt, fixed(mp4 ? "mp4" : "mov"),
-                orPack([mp4](const QString &file, const QString &output, const Progress &progress) {
+                film(orPack([mp4](const QString &file, const QString &output, const Progress &progress) {
                     return Media::rewrap(file, output, mp4 ? Media::FileType::mp4 : Media::FileType::mov, progress);
-                }, ext));
+                }, ext)));
 }
 
 // Through the converter pack alone.
@@ -118,6 +126,12 @@ Route soundOut(Route r)
         return worker(file, progress);
     };
     return r;
+}
+
+// A film through the converter pack alone.
+Route packedFilm(const std::optional<QString> &into, const char *extension)
+{
+    return each(into, std::nullopt, fixed(extension), film(pack(QString::fromLatin1(extension))));
 }
 
 // A copy that comes out no smaller than the sound it was made of is not kept.
@@ -146,19 +160,19 @@ const DropWork::Family &media()
         {A::toMP4, [](Into into) { return movie(into, true); }},
         {A::toMOV, [](Into into) { return movie(into, false); }},
         {A::videoToGIF, [](Into into) {
-            return each(into, std::nullopt, fixed("gif"), [](const QString &file, const QString &output, const Progress &progress) {
+            return each(into, std::nullopt, fixed("gif"), film([](const QString &file, const QString &output, const Progress &progress) {
                 return Media::gif(file, output, progress);
-            });
+            }));
         }},
-        {A::toWebM, [](Into into) { return packed(into, "webm"); }},
-        {A::toAVI, [](Into into) { return packed(into, "avi"); }},
-        {A::toWMV, [](Into into) { return packed(into, "wmv"); }},
+        {A::toWebM, [](Into into) { return packedFilm(into, "webm"); }},
+        {A::toAVI, [](Into into) { return packedFilm(into, "avi"); }},
+        {A::toWMV, [](Into into) { return packedFilm(into, "wmv"); }},
         // Most streams fit a Matroska file as they are: a copy first, a conversion when that fails.
         {A::toMKV, [](Into into) {
-            return each(into, std::nullopt, fixed("mkv"), [](const QString &file, const QString &output, const Progress &progress) {
+            return each(into, std::nullopt, fixed("mkv"), film([](const QString &file, const QString &output, const Progress &progress) {
                 return FormatPack::convert(file, output, {QStringLiteral("-c"), QStringLiteral("copy")}, progress)
                        || pack(QStringLiteral("mkv"))(file, output, progress);
-            });
+            }));
         }},
         {A::removeAudio, [](Into into) {
             return each(into, L(QStringLiteral("no audio")), movieExtension, [](const QString &file, const QString &output, const Progress &progress) {

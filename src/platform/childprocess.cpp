@@ -6,13 +6,42 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// What a child of ours asks for between fork and exec, where only async-signal-safe calls may run:
+// `deathSignal` when this process (the thread that started it) ends, and the memory limit. A parent that died
+// before the request was made would never send the signal, so that case ends the child here; so does a
+// request the system refuses.
+std::function<void()> leash(int deathSignal, std::optional<quint64> memoryLimit)
+{
+    const pid_t parent = ::getpid();
+    rlimit data{};
+    if (memoryLimit) {
+        // Never above a limit this process was given already: raising the hard limit is refused.
+        rlimit inherited{};
+        ::getrlimit(RLIMIT_DATA, &inherited);
+        data.rlim_cur = data.rlim_max = std::min(rlim_t(*memoryLimit), inherited.rlim_max);
+    }
+    return [parent, deathSignal, limited = memoryLimit.has_value(), data] {
+        if (::prctl(PR_SET_PDEATHSIG, deathSignal) != 0 || ::getppid() != parent)
+            ::_exit(127);
+        if (limited && ::setrlimit(RLIMIT_DATA, &data) != 0)
+            ::_exit(127);
+    };
+}
+
+} // namespace
 
 QString ChildProcess::Result::describe() const
 {
@@ -58,6 +87,8 @@ void ChildProcess::start()
     m_process->setProgram(m_program);
     m_process->setArguments(m_arguments);
     m_process->setStandardInputFile(QProcess::nullDevice());
+    // SIGTERM, not SIGKILL: a drop child or an editor still removes the output it was writing.
+    m_process->setChildProcessModifier(leash(SIGTERM, m_memoryLimit));
     if (m_output == Output::forwarded) {
         m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
@@ -164,15 +195,9 @@ void ChildProcess::finish(Result::Ending ending)
     emit finished(m_result);
 }
 
-void endWithThisProcess(QProcess &process)
+void endWithThisProcess(QProcess &process, std::optional<quint64> memoryLimit)
 {
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        // Between fork and exec: only async-signal-safe calls. A parent that died before the request was made
-        // would never send the signal, so that case ends the child here.
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
-            ::_exit(127);
-    });
+    process.setChildProcessModifier(leash(SIGKILL, memoryLimit));
 }
 
 std::optional<qint64> startDetached(const QString &program, const QStringList &arguments)

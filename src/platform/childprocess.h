@@ -19,7 +19,10 @@ namespace platform {
 // through a shell) with its standard input on the null device; its standard output read line by line
 // (lineRead) and the end of its standard error kept (ErrorTail), or both forwarded to ours; stopped with
 // SIGTERM and, when it has not ended a grace period later, SIGKILL; an optional time limit stops it the same
-// way. How it ended comes in finished(), exactly once, also when it could not start.
+// way. How it ended comes in finished(), exactly once, also when it could not start. The child ends with this
+// process however this one ends (a kill included): the system sends it SIGTERM, so that it still removes what
+// it was writing; one whose parent was gone before it could ask for that ends at once. A memory limit may be
+// set for a program that works on a file from outside (platform/programmemory.h).
 //
 // Users: the drop-action children (drop/droprunner), the editor child (drop/windowed), the windows copy
 // (app/windowslauncher), the office suite's conversions (run() on a worker thread) and the desktop's
@@ -61,6 +64,8 @@ public:
 
     // Before start(); Output::read unless set.
     void setOutput(Output output) { m_output = output; }
+    // Before start(): the most data the program may hold (RLIMIT_DATA, in bytes); none unless set.
+    void setMemoryLimit(std::optional<quint64> bytes) { m_memoryLimit = bytes; }
     // Starts the child; started() or, when it cannot start, finished() follows from the event loop.
     void start();
     // Runs the child to its end on the calling thread (its own event loop), with the same limit.
@@ -87,6 +92,7 @@ private:
     QStringList m_arguments;
     std::optional<std::chrono::milliseconds> m_limit;
     Output m_output = Output::read;
+    std::optional<quint64> m_memoryLimit;
     QProcess *m_process = nullptr;
     QTimer *m_limitTimer = nullptr;
     QTimer *m_killTimer = nullptr;
@@ -99,9 +105,11 @@ private:
 };
 
 // Makes the program that `process` starts die with this process, however this one ends (a kill included):
-// the system sends it SIGKILL when we are gone. For programs that work for us alone (a converter, a screen
-// recorder) and must never run on unsupervised. Set before start().
-void endWithThisProcess(QProcess &process);
+// the system sends it SIGKILL when we are gone; one whose parent was gone before it could ask for that ends at
+// once. For programs that work for us alone (a converter, a screen recorder, the office suite) and must never
+// run on unsupervised. With `memoryLimit`, the program may hold at most that many bytes of data (RLIMIT_DATA).
+// Set before start().
+void endWithThisProcess(QProcess &process, std::optional<quint64> memoryLimit = std::nullopt);
 
 // Starts a program detached from this process (it outlives us), from an argument vector; its process id, or
 // none when it could not start.

@@ -16,8 +16,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -28,6 +26,8 @@ namespace {
 constexpr int restartRequested = 81;
 constexpr int startsAllowed = 3;
 constexpr std::chrono::seconds stopGrace{5};
+// How long an office that a handing-over run lost is waited for to be gone.
+constexpr std::chrono::seconds serverGoneWait{2};
 
 const QString runPrefix = QStringLiteral("ondrel-office-");
 
@@ -174,7 +174,7 @@ bool LibreOfficeSuite::startServer()
         m_server->setStandardOutputFile(QProcess::nullDevice());
         m_server->setStandardErrorFile(QProcess::nullDevice());
         // The office dies with this process, however it ends: it must never run on unsupervised.
-        m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        endWithThisProcess(*m_server, m_limits.memory);
         m_server->start();
         if (!m_server->waitForStarted(int(m_limits.start.count()))) {
             qCWarning(lcPlatform) << "office: cannot start" << program << m_server->errorString();
@@ -218,6 +218,23 @@ void LibreOfficeSuite::stopServer()
     m_server.reset();
 }
 
+bool LibreOfficeSuite::ranOutOfMemory(const ChildProcess::Result &handedOver)
+{
+    if (!m_limits.memory)
+        return false;
+    using Ending = ChildProcess::Result::Ending;
+    if (handedOver.ending == Ending::crashed)
+        return programmemory::ranOut(handedOver.exitCode, 0, false);
+    // The handing-over run ends with 0 while its office is there to answer.
+    if (handedOver.ending != Ending::exited || handedOver.exitCode == 0 || !m_server)
+        return false;
+    if (m_server->state() != QProcess::NotRunning && !m_server->waitForFinished(int(std::chrono::milliseconds(serverGoneWait).count())))
+        return false;
+    const bool crashed = m_server->exitStatus() != QProcess::NormalExit;
+    // Its error output goes nowhere: only how it ended tells.
+    return programmemory::ranOut(crashed ? m_server->exitCode() : 0, m_server->exitCode(), false);
+}
+
 QStringList LibreOfficeSuite::convert(const QString &source, const QString &filter, const QString &folder,
                                       const QString &importFilter)
 {
@@ -225,11 +242,20 @@ QStringList LibreOfficeSuite::convert(const QString &source, const QString &filt
         return {};
     const QString profile = QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
     ChildProcess child(serverProgram(), conversionArguments(profile, filter, folder, source, importFilter), m_limits.conversion);
+    // Should the office be gone, this run does the work itself: it is held to the same bound.
+    child.setMemoryLimit(m_limits.memory);
     // The office keeps its own time limit; waiting on it is not this process's work.
     const workbudget::Waiting waiting;
     const ChildProcess::Result result = child.run();
     if (result.ending == ChildProcess::Result::Ending::timedOut) {
         // The office may still be busy with the file: the next conversion starts a fresh one.
+        stopServer();
+        return {};
+    }
+    if (ranOutOfMemory(result)) {
+        // What it began to write in the folder is no output.
+        qCWarning(lcPlatform).noquote() << source << "is too large to convert here (the office suite ran out of its"
+                                        << *m_limits.memory / (1024 * 1024) << "MB)";
         stopServer();
         return {};
     }

@@ -2,6 +2,9 @@
 
 #include "platform/officeprofile.h"
 #include "platform/officesuite.h"
+#include "platform/programmemory.h"
+
+#include "platform/childprocess.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,9 @@ public:
         std::chrono::milliseconds start = std::chrono::minutes(2);
         // One conversion.
         std::chrono::milliseconds conversion = std::chrono::seconds(900);
+        // The most data the office (and each handing-over run) may hold (platform/programmemory.h); none: no
+        // limit. A file that makes the office run into it is too large to convert here.
+        std::optional<quint64> memory = programmemory::limit();
     };
 
     LibreOfficeSuite();
@@ -56,6 +62,9 @@ public:
 private:
     bool startServer();
     void stopServer();
+    // Whether the office that took the request ended on its memory limit while it worked, or the handing-over
+    // run did; waits a moment for the office's end when the run says it lost it.
+    bool ranOutOfMemory(const ChildProcess::Result &handedOver);
 
     Limits m_limits;
     QString m_runFolder;

@@ -1,6 +1,6 @@
 // The program as a person starts it, on a real X server with a window manager and a session bus: the ring
-// process with its shortcut, a second start handing over ondrel://ring, the windows copy with About, and
-// SIGTERM.
+// process with its shortcut, a second start handing over ondrel://ring, the windows copy with About and with
+// its windows destroyed by another program, and SIGTERM.
 #include "../ringview/x11user.h"
 #include "platform/preferences.h"
 #include "temphome.h"
@@ -237,6 +237,24 @@ class RingProcessX11Test final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(clientOfClass(m_user, "trayer").has_value(), 20000);
     }
 
+    // Opens the status menu from the tray icon and chooses Settings…: the windows copy shows Settings.
+    void settingsFromTheMenu()
+    {
+        const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
+        QVERIFY(panel);
+        const QPoint icon = centreOf(m_user, ourWindows(m_user, *panel).value(0));
+        const int before = int(ourWindows(m_user, m_user.root(), true).size());
+        m_user.moveTo(icon.x(), icon.y());
+        m_user.click(1);
+        QTRY_VERIFY_WITH_TIMEOUT(ourWindows(m_user, m_user.root(), true).size() > before, 10000);
+        // Down to the second enabled row, Settings…, and choose it.
+        m_user.type(m_user.keycode(0xff54));
+        m_user.type(m_user.keycode(0xff54));
+        m_user.type(m_user.keycode(0xff0d));
+        QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel.windows"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("Ondrel Settings")), 20000);
+    }
+
     void startRing()
     {
         m_ring = std::make_unique<QProcess>();
@@ -327,24 +345,66 @@ private slots:
     {
         if (!m_tray)
             QSKIP("no tray host installed");
-        const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
-        QVERIFY(panel);
-        const QPoint icon = centreOf(m_user, ourWindows(m_user, *panel).value(0));
-        const int before = int(ourWindows(m_user, m_user.root(), true).size());
-        m_user.moveTo(icon.x(), icon.y());
-        m_user.click(1);
-        QTRY_VERIFY_WITH_TIMEOUT(ourWindows(m_user, m_user.root(), true).size() > before, 10000);
-        // Down to the second enabled row, Settings…, and choose it.
-        m_user.type(m_user.keycode(0xff54));
-        m_user.type(m_user.keycode(0xff54));
-        m_user.type(m_user.keycode(0xff0d));
-        QTRY_VERIFY_WITH_TIMEOUT(busHasOwner("app.ondrel.Ondrel.windows"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(windowTitles(m_user).contains(QStringLiteral("Ondrel Settings")), 20000);
+        settingsFromTheMenu();
+        if (QTest::currentTestFailed())
+            return;
         shot("settings");
+        // Another program destroys the window, with no close: the copy ends, and Settings… starts a new one.
+        const std::optional<xcb_window_t> window = m_user.windowTitled(QStringLiteral("Ondrel Settings"));
+        QVERIFY(window);
+        xcb_destroy_window(m_user.connection(), *window);
+        m_user.sync();
+        QTRY_VERIFY_WITH_TIMEOUT(!busHasOwner("app.ondrel.Ondrel.windows"), 20000);
+        settingsFromTheMenu();
+        if (QTest::currentTestFailed())
+            return;
         const uint pid = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("app.ondrel.Ondrel.windows")).value();
         QVERIFY(pid > 0);
         ::kill(pid_t(pid), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!busHasOwner("app.ondrel.Ondrel.windows"), 20000);
+    }
+
+    // A windows copy whose window another program destroyed, or whose display connection another program
+    // closed, ends; one of two windows destroyed leaves the other, and the copy shows it anew when asked.
+    void windowsCopyEndsWithItsWindows()
+    {
+        const QString settings = QStringLiteral("Ondrel Settings"), about = QStringLiteral("About Ondrel");
+        for (const bool killClient : {false, true}) {
+            QProcess copy;
+            copy.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("--windows"), QStringLiteral("settings")});
+            QVERIFY(copy.waitForStarted());
+            std::optional<xcb_window_t> window;
+            QTRY_VERIFY_WITH_TIMEOUT((window = m_user.windowTitled(settings)).has_value(), 20000);
+            if (killClient)
+                xcb_kill_client(m_user.connection(), *window);
+            else
+                xcb_destroy_window(m_user.connection(), *window);
+            m_user.sync();
+            QTRY_VERIFY2_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, copy.readAllStandardError().constData(), 20000);
+            QTRY_VERIFY(!busHasOwner("app.ondrel.Ondrel.windows"));
+        }
+
+        QProcess copy;
+        copy.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("--windows"), QStringLiteral("settings")});
+        QVERIFY(copy.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_user.windowTitled(settings).has_value(), 20000);
+        const auto ask = [](const QString &what) {
+            QProcess second;
+            second.start(QStringLiteral(ONDREL_BINARY), {QStringLiteral("--windows"), what});
+            return second.waitForFinished(20000) && second.exitCode() == 0;
+        };
+        QVERIFY(ask(QStringLiteral("about")));
+        std::optional<xcb_window_t> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = m_user.windowTitled(about)).has_value(), 20000);
+        xcb_destroy_window(m_user.connection(), *window);
+        m_user.sync();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_user.windowTitled(about).has_value(), 20000);
+        QVERIFY(!QTest::qWaitFor([&] { return copy.state() == QProcess::NotRunning; }, 500));
+        QVERIFY(m_user.windowTitled(settings).has_value());
+        QVERIFY(ask(QStringLiteral("about")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_user.windowTitled(about).has_value(), 20000);
+        ::kill(pid_t(copy.processId()), SIGTERM);
+        QVERIFY(copy.waitForFinished(20000));
     }
 
     // Hold the shortcut: the ring opens around the pointer; a flick toward the test app and the release

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -491,6 +493,31 @@ private Q_SLOTS:
         QVERIFY(!pack.convert(m_files.get("tone.m4a"), target, {"-c:a", "no-such-encoder"}, {}, {}));
         QVERIFY(fixtures::entries(dir.path()).isEmpty());
         QVERIFY(!FormatPack::running());
+    }
+
+    // The converter held to a memory limit that one frame of the film is past: it fails, the file is said to
+    // be too large to convert here, and nothing is left. One that ends by a signal is taken for the same.
+    void aConverterOutOfMemory()
+    {
+        QTemporaryDir dir;
+        const QString film = dir.filePath("large.mkv");
+        QVERIFY(fixtures::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=4096x4096:rate=1", "-frames:v", "1", "-c:v", "mjpeg",
+                                  "-q:v", "5", film}));
+        ConverterPack::Setup setup;
+        // Room for the program, not for the frames of a 4096 × 4096 film.
+        setup.memoryLimit = quint64(96) << 20;
+        ConverterPack pack(setup);
+        QLoggingCategory::setFilterRules(QStringLiteral("ondrel.convert.warning=true"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("large.mkv is too large to convert here"));
+        QVERIFY(!pack.convert(film, dir.filePath("out.webm"), FormatPack::arguments("webm"), {}, {}));
+        QCOMPARE(fixtures::entries(dir.path()), QStringList{"large.mkv"});
+
+        const auto crashing = packRunning(dir, "#!/bin/sh\nfor a; do last=$a; done\nprintf part > \"$last\"\nkill -SEGV $$\n");
+        QVERIFY(crashing);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tone.m4a is too large to convert here"));
+        QVERIFY(!crashing->convert(m_files.get("tone.m4a"), dir.filePath("out.ogg"), {}, {}, {}));
+        QCOMPARE(fixtures::entries(dir.path()), (QStringList{"converter", "large.mkv"}));
+        QLoggingCategory::setFilterRules(QStringLiteral("ondrel.*=false"));
     }
 
     void aConverterThatSaysNoDurationStillConverts()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -151,6 +152,28 @@ private Q_SLOTS:
         QVERIFY(Office::exportFile(tsv, Office::App::numbers, path("table.xlsx"), "Microsoft Excel"));
         QVERIFY(Office::exportFile(path("table.xlsx"), Office::App::numbers, path("table-back.csv"), "CSV"));
         QCOMPARE(fixtures::read(path("table-back.csv")).trimmed(), QByteArray("left,right"));
+    }
+
+    // An office that runs into its memory limit on a table: the file is too large to convert here, nothing is
+    // given as written, and the next file starts a new office.
+    void aTableTooLargeForTheMemoryLimit()
+    {
+        QByteArray rows = "id,name,value,note\n";
+        for (int i = 0; rows.size() < 12'000'000; ++i)
+            rows += QByteArray::number(i) + ",name" + QByteArray::number(i) + "," + QByteArray::number(i * 7.25) + ",a note\n";
+        const QString table = fixtures::write(path("large.csv"), rows);
+        const QString small = fixtures::write(path("small.csv"), "left,right\n");
+        platform::LibreOfficeSuite::Limits limits;
+        // Room for the office and a small table, not for 12 MB of rows (which take over 600 MB).
+        limits.memory = quint64(400) << 20;
+        platform::LibreOfficeSuite suite(limits);
+        QDir().mkpath(path("large"));
+        QLoggingCategory::setFilterRules(QStringLiteral("ondrel.platform.warning=true"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("large.csv is too large to convert here"));
+        QCOMPARE(suite.convert(table, "xlsx:Calc MS Excel 2007 XML", path("large"), {}), QStringList());
+        QLoggingCategory::setFilterRules(QStringLiteral("ondrel.*=false"));
+        QDir().mkpath(path("small"));
+        QCOMPARE(suite.convert(small, "xlsx:Calc MS Excel 2007 XML", path("small"), {}), QStringList{path("small/small.xlsx")});
     }
 };
 

@@ -346,6 +346,23 @@ private Q_SLOTS:
         QFile::remove(source);
     }
 
+    // The frame size comes from the file's header, before any frame is read: a few bytes that claim a
+    // 16000 × 16000 film are refused as too large; the fixtures' films fit; a sound has no frame.
+    void filmFramesFromTheHeader()
+    {
+        const QString claims = out("claims.y4m");
+        QFile file(claims);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("YUV4MPEG2 W16000 H16000 F25:1 Ip A1:1 C420jpeg\nFRAME\n" + QByteArray(4096, '\0'));
+        file.close();
+        QCOMPARE(Media::frameSize(claims), std::optional<QSize>(QSize(16000, 16000)));
+        QVERIFY(Media::tooLargeToConvert(claims));
+        const std::optional<QSize> clip = Media::frameSize(m_files.get("clip.mp4"));
+        QVERIFY(clip && !clip->isEmpty());
+        QVERIFY(!Media::tooLargeToConvert(m_files.get("clip.mp4")));
+        QCOMPARE(Media::frameSize(m_files.get("tone.m4a")), std::nullopt);
+    }
+
     void sizeOfFiles()
     {
         QCOMPARE(Media::size(out("missing")), 0);

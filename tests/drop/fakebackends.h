@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,7 @@ struct ScriptedBackEnds {
     std::optional<QString> packThrowsAt;  // the source whose conversion throws
     QSet<QString> soundless;              // sources that hold no sound
     std::optional<FormatPack::Problem> packProblem = FormatPack::Problem::offline;
+    QHash<QString, QSize> frameSizes;     // the films' frames (by file name); none for any other file
 
     bool write(const QString &what, const QString &source, const QString &destination, const std::function<void(double)> &progress,
                const QSet<QString> &fails, const QStringList &arguments = {})
@@ -59,6 +62,11 @@ public:
     bool smallerVideo(const QString &s, const QString &d, double, std::optional<double>, const Media::Progress &p, const Media::Stop &) override { return m_s.write("smallerVideo", s, d, p, m_s.mediaFails); }
     bool gif(const QString &s, const QString &d, const Media::Progress &p, const Media::Stop &) override { return m_s.write("gif", s, d, p, m_s.mediaFails); }
     bool audio(const QString &s, const QString &d, const Media::AudioOut &, const Media::Progress &p, const Media::Stop &) override { return m_s.write("audio", s, d, p, m_s.mediaFails); }
+    std::optional<QSize> frameSize(const QString &s) override
+    {
+        const auto found = m_s.frameSizes.constFind(QFileInfo(s).fileName());
+        return found == m_s.frameSizes.cend() ? std::nullopt : std::optional<QSize>(*found);
+    }
     bool lacksSound(const QString &s) override { return m_s.soundless.contains(QFileInfo(s).fileName()); }
 
 private:

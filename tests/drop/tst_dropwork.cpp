@@ -8,6 +8,7 @@
 #include "drop/availability.h"
 #include "drop/childexecutable.h"
 #include "dropchild/dropwork.h"
+#include "dropchild/failurereason.h"
 #include "dropchild/workers.h"
 #include "fakebackends.h"
 #include "platform/fake/fakeofficesuite.h"
@@ -238,6 +239,51 @@ private slots:
         QCOMPARE(fakes.script.calls[2].arguments, FormatPack::arguments(QStringLiteral("mp4")));
         // The failed file leaves nothing behind.
         QCOMPARE(listing(dir.filePath("out")), QStringList({"a.mp4", "b.mp4"}));
+    }
+
+    // A film whose frames a conversion here cannot hold is refused before the media layer or the converter
+    // sees it, with the reason, and leaves nothing behind; a film of 8K goes through, and so do the stream
+    // copies that decode nothing.
+    void filmsTooLargeAreRefused()
+    {
+        FailureReason::listen();
+        Fakes fakes;
+        fakes.script.frameSizes = {{"huge.flv", QSize(16000, 16000)}, {"8k.flv", QSize(7680, 4320)}};
+        QTemporaryDir dir;
+        const QString huge = make(dir.filePath("huge.flv")), eightK = make(dir.filePath("8k.flv"));
+        for (const DropAction action : {DropAction::toMP4, DropAction::toMOV, DropAction::videoToGIF, DropAction::toWebM,
+                                        DropAction::toAVI, DropAction::toWMV, DropAction::toMKV}) {
+            fakes.script.calls.clear();
+            const QString out = dir.filePath(QStringLiteral("out-") + action.rawValue());
+            const DropWork::Performed done = DropWork::perform(action, {huge, eightK}, out);
+            QVERIFY2(done.outcome.failed == QStringList{huge}, qPrintable(action.rawValue()));
+            QCOMPARE(done.outcome.why, QStringLiteral("huge.flv is too large to convert here (frames of 16000 × 16000 pixels)"));
+            QCOMPARE(done.outcome.saved.size(), 1);
+            QVERIFY(QFileInfo(done.outcome.saved.first()).fileName().startsWith(QLatin1String("8k.")));
+            for (const ScriptedBackEnds::Call &call : std::as_const(fakes.script.calls))
+                QCOMPARE(call.source, QStringLiteral("8k.flv"));
+            QCOMPARE(listing(out).size(), 1);
+        }
+        const DropWork::Performed copied = DropWork::perform(DropAction::removeAudio, {huge}, dir.filePath("copies"));
+        QCOMPARE(copied.outcome.saved.size(), 1);
+    }
+
+    void filmFrameBudget_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("full HD") << QSize(1920, 1080) << true;
+        QTest::newRow("8K") << QSize(7680, 4320) << true;
+        QTest::newRow("8192 square") << QSize(8192, 8192) << true;
+        QTest::newRow("125 million pixels") << QSize(12500, 10000) << true;
+        QTest::newRow("one row more") << QSize(12500, 10001) << false;
+        QTest::newRow("16000 square") << QSize(16000, 16000) << false;
+        QTest::newRow("a side past any int product") << QSize(2'000'000'000, 2'000'000'000) << false;
+    }
+    void filmFrameBudget()
+    {
+        QFETCH(QSize, frame);
+        QTEST(Media::frameFits(frame), "fits");
     }
 
     // Files already in the target format are left alone: by type for some actions, by extension for others.

@@ -3,9 +3,12 @@
 //               then exit status 3
 //   ignoreterm  ignores SIGTERM, says "ready" and waits to be killed
 //   crash       ends on SIGSEGV (no core file)
+//   bounds      prints the signal it gets when its parent dies and its data limit ("15 1073741824"; "none" for
+//               no limit)
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,6 +35,17 @@ int main(int argc, char **argv)
         ::setrlimit(RLIMIT_CORE, &none);
         std::signal(SIGSEGV, SIG_DFL);
         ::raise(SIGSEGV);
+    }
+    if (std::strcmp(argv[1], "bounds") == 0) {
+        int signal = 0;
+        ::prctl(PR_GET_PDEATHSIG, &signal);
+        rlimit data{};
+        ::getrlimit(RLIMIT_DATA, &data);
+        if (data.rlim_cur == RLIM_INFINITY)
+            std::printf("%d none\n", signal);
+        else
+            std::printf("%d %llu\n", signal, static_cast<unsigned long long>(data.rlim_cur));
+        return 0;
     }
     return 2;
 }

@@ -1,9 +1,12 @@
 // The one runner of child processes: lines read as they come, standard error kept to its end, a stop that
-// escalates to SIGKILL for a child that ignores SIGTERM, the time limit, and how a child ended.
+// escalates to SIGKILL for a child that ignores SIGTERM, the time limit, how a child ended, and the bounds a
+// child is started with.
 #include "platform/childprocess.h"
 #include "platform/errortail.h"
+#include "platform/programmemory.h"
 #include "testrunner.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,6 +102,56 @@ private slots:
 
         ChildProcess fine(QStringLiteral("true"), {});
         QVERIFY(fine.run().succeeded());
+    }
+
+    // What a child asks for before it runs: the ring's children SIGTERM when their parent dies (so that they
+    // still remove what they were writing), a program of a child's SIGKILL; the memory limit when one is set.
+    void boundsSetBeforeTheProgramRuns()
+    {
+        const auto linesOf = [](ChildProcess &child) {
+            QStringList lines;
+            connect(&child, &ChildProcess::lineRead, &child, [&lines](const QString &line) { lines << line; });
+            const ChildProcess::Result result = child.run();
+            return result.succeeded() ? lines : QStringList{result.describe()};
+        };
+        ChildProcess plain(QStringLiteral(CHILDPROCESS_HELPER), {QStringLiteral("bounds")});
+        QCOMPARE(linesOf(plain), QStringList{QStringLiteral("15 none")});
+        ChildProcess limited(QStringLiteral(CHILDPROCESS_HELPER), {QStringLiteral("bounds")});
+        limited.setMemoryLimit(quint64(300) << 20);
+        QCOMPARE(linesOf(limited), QStringList{QStringLiteral("15 314572800")});
+
+        QProcess program;
+        platform::endWithThisProcess(program, quint64(1) << 30);
+        program.start(QStringLiteral(CHILDPROCESS_HELPER), {QStringLiteral("bounds")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("9 1073741824\n"));
+    }
+
+    // How a program held to a memory limit ended: on it, or for another reason.
+    void ranOutOfMemory_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("ranOut");
+        QTest::newRow("segmentation fault") << int(SIGSEGV) << 0 << QString() << true;
+        QTest::newRow("abort") << int(SIGABRT) << 0 << QString() << true;
+        QTest::newRow("killed") << int(SIGKILL) << 0 << QString() << true;
+        QTest::newRow("hang-up") << int(SIGHUP) << 0 << QString() << false;
+        QTest::newRow("terminated") << int(SIGTERM) << 0 << QString() << false;
+        QTest::newRow("the C library") << 0 << 1 << QStringLiteral("Error while decoding stream #0:0: Cannot allocate memory") << true;
+        QTest::newRow("x264") << 0 << 1 << QStringLiteral("x264 [error]: malloc of size 16386 failed") << true;
+        QTest::newRow("libvpx") << 0 << 1 << QStringLiteral("Failed to initialize encoder: Memory allocation error") << true;
+        QTest::newRow("C++") << 0 << 134 << QStringLiteral("terminate called after throwing an instance of 'std::bad_alloc'") << true;
+        QTest::newRow("another error") << 0 << 1 << QStringLiteral("Invalid data found when processing input") << false;
+        QTest::newRow("said, yet succeeded") << 0 << 0 << QStringLiteral("Cannot allocate memory") << false;
+    }
+    void ranOutOfMemory()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTEST(platform::programmemory::ranOut(signal, status, !said.isEmpty() && platform::programmemory::saysOutOfMemory(said)), "ranOut");
     }
 
     // A child outliving its owner is ended with it, SIGKILL included, and reaped.

@@ -194,6 +194,22 @@ bool FFmpegEngine::audio(const QString &source, const QString &destination, cons
     });
 }
 
+std::optional<QSize> FFmpegEngine::frameSize(const QString &source)
+{
+    const std::optional<MediaProbe::Info> info = MediaProbe::probe(source);
+    if (!info || !info->hasVideo())
+        return std::nullopt;
+    // The converter takes the largest picture track when it chooses one.
+    QSize largest;
+    for (const MediaProbe::Video &video : info->videos) {
+        if (qint64(video.naturalSize.width()) * video.naturalSize.height() > qint64(largest.width()) * largest.height())
+            largest = video.naturalSize;
+    }
+    if (largest.isEmpty())
+        return std::nullopt;
+    return largest;
+}
+
 bool FFmpegEngine::lacksSound(const QString &source)
 {
     const av::Input input = av::open(source);

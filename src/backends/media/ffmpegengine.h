@@ -22,6 +22,7 @@ public:
              const Media::Stop &stop) override;
     bool audio(const QString &source, const QString &destination, const Media::AudioOut &as,
                const Media::Progress &progress, const Media::Stop &stop) override;
+    std::optional<QSize> frameSize(const QString &source) override;
     bool lacksSound(const QString &source) override;
 };
 

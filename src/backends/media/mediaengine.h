@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,7 @@ public:
                      const Stop &stop) = 0;
     virtual bool audio(const QString &source, const QString &destination, const AudioOut &as,
                        const Progress &progress, const Stop &stop) = 0;
+    virtual std::optional<QSize> frameSize(const QString &source) = 0;
     virtual bool lacksSound(const QString &source) = 0;
 };
 
