@@ -15,7 +15,7 @@ class QTimer;
 
 namespace platform {
 
-// One child process of ours, the one way this program runs another: started from an argument vector (never
+// One child process of ours that this process watches to its end: started from an argument vector (never
 // through a shell) with its standard input on the null device; its standard output read line by line
 // (lineRead) and the end of its standard error kept (ErrorTail), or both forwarded to ours; stopped with
 // SIGTERM and, when it has not ended a grace period later, SIGKILL; an optional time limit stops it the same
@@ -24,9 +24,17 @@ namespace platform {
 // it was writing; one whose parent was gone before it could ask for that ends at once. A memory limit may be
 // set for a program that works on a file from outside (platform/programmemory.h).
 //
-// Users: the drop-action children (drop/droprunner), the editor child (drop/windowed), the windows copy
-// (app/windowslauncher), the office suite's conversions (run() on a worker thread) and the desktop's
-// folder-icon tool.
+// Users: the ring's children (the drop-action children, drop/droprunner; the editor child, drop/windowed; the
+// windows copy, app/windowslauncher), the office suite's conversions (run() on a worker thread) and the
+// desktop's folder-icon tool.
+//
+// Not every program starts here. What is handed to the desktop and not waited for (an app launched from the
+// ring, a file or address opened, the mail composer, this program restarted) starts detached through the
+// starters of platform/linuxworkspace, desktopopenwith, mailcompose and detachedoutput; one executable hands
+// over to another with execv (platform/executables.h); the programs a drop child runs on a file (the ffmpeg
+// program in convert/converterpack, the office server in platform/libreofficesuite) and the screen recorder
+// are QProcesses of their own that end with their parent through endWithThisProcess() (the first two also held
+// to a memory limit); gsettings runs through platform/gsettingstool with a time limit.
 class ChildProcess final : public QObject {
     Q_OBJECT
 public:
