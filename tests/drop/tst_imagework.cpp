@@ -1,6 +1,6 @@
 // The picture work inside the drop-action child: the size search of the compression, the presets, what a
 // conversion keeps of a photo's orientation and metadata, GIF transparency, and what a picture that cannot
-// be read or is too large gives.
+// be read or is too large gives, HEIC tiles coded side by side each in its place.
 #include "dropchild/imagecompression.h"
 #include "dropchild/images.h"
 #include "dropchild/imagevision.h"
@@ -10,6 +10,7 @@
 #include "testrunner.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -205,6 +206,38 @@ private slots:
         for (const QPoint blue : {QPoint(600, 10), QPoint(1095, 695), QPoint(10, 690), QPoint(560, 360)})
             QVERIFY2(bluish(back->image.pixel(blue)), qPrintable(QStringLiteral("%1,%2").arg(blue.x()).arg(blue.y())));
         QVERIFY(back->exif.contains("Ondrel Test Camera"));
+    }
+
+    // The tiles are coded side by side and finish in any order: each one still comes back where it was, the
+    // cut ones at the right and bottom edges too.
+    void heicTilesInPlace()
+    {
+        constexpr int columns = 4, rows = 3;
+        const QSize size(columns * 512 - 100, rows * 512 - 200);
+        const auto colour = [](int c, int r) { return QColor::fromHsv((r * columns + c) * 360 / (columns * rows), 255, 230); };
+        QImage picture(size, QImage::Format_RGB32);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                for (int y = r * 512; y < std::min(size.height(), r * 512 + 512); ++y)
+                    std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + c * 512, std::min(512, size.width() - c * 512), colour(c, r).rgb());
+        const std::optional<QByteArray> bytes = backends::heif::write(picture, backends::heif::Codec::hevc, 90, {}, {});
+        QVERIFY(bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tiles.heic");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+        file.close();
+        const std::optional<backends::heif::Picture> back = backends::heif::read(path, 10'000'000, 1'000'000'000);
+        QVERIFY(back);
+        QCOMPARE(back->image.size(), size);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const QPoint middle(std::min(c * 512 + 256, (c * 512 + size.width()) / 2), std::min(r * 512 + 256, (r * 512 + size.height()) / 2));
+                const QColor got(back->image.pixel(middle)), wanted = colour(c, r);
+                const int off = std::max({std::abs(got.red() - wanted.red()), std::abs(got.green() - wanted.green()), std::abs(got.blue() - wanted.blue())});
+                QVERIFY2(off < 24, qPrintable(QStringLiteral("tile %1,%2 is %3, not %4").arg(c).arg(r).arg(got.name(), wanted.name())));
+            }
+        }
     }
 
     // GIF keeps transparency in its palette's transparent entry.

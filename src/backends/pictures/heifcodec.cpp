@@ -4,12 +4,18 @@
 #include "backends/pictures/logging.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace backends::heif {
 
@@ -218,6 +224,114 @@ QImage tile(const QImage &pixels, int c, int r)
     return part;
 }
 
+// The encoder for `codec`; none (logged) when this libheif has none.
+std::optional<Encoder> encoderFor(Codec codec, int quality)
+{
+    Context context(heif_context_alloc());
+    heif_encoder *raw = nullptr;
+    if (!ok(heif_context_get_encoder_for_format(context.get(), codec == Codec::hevc ? heif_compression_HEVC : heif_compression_AV1, &raw),
+            "no encoder"))
+        return std::nullopt;
+    Encoder encoder(raw);
+    heif_encoder_set_lossy_quality(raw, quality);
+    return encoder;
+}
+
+// The tiles are coded side by side, each by one thread with an encoder of its own; x265 is told to keep no
+// thread pool of its own for a tile (one tile is too small for its rows to share out, and a pool per tile
+// would put many times the processors' threads on them). Other encoders do not know these names and keep
+// their own threading.
+void codeTileAlone(heif_encoder *encoder)
+{
+    heif_encoder_set_parameter_string(encoder, "x265:pools", "none");
+    heif_encoder_set_parameter_string(encoder, "x265:frame-threads", "1");
+}
+
+// At most this many tiles are coded at once: each holds an encoder of a few megabytes besides its tile.
+constexpr int maxTileThreads = 16;
+
+// The coded tiles of a picture of `columns` × `rows` tiles, row by row; none when one of them cannot be
+// coded. The first is coded before the others start: x265 sets up its process-wide tables on its first
+// picture and must not be set up from two threads at once. `done` hears the count of tiles coded, on the
+// caller's thread.
+std::optional<QList<grid::Tile>> codeTiles(const QImage &pixels, Codec codec, int quality, int columns, int rows,
+                                           const std::function<void(int)> &done)
+{
+    const int count = columns * rows;
+    std::vector<std::optional<grid::Tile>> tiles(size_t(count), std::nullopt);
+    const auto code = [&](heif_encoder *encoder, int index) {
+        const std::optional<QByteArray> coded = encodeOne(tile(pixels, index % columns, index / columns), false, encoder, {}, {});
+        tiles[size_t(index)] = coded ? grid::primary(*coded) : std::nullopt;
+        return tiles[size_t(index)].has_value();
+    };
+    const int threads = std::max(1, std::min({QThread::idealThreadCount(), maxTileThreads, count - 1}));
+    std::vector<Encoder> encoders;
+    for (int i = 0; i < threads; ++i) {
+        std::optional<Encoder> encoder = encoderFor(codec, quality);
+        if (!encoder)
+            return std::nullopt;
+        codeTileAlone(encoder->get());
+        encoders.push_back(std::move(*encoder));
+    }
+    if (!code(encoders.front().get(), 0)) {
+        qCWarning(lcPictures) << "HEIF: the first tile of a picture of" << pixels.size() << "cannot be coded";
+        return std::nullopt;
+    }
+    done(1);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int next = 1, finished = 1, failed = -1;
+    const auto work = [&](heif_encoder *encoder) {
+        for (;;) {
+            int index = 0;
+            {
+                const std::lock_guard lock(mutex);
+                if (next >= count || failed >= 0)
+                    return;
+                index = next++;
+            }
+            const bool coded = code(encoder, index);
+            const std::lock_guard lock(mutex);
+            ++finished;
+            if (!coded && failed < 0)
+                failed = index;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back(work, encoders[size_t(i)].get());
+    } catch (const std::system_error &error) {
+        qCWarning(lcPictures) << "HEIF: fewer threads than wanted code the tiles:" << error.what();
+    }
+    if (workers.empty())
+        work(encoders.front().get());
+    {
+        std::unique_lock lock(mutex);
+        int told = 1;
+        while (finished < count && failed < 0) {
+            changed.wait(lock, [&] { return finished > told || failed >= 0; });
+            told = finished;
+            lock.unlock();
+            done(told);
+            lock.lock();
+        }
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    if (failed >= 0) {
+        qCWarning(lcPictures) << "HEIF: tile" << failed % columns << failed / columns << "of a picture of" << pixels.size() << "cannot be coded";
+        return std::nullopt;
+    }
+    QList<grid::Tile> out;
+    out.reserve(count);
+    for (std::optional<grid::Tile> &part : tiles)
+        out << std::move(*part);
+    return out;
+}
+
 } // namespace
 
 std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, const QByteArray &exif, const QByteArray &xmp,
@@ -231,38 +345,24 @@ std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, 
     const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (pixels.isNull())
         return std::nullopt;
-    Context context(heif_context_alloc());
-    heif_encoder *rawEncoder = nullptr;
-    if (!ok(heif_context_get_encoder_for_format(context.get(), codec == Codec::hevc ? heif_compression_HEVC : heif_compression_AV1, &rawEncoder),
-            "no encoder"))
-        return std::nullopt;
-    const Encoder encoder(rawEncoder);
-    heif_encoder_set_lossy_quality(rawEncoder, quality);
     report(0.02);
 
     const int columns = (pixels.width() + tileSide - 1) / tileSide;
     const int rows = (pixels.height() + tileSide - 1) / tileSide;
     // A picture of one tile, or with an alpha plane (whose tiles would need planes of their own), in one piece.
     if (alpha || columns * rows == 1) {
-        std::optional<QByteArray> whole = encodeOne(pixels, alpha, rawEncoder, exif, xmp);
+        const std::optional<Encoder> encoder = encoderFor(codec, quality);
+        std::optional<QByteArray> whole = encoder ? encodeOne(pixels, alpha, encoder->get(), exif, xmp) : std::nullopt;
         if (whole)
             report(1);
         return whole;
     }
-    QList<grid::Tile> tiles;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const std::optional<QByteArray> coded = encodeOne(tile(pixels, c, r), false, rawEncoder, {}, {});
-            std::optional<grid::Tile> part = coded ? grid::primary(*coded) : std::nullopt;
-            if (!part) {
-                qCWarning(lcPictures) << "HEIF: tile" << c << r << "of a picture of" << pixels.size() << "cannot be coded";
-                return std::nullopt;
-            }
-            tiles << std::move(*part);
-            report(0.02 + 0.96 * double(tiles.size()) / double(columns * rows));
-        }
-    }
-    std::optional<QByteArray> out = grid::file(tiles, columns, rows, QSize(tileSide, tileSide), pixels.size(), exif, xmp);
+    const std::optional<QList<grid::Tile>> tiles = codeTiles(pixels, codec, quality, columns, rows, [&](int done) {
+        report(0.02 + 0.96 * double(done) / double(columns * rows));
+    });
+    if (!tiles)
+        return std::nullopt;
+    std::optional<QByteArray> out = grid::file(*tiles, columns, rows, QSize(tileSide, tileSide), pixels.size(), exif, xmp);
     if (out)
         report(1);
     return out;

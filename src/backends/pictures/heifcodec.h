@@ -32,8 +32,8 @@ std::optional<Picture> read(const QString &path, qint64 maxPixels, qint64 maxByt
 enum class Codec { hevc, av1 };
 // The picture encoded at `quality` (0 to 100) with the metadata blocks given, as a whole file; none when
 // the encoder is missing or fails. A picture larger than one tile of 512 pixels is coded tile by tile into a
-// grid (as cameras store their photos), one with an alpha plane in one piece. `progress` hears the share
-// done, 0 to 1, after each tile.
+// grid (as cameras store their photos), the tiles on several threads at once, one with an alpha plane in one
+// piece. `progress` hears the share done, 0 to 1, as tiles are done, on the caller's thread.
 std::optional<QByteArray> write(const QImage &image, Codec codec, int quality, const QByteArray &exif,
                                 const QByteArray &xmp, const std::function<void(double)> &progress = {});
 

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// A HEIF picture stored as a grid of tiles, each coded on its own, as cameras store their photos: the encoder
-// codes one tile after another, so the work can tell how far it is, tile by tile. The tiles come out of
+// A HEIF picture stored as a grid of tiles, each coded on its own, as cameras store their photos: the tiles
+// are coded side by side, and the work can tell how far it is, tile by tile. The tiles come out of
 // whole HEIF files that the encoder wrote for each of them; this takes their coded data and properties out,
 // and puts the file of the grid together (the grid item primary, the tiles hidden behind it, the Exif and
 // XMP blocks describing the grid).
