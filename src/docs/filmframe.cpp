@@ -21,13 +21,14 @@ Camera camera(const geo::Rect &shot, QSize frame)
     return {x, y, shot.width() > 0 ? frame.width() / shot.width() : 1};
 }
 
-QImage draw(const Constants &k, const Plan &plan)
+void draw(const Constants &k, const Plan &plan, QImage &out)
 {
     using LaunchVideo::height;
     using LaunchVideo::width;
-    QImage out(k.size, QImage::Format_ARGB32_Premultiplied);
+    if (out.size() != k.size || out.format() != QImage::Format_ARGB32_Premultiplied)
+        out = QImage(k.size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
-        return out;
+        return;
     out.fill(Qt::black);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -55,16 +56,15 @@ QImage draw(const Constants &k, const Plan &plan)
     }
     painter.drawImage(QPointF(plan.pointer.x - k.hotSpot.x(), height - plan.pointer.y - k.hotSpot.y()), k.arrow);
 
-    if (plan.endCard > 0 && !k.endCard.isNull()) {
+    if (const QImage &card = plan.endCardPicture; plan.endCard > 0 && !card.isNull()) {
         painter.resetTransform();
-        const double s = std::max(double(k.size.width()) / k.endCard.width(), double(k.size.height()) / k.endCard.height());
-        const QSizeF drawn(k.endCard.width() * s, k.endCard.height() * s);
+        const double s = std::max(double(k.size.width()) / card.width(), double(k.size.height()) / card.height());
+        const QSizeF drawn(card.width() * s, card.height() * s);
         painter.setOpacity(std::min(plan.endCard, 1.0));
         painter.drawImage(QRectF(QPointF((k.size.width() - drawn.width()) / 2, (k.size.height() - drawn.height()) / 2), drawn),
-                          k.endCard, QRectF(0, 0, k.endCard.width(), k.endCard.height()));
+                          card, QRectF(0, 0, card.width(), card.height()));
     }
     painter.end();
-    return out.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
 } // namespace FilmFrame

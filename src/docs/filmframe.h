@@ -26,7 +26,6 @@ struct Scene {
 // What every frame shares.
 struct Constants {
     QSize size;              // the output frame in pixels
-    QImage endCard;
     QImage arrow;            // the pointer picture and its tip in points from its top-left corner
     QPointF hotSpot;
 };
@@ -45,6 +44,7 @@ struct Plan {
     geo::Point pointer;
     geo::Rect shot;                // the camera's canvas rectangle
     double endCard = 0;            // the end card's opacity
+    QImage endCardPicture;         // drawn at that opacity when it is above 0 (made for the film's last seconds)
 };
 
 // Where the camera's shot lies on the canvas: the shot moved inside the canvas, and the output's pixels per
@@ -54,8 +54,9 @@ struct Camera {
 };
 Camera camera(const geo::Rect &shot, QSize frame);
 
-// The frame: the scenes through the camera, each ring over its backdrop, the pointer,
-// then the end card over the whole frame; RGBA, premultiplied, opaque.
-QImage draw(const Constants &constants, const Plan &plan);
+// The frame drawn into `out`: the scenes through the camera, each ring over its backdrop, the pointer, then
+// the end card over the whole frame; ARGB32 premultiplied, opaque. A picture of the frame's size and format
+// is drawn over as it is (the film's few frame pictures go round), any other is replaced by a new one.
+void draw(const Constants &constants, const Plan &plan, QImage &out);
 
 } // namespace FilmFrame

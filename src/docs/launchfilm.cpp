@@ -17,9 +17,13 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QPixmap>
+#include <QScopeGuard>
+#include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -40,12 +44,15 @@ void freezeIcons(QList<RingApp> &apps)
             app.icon = QIcon(app.icon.pixmap(QSize(256, 256), 1.0));
 }
 
-// The film's scenes, each drawn and blurred once.
+// The film's scenes, each drawn and blurred once. A scene the frames have moved past is let go (the frames
+// still drawing keep their own references), so that no more than the two of a fade are held: each is two
+// pictures of twice the film's size. The script never comes back to a scene; one that did would be drawn again.
 class SceneCache final {
 public:
     FilmFrame::Scene get(const QStringList &pages)
     {
         const QString name = sceneName(pages);
+        m_asked.insert(name);
         auto found = m_scenes.constFind(name);
         if (found == m_scenes.cend()) {
             FilmFrame::Scene scene;
@@ -55,10 +62,40 @@ public:
         }
         return *found;
     }
+    // Lets go of the scenes the frame just planned did not ask for.
+    void frameDone()
+    {
+        m_scenes.removeIf([this](const auto &scene) { return !m_asked.contains(scene.key()); });
+        m_asked.clear();
+    }
 
 private:
     QHash<QString, FilmFrame::Scene> m_scenes;
+    QSet<QString> m_asked;
 };
+
+// The frame pictures in flight go round: one drawn, encoded, then drawn over for a later frame. A fresh
+// picture of 8 MB for each of 960 frames, made on the drawing threads and freed on this one, scatters the
+// allocator's arenas, and the process grows well past the frames it holds. Used on one thread.
+class FramePictures final {
+public:
+    // A picture to draw a frame into: one given back, or a new one.
+    QImage take()
+    {
+        if (m_free.empty())
+            return {};
+        QImage picture = std::move(m_free.back());
+        m_free.pop_back();
+        return picture;
+    }
+    void giveBack(QImage picture) { m_free.push_back(std::move(picture)); }
+
+private:
+    std::vector<QImage> m_free;
+};
+
+// The most threads that draw frames at once.
+constexpr int drawingThreads = 3;
 
 QString stillPath(const StillsPlace &place, int number)
 {
@@ -141,21 +178,27 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
 
     FilmFrame::Constants constants;
     constants.size = size;
-    constants.endCard = endCardImage(true);
     constants.arrow = DocsPaint::arrow(1, &constants.hotSpot);
     const auto shared = std::make_shared<const FilmFrame::Constants>(std::move(constants));
     SceneCache scenes;
+    QImage endCard;
 
-    // Frames are drawn ahead on the pool's threads while this thread hands finished ones to the encoder in
-    // order; a bounded number in flight keeps the memory small.
-    const int inFlight = std::max(2, QThreadPool::globalInstance()->maxThreadCount() + 2);
+    // Frames are drawn ahead on a few threads while this thread hands finished ones to the encoder in order;
+    // a bounded number in flight keeps the memory small. Drawing takes a fraction of the encoder's time, whose
+    // own threads take the processors: more drawing threads would only hold more frames and their layers.
+    QThreadPool drawing;
+    drawing.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, drawingThreads));
+    const int inFlight = drawing.maxThreadCount() + 2;
     std::deque<std::pair<int, QFuture<QImage>>> pending;
+    FramePictures pictures;
     bool ok = true;
     bool encoderFailed = false;
     auto handOver = [&] {
         auto [number, future] = std::move(pending.front());
         pending.pop_front();
-        const QImage frame = future.result();
+        // Taken out of the future, so that this is the picture's one reference when it goes round again.
+        QImage frame = future.takeResult();
+        const auto done = qScopeGuard([&] { pictures.giveBack(std::move(frame)); });
         if (stills) {
             ok &= writeStill(frame, place, number);
             return;
@@ -206,10 +249,19 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         }
         frame.shot = plan->shots.at(t);
         frame.endCard = ease(t, 13.6, 14.2);
+        // The end card, a picture of twice the film's size, is made when the film comes to it.
+        if (frame.endCard > 0 && endCard.isNull())
+            endCard = endCardImage(true);
+        frame.endCardPicture = endCard;
+
+        scenes.frameDone();
 
         if (stills && !wanted.count(f))
             continue;
-        pending.emplace_back(f, QtConcurrent::run([shared, frame] { return FilmFrame::draw(*shared, frame); }));
+        pending.emplace_back(f, QtConcurrent::run(&drawing, [shared, frame, picture = pictures.take()]() mutable {
+                                 FilmFrame::draw(*shared, frame, picture);
+                                 return std::move(picture);
+                             }));
         while (int(pending.size()) >= inFlight)
             handOver();
     }

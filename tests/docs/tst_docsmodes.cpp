@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -134,6 +135,21 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"still-01.50.png", "still-03.00.png"}));
         QCOMPARE(QImageReader(QDir(folder).filePath(QStringLiteral("still-03.00.png"))).size(), QSize(1920, 1080));
 
+        // The end card, made only when the film comes to it, covers the last seconds: the name white across
+        // the middle, the backdrop dark on either side of it.
+        const Run end = runOndrel({QStringLiteral("--launch-video"), folder, QStringLiteral("--stills"), QStringLiteral("15.5")});
+        QCOMPARE(end.status, 0);
+        const QImage card(QDir(folder).filePath(QStringLiteral("still-15.50.png")));
+        const int row = card.height() - 1 - 560;
+        int whiteInName = 0, darkBeside = 0;
+        for (int x = 0; x < card.width(); ++x) {
+            const int grey = qGray(card.pixel(x, row));
+            whiteInName += x >= 850 && x < 1070 && grey > 230;
+            darkBeside += (x < 600 || x >= 1320) && grey < 90;
+        }
+        QVERIFY2(whiteInName > 20, qPrintable(QString::number(whiteInName)));
+        QCOMPARE(darkBeside, card.width() - 720);
+
         const Run portrait = runOndrel({QStringLiteral("--portrait"), QStringLiteral("--launch-video"), folder,
                                      QStringLiteral("--stills"), QStringLiteral("12")});
         QCOMPARE(portrait.status, 0);
@@ -143,7 +159,7 @@ private slots:
         const Run none = runOndrel({QStringLiteral("--launch-video"), folder, QStringLiteral("--stills"), QStringLiteral("16,inf,-1")});
         QCOMPARE(none.status, 1);
         QVERIFY(none.lines.isEmpty());
-        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 4);
     }
 
     // Stills of a film's name go beside it, named after it, and no film is made. Every still's name is asked
