@@ -2,11 +2,14 @@
 # Twenty 12-megapixel JPEGs to PNG and to HEIC through the drop-action child (one run for all twenty, as a
 # drop does it), side by side with ImageMagick's convert doing the same files one after another (HEIC at the
 # same quality, 90), and fifty ten-page PDFs combined by the child. Wall-clock seconds, best of the runs.
-# Usage: bench/imageconvert.sh [build dir] [runs]
+# Usage: bench/imageconvert.sh [build dir] [runs]; PHOTOS=n takes n photos instead of twenty; BEFORE=<build
+# dir> times that build's child too, in the same runs, one after the other, for a before-and-after.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-2}
+photos=${PHOTOS:-20}
 ondrel="$(cd "$build" && pwd)/src/ondrel"
+before=${BEFORE:+$(cd "$BEFORE" && pwd)/src/ondrel}
 magick=/usr/bin/convert
 [ -x "$magick" ] || { echo "ImageMagick is not installed (scripts/bootstrap installs it)"; exit 1; }
 work=$(mktemp -d)
@@ -17,7 +20,7 @@ echo '<policymap><policy domain="coder" rights="read|write" pattern="{JPEG,PNG,H
 export MAGICK_CONFIGURE_PATH="$work/policy"
 mkdir "$work/in"
 # Photo-like pictures: gradients under fine noise, JPEG at quality 90.
-for i in $(seq 20); do
+for i in $(seq "$photos"); do
   "$magick" -size 4000x3000 gradient:"rgb(20,40,$((i * 10)))-rgb(230,200,90)" -attenuate 0.6 +noise Gaussian \
     -quality 90 "$work/in/photo $i.jpg"
 done
@@ -35,8 +38,9 @@ magick_each() { # extension, extra arguments…
   local ext=$1; shift
   for f in "${files[@]}"; do "$magick" "$f" "$@" "$work/out/$(basename "${f%.jpg}").$ext"; done
 }
-echo "20 JPEGs to PNG:   ondrel $(best "$ondrel" --drop-action toPNG --into "$work/out" -- "${files[@]}"),  convert $(best magick_each png)"
-echo "20 JPEGs to HEIC:  ondrel $(best "$ondrel" --drop-action toHEIC --into "$work/out" -- "${files[@]}"),  convert $(best magick_each heic -quality 90)"
+load() { cut -d' ' -f1 /proc/loadavg; }
+echo "$photos JPEGs to PNG:   ondrel $(best "$ondrel" --drop-action toPNG --into "$work/out" -- "${files[@]}"),  convert $(best magick_each png)${before:+,  before $(best "$before" --drop-action toPNG --into "$work/out" -- "${files[@]}")} (load $(load))"
+echo "$photos JPEGs to HEIC:  ondrel $(best "$ondrel" --drop-action toHEIC --into "$work/out" -- "${files[@]}"),  convert $(best magick_each heic -quality 90)${before:+,  before $(best "$before" --drop-action toHEIC --into "$work/out" -- "${files[@]}")} (load $(load))"
 # Fifty PDFs of ten Letter-sized pages each, made from one ten-page PDF of pictures.
 "$magick" -size 612x792 gradient:white-gray "$work/page.png"
 pages=(); for p in $(seq 10); do pages+=("$work/page.png"); done

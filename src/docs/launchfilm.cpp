@@ -10,6 +10,7 @@
 #include "docs/docspaint.h"
 #include "docs/filmframe.h"
 #include "docs/logging.h"
+#include "platform/memoryusage.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
 
@@ -213,6 +214,8 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
             return;
         }
         if (number % fps == 0) {
+            // What the drawing threads freed stays with the allocator's arenas until it is given back.
+            platform::memory::relieve();
             std::printf("%ds ", number / fps);
             std::fflush(stdout);
         }
