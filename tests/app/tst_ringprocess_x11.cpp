@@ -447,6 +447,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
     }
 
+    // The ring process that has opened its ring maps no Qt Network: that is loaded by the first website
+    // icon's fetch alone.
+    void openedRingMapsNoNetwork()
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_ring->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.isEmpty());
+        QVERIFY(!mapped.contains("libQt6Network"));
+        QVERIFY(!mapped.contains("libondrel_http"));
+    }
+
     // Esc while the shortcut is held closes the ring; the shortcut let go and pressed again opens it again.
     void escapeWhileHeldThenPressAgain()
     {
