@@ -447,9 +447,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
     }
 
-    // The ring process that has opened its ring maps no Qt Network: that is loaded by the first website
-    // icon's fetch alone.
-    void openedRingMapsNoNetwork()
+    // The ring process that has opened its ring maps no Qt Network (loaded by the first website icon's fetch
+    // alone), and none of the image plugins of formats it does not read: its icons are PNG, XPM and SVG.
+    void openedRingMapsOnlyWhatItReads()
     {
         QFile maps(QStringLiteral("/proc/%1/maps").arg(m_ring->processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
@@ -457,6 +457,9 @@ private slots:
         QVERIFY(!mapped.isEmpty());
         QVERIFY(!mapped.contains("libQt6Network"));
         QVERIFY(!mapped.contains("libondrel_http"));
+        for (const char *plugin : {"imageformats/libqtiff", "imageformats/libqwebp", "imageformats/libqmng",
+                                   "imageformats/libqicns", "imageformats/libqtga", "imageformats/libqwbmp"})
+            QVERIFY2(!mapped.contains(plugin), plugin);
     }
 
     // Esc while the shortcut is held closes the ring; the shortcut let go and pressed again opens it again.
