@@ -2,7 +2,8 @@
 // host and a session bus running): start → tray icon embedded, the memory held at rest, and, once the ring
 // is wired, hot key pressed (XTest) → ring panel mapped as a second client sees it. Run by
 // bench/ringprocess.sh, which sets up a private desktop; prints medians in milliseconds and megabytes, and the
-// resident memory at rest and 20 s after the openings (RINGPROCESS_OPENINGS=n of them, 50 unless set).
+// resident memory at rest and 20 s after the openings (RINGPROCESS_OPENINGS=n of them, 50 unless set), the
+// processor time per opening, and the same for the peers that RINGPROCESS_PEERS names, in the same run.
 // RINGPROCESS_FLOOD=n has a stranger on the session bus send n bridge signals a second all the while (the
 // ring process must ignore them): the ring process's processor use at rest is printed, and the openings are
 // measured under the flood.
@@ -230,6 +231,53 @@ private:
     std::thread m_thread;
 };
 
+// RINGPROCESS_TAPS=n: n taps of the shortcut (held 80 ms as the server times it), each of which must leave the
+// ring open, and n double taps (80 ms taps 100 ms apart), each of which must close it; run it beside a load of
+// busy processes to see how the ring decides when its events come late.
+void runTaps(X &x, xcb_window_t panel, xcb_keycode_t control, xcb_keycode_t alt, xcb_keycode_t space, xcb_keycode_t escape)
+{
+    if (const int taps = qEnvironmentVariableIntValue("RINGPROCESS_TAPS"); taps > 0) {
+        const auto tap = [&](uint32_t pauseMs) {
+            // XTest's time field delays the event on the server: a tap of exactly that length, however busy.
+            for (const auto &[code, down, delay] : {std::tuple{control, true, pauseMs}, std::tuple{alt, true, 0u},
+                                                    std::tuple{space, true, 0u}, std::tuple{space, false, 80u},
+                                                    std::tuple{alt, false, 0u}, std::tuple{control, false, 0u}})
+                xcb_test_fake_input(x.c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, delay, XCB_NONE, 0, 0, 0);
+            xcb_flush(x.c);
+        };
+        // The ring panel that the openings above saw mapped.
+        const auto open = [&] {
+            xcb_get_window_attributes_reply_t *a =
+                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, panel), nullptr);
+            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(a);
+            return mapped;
+        };
+        int stayed = 0, switched = 0;
+        for (int i = 0; i < taps; ++i) {
+            tap(0);
+            QThread::msleep(700);
+            stayed += open();
+            key(x, escape, true);
+            key(x, escape, false);
+            QThread::msleep(300);
+        }
+        for (int i = 0; i < taps; ++i) {
+            tap(0);
+            tap(100);
+            QThread::msleep(900);
+            switched += !open();
+            if (open()) {
+                key(x, escape, true);
+                key(x, escape, false);
+            }
+            QThread::msleep(300);
+        }
+        std::printf("taps that kept the ring open: %d of %d; double taps that closed it: %d of %d\n", stayed, taps,
+                    switched, taps);
+    }
+}
+
 // The screen as it is now, as a PNG at `path` (to look at the open ring).
 void saveScreen(X &x, const QString &path)
 {
@@ -249,6 +297,15 @@ void saveScreen(X &x, const QString &path)
         std::fprintf(stderr, "no picture of the screen\n");
     }
     free(r);
+}
+
+// The load average of the last minute, five and fifteen, as /proc/loadavg tells it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 } // namespace
@@ -298,160 +355,161 @@ int main(int argc, char **argv)
         std::printf("resident at rest, 3 s after start: %.1f MB\n", rest);
     }
 
-    // Hot key → ring panel mapped, over 50 openings; the ring is left by Esc each time. The map is seen as a
-    // second client sees it: a MapNotify on the root for a window of ours, so the measuring neither polls
-    // nor loads the X server while the ring process works.
-    QProcess ring;
-    ring.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its warnings show beside the figures
-    ring.start(ondrel, {});
-    QElapsedTimer started;
-    started.start();
-    waitFor(started, [&] { return has(x, *tray, "ondrel", false); });
-    const int floodRate = qEnvironmentVariableIntValue("RINGPROCESS_FLOOD");
-    Flood flood(floodRate);
-    if (floodRate > 0) {
-        QThread::sleep(1);
-        const double before = cpuSeconds(ring.processId());
-        QThread::sleep(5);
-        std::printf("processor use at rest under %d foreign bridge signals a second: %.1f %%\n", floodRate,
-                    (cpuSeconds(ring.processId()) - before) / 5 * 100);
-    }
-    const xcb_keycode_t control = keycode(x, 0xffe3), alt = keycode(x, 0xffe9), space = keycode(x, 0x20),
-                        escape = keycode(x, 0xff1b);
     // The first key typed through XTest switches the server's core keyboard to the XTest device, and every
     // client then builds its keyboard map anew (Qt takes 15–20 ms for it). A person's keyboard does not switch:
     // one Control tap before the measuring does it, so the first opening measures the ring process alone.
+    const xcb_keycode_t control = keycode(x, 0xffe3), alt = keycode(x, 0xffe9), space = keycode(x, 0x20),
+                        escape = keycode(x, 0xff1b);
     key(x, control, true);
     key(x, control, false);
-    QThread::sleep(2);
-    const double atRest = residentMB(ring.processId());
-    printBreakdown(ring.processId(), "at rest, before the first opening");
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x.c);
-    xcb_window_t panel = 0;
-    // Waits for the root's child event `type` about a window of ours; the milliseconds since `since`, or −1.
-    auto awaitMap = [&](const QElapsedTimer &since, uint8_t type, int limitMs) -> double {
-        while (since.elapsed() < limitMs) {
-            xcb_generic_event_t *event = xcb_poll_for_event(x.c);
-            if (!event) {
-                pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
-                ::poll(&fd, 1, int(limitMs - since.elapsed()));
-                continue;
-            }
-            const double ms = double(since.nsecsElapsed()) / 1e6;
-            const uint8_t kind = event->response_type & 0x7f;
-            xcb_window_t w = 0;
-            if (kind == XCB_MAP_NOTIFY)
-                w = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-            else if (kind == XCB_UNMAP_NOTIFY)
-                w = reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
-            free(event);
-            if (kind != type || !w)
-                continue;
-            if (panel ? w == panel : wmClass(x, w).contains("ondrel")) {
-                panel = w;
-                return ms;
-            }
-        }
-        return -1;
-    };
-    std::vector<double> toPanel;
-    double first = -1, afterFirst = -1;
-    int notClosed = 0;
     // RINGPROCESS_OPENINGS=n: that many openings instead of 50.
     const int openings = qEnvironmentVariableIsSet("RINGPROCESS_OPENINGS") ? qEnvironmentVariableIntValue("RINGPROCESS_OPENINGS") : 50;
-    for (int i = 0; i < openings; ++i) {
-        key(x, control, true);
-        key(x, alt, true);
-        QElapsedTimer pressed;
-        pressed.start();
-        key(x, space, true);
-        const double ms = awaitMap(pressed, XCB_MAP_NOTIFY, 5000);
-        if (i == 0)
-            first = ms;
-        else if (ms >= 0)
-            toPanel.push_back(ms);
-        key(x, space, false);
-        key(x, alt, false);
-        key(x, control, false);
-        QThread::msleep(100);
-        // As a person does, the pointer goes to an app (the one at the top), so the ring names it: every
-        // opening draws text, as the user's do.
-        move(x, 0, -90);
-        QThread::msleep(150);
-        if (i == 1 && !shot.isEmpty())
-            saveScreen(x, shot);
-        key(x, escape, true);
-        key(x, escape, false);
-        move(x, 0, 90);
-        QElapsedTimer closing;
-        closing.start();
-        if (awaitMap(closing, XCB_UNMAP_NOTIFY, 5000) < 0)
-            ++notClosed;
-        // The next press comes a while after the ring went, as a person's would, not within the millisecond
-        // in which the process puts the panel away.
-        QThread::msleep(150);
-        if (i == 0) {
-            QThread::sleep(1); // the first trim after the close
-            afterFirst = residentMB(ring.processId());
-        }
-    }
-    QThread::sleep(20); // the whole trim chain (16 s) and a little more
-    const double afterAll = residentMB(ring.processId());
-    std::printf("hot key → panel mapped: first %.2f ms, median %.2f ms, worst %.2f ms over %zu openings (%zu not seen, %d "
-                "not closed by Esc)\n",
-                first, median(toPanel), toPanel.empty() ? -1.0 : *std::max_element(toPanel.begin(), toPanel.end()),
-                toPanel.size(), size_t(std::max(openings - 1, 0)) - toPanel.size(), notClosed);
-    std::printf("resident at rest %.1f MB, after the first opening %.1f MB, 20 s after %d openings %.1f MB (%+.1f MB)\n",
-                atRest, afterFirst, openings, afterAll, afterAll - atRest);
-    printBreakdown(ring.processId(), "20 s after the openings");
+    const int floodRate = qEnvironmentVariableIntValue("RINGPROCESS_FLOOD");
 
-    // RINGPROCESS_TAPS=n: n taps of the shortcut (held 80 ms as the server times it), each of which must
-    // leave the ring open, and n double taps (80 ms taps 100 ms apart), each of which must close it; run it
-    // beside a load of busy processes to see how the ring decides when its events come late.
-    if (const int taps = qEnvironmentVariableIntValue("RINGPROCESS_TAPS"); taps > 0) {
-        const auto tap = [&](uint32_t pauseMs) {
-            // XTest's time field delays the event on the server: a tap of exactly that length, however busy.
-            for (const auto &[code, down, delay] : {std::tuple{control, true, pauseMs}, std::tuple{alt, true, 0u},
-                                                    std::tuple{space, true, 0u}, std::tuple{space, false, 80u},
-                                                    std::tuple{alt, false, 0u}, std::tuple{control, false, 0u}})
-                xcb_test_fake_input(x.c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, delay, XCB_NONE, 0, 0, 0);
-            xcb_flush(x.c);
+    // Every contestant the same way, one after the other on the same desktop: hot key (Control+Alt+Space) →
+    // its window mapped, as a second client sees it, the processor time per opening from /proc/PID/stat, and
+    // the memory at rest before the openings and 20 s after them. Ours first, then the others named by
+    // RINGPROCESS_PEERS ("name=program", separated by spaces: the ring of another build, Gnome-Pie).
+    struct Contestant {
+        QString name;
+        QString program;
+        QByteArray windowClass;
+    };
+    QList<Contestant> contestants{{QStringLiteral("ours"), ondrel, "ondrel"}};
+    for (const QString &peer : qEnvironmentVariable("RINGPROCESS_PEERS").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString program = peer.section(QLatin1Char('='), 1);
+        const bool pie = program.endsWith(QLatin1String("gnome-pie"));
+        contestants.append({peer.section(QLatin1Char('='), 0, 0), program, pie ? QByteArray("gnome-pie") : QByteArray("ondrel")});
+    }
+    struct Figures {
+        double firstMs = -1, medianMs = -1, worstMs = -1, cpuMsPerOpening = -1, atRest = -1, afterAll = -1;
+        size_t seen = 0;
+        int notClosed = 0;
+    };
+    QList<std::pair<QString, Figures>> table;
+    for (const Contestant &who : contestants) {
+        Figures f;
+        QProcess ring;
+        ring.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its warnings show beside the figures
+        ring.setStandardOutputFile(QProcess::nullDevice());
+        ring.start(who.program, {});
+        QElapsedTimer started;
+        started.start();
+        if (who.windowClass == "ondrel")
+            waitFor(started, [&] { return has(x, *tray, "ondrel", false); });
+        QThread::sleep(3); // its start's work done, its key grabbed
+        Flood flood(floodRate);
+        if (floodRate > 0) {
+            QThread::sleep(1);
+            const double before = cpuSeconds(ring.processId());
+            QThread::sleep(5);
+            std::printf("%s: processor use at rest under %d foreign bridge signals a second: %.1f %%\n",
+                        qPrintable(who.name), floodRate, (cpuSeconds(ring.processId()) - before) / 5 * 100);
+        }
+        f.atRest = residentMB(ring.processId());
+        printBreakdown(ring.processId(), qPrintable(who.name + QStringLiteral(" at rest, before the first opening")));
+        // Drops what the root told before this contestant's first press.
+        while (xcb_generic_event_t *event = xcb_poll_for_event(x.c))
+            free(event);
+        xcb_window_t panel = 0;
+        // Waits for the root's child event `type`: a map of a window of the contestant's (a frame the window
+        // manager made around it included), or the unmap of the one mapped last. The milliseconds since
+        // `since`, or −1. Seen as a second client sees it, so the measuring neither polls nor loads the X server.
+        auto awaitMap = [&](const QElapsedTimer &since, uint8_t type, int limitMs) -> double {
+            while (since.elapsed() < limitMs) {
+                xcb_generic_event_t *event = xcb_poll_for_event(x.c);
+                if (!event) {
+                    pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
+                    ::poll(&fd, 1, int(limitMs - since.elapsed()));
+                    continue;
+                }
+                const double ms = double(since.nsecsElapsed()) / 1e6;
+                const uint8_t kind = event->response_type & 0x7f;
+                xcb_window_t w = 0;
+                if (kind == XCB_MAP_NOTIFY)
+                    w = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+                else if (kind == XCB_UNMAP_NOTIFY)
+                    w = reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
+                else if (kind == XCB_DESTROY_NOTIFY)
+                    w = reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window;
+                free(event);
+                if (!w)
+                    continue;
+                if (type == XCB_MAP_NOTIFY && kind == XCB_MAP_NOTIFY && has(x, w, who.windowClass, false)) {
+                    panel = w;
+                    return ms;
+                }
+                if (type == XCB_UNMAP_NOTIFY && kind != XCB_MAP_NOTIFY && w == panel)
+                    return ms;
+            }
+            return -1;
         };
-        // The ring panel that the openings above saw mapped.
-        const auto open = [&] {
-            xcb_get_window_attributes_reply_t *a =
-                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, panel), nullptr);
-            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(a);
-            return mapped;
-        };
-        int stayed = 0, switched = 0;
-        for (int i = 0; i < taps; ++i) {
-            tap(0);
-            QThread::msleep(700);
-            stayed += open();
+        std::vector<double> toPanel;
+        double afterFirst = -1;
+        const double cpuBefore = cpuSeconds(ring.processId());
+        for (int i = 0; i < openings; ++i) {
+            key(x, control, true);
+            key(x, alt, true);
+            QElapsedTimer pressed;
+            pressed.start();
+            key(x, space, true);
+            const double ms = awaitMap(pressed, XCB_MAP_NOTIFY, 5000);
+            if (i == 0)
+                f.firstMs = ms;
+            else if (ms >= 0)
+                toPanel.push_back(ms);
+            key(x, space, false);
+            key(x, alt, false);
+            key(x, control, false);
+            QThread::msleep(100);
+            // As a person does, the pointer goes to an app (the one at the top), so the ring names it: every
+            // opening draws text, as the user's do.
+            move(x, 0, -90);
+            QThread::msleep(150);
+            if (i == 1 && !shot.isEmpty())
+                saveScreen(x, QString(shot).replace(QLatin1String(".png"), QLatin1Char('-') + who.name + QLatin1String(".png")));
             key(x, escape, true);
             key(x, escape, false);
-            QThread::msleep(300);
-        }
-        for (int i = 0; i < taps; ++i) {
-            tap(0);
-            tap(100);
-            QThread::msleep(900);
-            switched += !open();
-            if (open()) {
-                key(x, escape, true);
-                key(x, escape, false);
+            move(x, 0, 90);
+            QElapsedTimer closing;
+            closing.start();
+            if (awaitMap(closing, XCB_UNMAP_NOTIFY, 5000) < 0)
+                ++f.notClosed;
+            // The next press comes a while after the ring went, as a person's would, not within the millisecond
+            // in which the process puts the panel away.
+            QThread::msleep(150);
+            if (i == 0 && who.name == QLatin1String("ours")) {
+                QThread::sleep(1); // the first trim after the close
+                afterFirst = residentMB(ring.processId());
             }
-            QThread::msleep(300);
         }
-        std::printf("taps that kept the ring open: %d of %d; double taps that closed it: %d of %d\n", stayed, taps,
-                    switched, taps);
+        if (openings > 0)
+            f.cpuMsPerOpening = (cpuSeconds(ring.processId()) - cpuBefore) * 1000 / openings;
+        QThread::sleep(20); // the whole trim chain (16 s) and a little more
+        f.afterAll = residentMB(ring.processId());
+        f.medianMs = median(toPanel);
+        f.worstMs = toPanel.empty() ? -1.0 : *std::max_element(toPanel.begin(), toPanel.end());
+        f.seen = toPanel.size();
+        if (who.name == QLatin1String("ours"))
+            std::printf("ours: resident after the first opening %.1f MB\n", afterFirst);
+        printBreakdown(ring.processId(), qPrintable(who.name + QStringLiteral(" 20 s after the openings")));
+        table.append({who.name, f});
+        if (who.name == QLatin1String("ours"))
+            runTaps(x, panel, control, alt, space, escape);
+        ring.terminate();
+        ring.waitForFinished(10000);
     }
-    ring.terminate();
-    ring.waitForFinished(10000);
+    std::printf("\n%d openings each (the first not in the median); load average %s\n", openings,
+                qPrintable(loadAverage()));
+    std::printf("%-12s %10s %10s %10s %12s %10s %10s %s\n", "", "first ms", "median ms", "worst ms", "CPU ms/open",
+                "rest MB", "after MB", "(not seen / not closed)");
+    for (const auto &[name, f] : table)
+        std::printf("%-12s %10.2f %10.2f %10.2f %12.1f %10.1f %10.1f (%zu / %d)\n", qPrintable(name), f.firstMs,
+                    f.medianMs, f.worstMs, f.cpuMsPerOpening, f.atRest, f.afterAll,
+                    size_t(std::max(openings - 1, 0)) - f.seen, f.notClosed);
     xcb_disconnect(x.c);
     return 0;
 }

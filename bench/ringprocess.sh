@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Measures the ring process from outside on a private desktop (Xvfb, openbox, trayer, a session bus) with
-# a fresh home: start → tray icon, memory at rest, hot key → ring on screen, memory 20 s after the openings
-# (RINGPROCESS_OPENINGS=n of them, 50 unless set). Run by hand after a build:
+# Measures the ring process from outside on a private desktop without a compositor (Xvfb, openbox, trayer, a
+# session bus) with a fresh home: start → tray icon, memory at rest, hot key → ring on screen, processor time
+# per opening, memory 20 s after the openings (RINGPROCESS_OPENINGS=n of them, 50 unless set), side by side in
+# the same run with the peer, Gnome-Pie (its window list on the same hot key), and with ONDREL_BEFORE, the ring
+# of another build (main's, say) when it is set. Run by hand after a build:
 # bench/ringprocess.sh [starts] (0 skips the start-up figures); ONDREL names another executable (a wrapper
-# that runs it under a profiler, say); RINGPROCESS_SHOT=file.png saves the screen with the second ring open.
+# that runs it under a profiler, say); RINGPROCESS_SHOT=file.png saves the screen with the second ring open,
+# one file per contestant; RINGPROCESS_PEERS="name=program …" replaces the list of others.
+# Gnome-Pie is for this bench only: installed here on demand (apt-get install -y gnome-pie), not by bootstrap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,6 +19,10 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
+if ! command -v gnome-pie >/dev/null; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then apt-get install -y gnome-pie >/dev/null
+  else echo "Gnome-Pie is not installed (apt-get install -y gnome-pie): it is left out" >&2; fi
+fi
 exec 9>"$runtime/display"
 Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -39,6 +47,24 @@ cat >"$XDG_CONFIG_HOME/ondrel/Preferences/app.ondrel.Ondrel.plist" <<'PLIST'
 <key>shortcut.label</key><string>⌃⌥Space</string>
 </dict></plist>
 PLIST
+# Gnome-Pie with one pie, the list of windows, on the ring's hot key.
+mkdir -p "$XDG_CONFIG_HOME/gnome-pie"
+cat >"$XDG_CONFIG_HOME/gnome-pie/pies.conf" <<'PIES'
+<?xml version="1.0"?>
+<pies>
+ <pie name="Windows" id="303" icon="preferences-system-windows" hotkey="&lt;Control&gt;&lt;Alt&gt;space">
+  <group type="window_list" current_workspace_only="false"/>
+ </pie>
+</pies>
+PIES
+cat >"$XDG_CONFIG_HOME/gnome-pie/gnome-pie.conf" <<'CONF'
+<?xml version="1.0"?>
+<settings theme="Adwaita" refresh_rate="60" global_scale="1" activation_range="200" max_visible_slices="24" show_indicator="false" show_captions="false" search_by_string="true" showed_news="0"/>
+CONF
+peers=""
+[ -n "${ONDREL_BEFORE:-}" ] && peers="before=$ONDREL_BEFORE"
+command -v gnome-pie >/dev/null && peers="$peers gnome-pie=$(command -v gnome-pie)"
+export RINGPROCESS_PEERS="${RINGPROCESS_PEERS-$peers}"
 # Twelve running apps for a full ring: copies of the test client under their own names.
 apps="$runtime/apps"; mkdir -p "$apps"
 for n in $(seq 1 11); do

@@ -34,8 +34,12 @@
 #include "platform/x11/x11windowserver.h"
 
 #include <QDir>
+#include <QtPlugin>
 
 #include <memory>
+
+// The icon theme's PNG and XPM files read without loading every image plugin (ring/builtinreaders.h).
+Q_IMPORT_PLUGIN(BuiltInReaders)
 
 void installConversionServices()
 {

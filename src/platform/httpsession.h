@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace platform {
+
+class HttpClient;
 
 // Bounds of one request. The time limit covers the whole request, redirects and body included, so a
 // server that trickles its body byte by byte cannot hold a request open past it.
@@ -30,7 +30,9 @@ struct HttpResponse {
 // object. Only http and https are spoken, on every hop of a redirect too.
 //
 // get() blocks its caller while it runs a local event loop, so it belongs on a worker thread; the session
-// must be made, used and destroyed on one thread.
+// must be made, used and destroyed on one thread. The client itself, on Qt Network, is a library of its own
+// (httpclient.cpp) loaded with the first session, so that a process maps Qt Network only once it fetches;
+// without it every get fails (logged once).
 class HttpSession final {
 public:
     explicit HttpSession(QByteArray userAgent);
@@ -49,12 +51,17 @@ public:
     void setCancelFlag(const std::atomic_bool *flag) { m_cancel = flag; }
 
     // Whether a URL is one this session speaks to: http or https with a host.
-    static bool isWebScheme(const QUrl &url);
+    static bool isWebScheme(const QUrl &url)
+    {
+        const QString scheme = url.scheme().toLower();
+        return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            && !url.host().isEmpty();
+    }
 
 private:
     QByteArray m_userAgent;
     const std::atomic_bool *m_cancel = nullptr;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<HttpClient> m_client;
 };
 
 } // namespace platform

@@ -32,6 +32,8 @@ RingPanel::RingPanel(std::unique_ptr<platform::Timer> timer)
     setFocusPolicy(Qt::NoFocus);
     // Files dragged onto the ring land on the ring view.
     ringView()->setAcceptDrops(true);
+    // Queued: the shape changes between frames, not inside the paint that found it too small.
+    connect(ringView(), &RingView::contentDrawn, this, &RingPanel::cover, Qt::QueuedConnection);
     m_alive.setInterval(platform::InputGrab::stallLimitMs / 4);
     connect(&m_alive, &QTimer::timeout, this, [] { platform::service<platform::InputGrab>().tick(); });
 }
@@ -50,8 +52,10 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
 {
     platform::ScreenCapture *capture = &platform::service<platform::ScreenCapture>();
     m_translucent = capture->compositing();
-    // Only the square the backdrop can cover: the larger of the disc and the veil.
-    const double r = std::max(layout.outerRadius(), layout.radius + 0.75 * layout.iconSize) + 2;
+    // Only the square the backdrop can cover: the larger of the disc and the veil; without a compositor also
+    // all the ring view draws of the ring (the panel is shaped to it).
+    const double drawn = m_translucent ? 0 : layout.size / 2 + RingView::ringMargin;
+    const double r = std::max({layout.outerRadius(), layout.radius + 0.75 * layout.iconSize, drawn}) + 2;
     // On whole pixels: the picture, where it is drawn and the shape below then cover the same pixels, and no
     // edge of the shape is left half painted.
     const geo::Rect wanted = geo::Rect(center.x - r, center.y - r, 2 * r, 2 * r).intersected(screen.frame);
@@ -66,76 +70,57 @@ void RingPanel::captureDesktop(const platform::ScreenInfo &screen, const RingLay
     // while going away it does so when that picture holds the new ring's square.
     if (isVisible() && (!isHiding() || m_stage->desktopArea().contains(local)))
         return;
-    ++m_captureGeneration;
     m_pendingSquare.reset();
     if (m_translucent) {
         const auto picture = square.isEmpty() ? std::nullopt : capture->capture(square);
         m_stage->setDesktop(picture.value_or(QImage()), local, false);
+        m_covered = {};
         clearMask();
         return;
     }
-    // Without a compositor the panel paints the screen behind the ring. Capturing the whole screen costs
-    // more than a frame, so the panel first shows only the ring's square, then takes the rest of the screen
-    // once the ring is up and shows it whole.
-    setMask(QRect(int(std::floor(local.minX())), int(std::floor(screen.frame.height() - local.maxY())),
-                  int(std::ceil(local.width())), int(std::ceil(local.height()))));
+    // Without a compositor the panel paints the screen behind the ring, and only where the ring draws: the
+    // window is shaped to the ring's square, and grows with what the ring draws beyond it (cover).
+    m_covered = QRegion(toWidget(local));
+    setMask(m_covered);
     // A panel that leaves the screen under it as it was until it paints lets even the square wait until the
     // panel is up: the capture is then off the path from the trigger to the ring on screen.
     if (!isVisible() && capture->keepsScreenUntilPainted(winId())) {
-        m_pendingSquare = PendingSquare{screen, square, local};
+        m_pendingSquare = PendingSquare{square, local};
         return;
     }
-    captureSquare(screen, square, local);
+    captureSquare(square, local);
 }
 
-void RingPanel::captureSquare(const platform::ScreenInfo &screen, const geo::Rect &square, const geo::Rect &local)
+QRect RingPanel::toWidget(const geo::Rect &local) const
+{
+    return QRect(int(std::floor(local.minX())), int(std::floor(m_frame.height() - local.maxY())),
+                 int(std::ceil(local.width())), int(std::ceil(local.height())));
+}
+
+void RingPanel::captureSquare(const geo::Rect &square, const geo::Rect &local)
 {
     const auto picture = square.isEmpty() ? std::nullopt : platform::service<platform::ScreenCapture>().capture(square);
     m_stage->setDesktop(picture.value_or(QImage()), local, true);
-    QPointer<RingPanel> self(this);
-    const int generation = m_captureGeneration;
-    const QImage squarePicture = picture.value_or(QImage());
-    m_afterPaint = nullptr;
-    QTimer::singleShot(0, this, [self, generation, screen, local, squarePicture] {
-        if (!self)
-            return;
-        // Taking the whole screen holds the main thread for a while: not before the ring's first frame.
-        if (self->isVisible() && !self->m_painted) {
-            self->m_afterPaint = [self, generation, screen, local, squarePicture] {
-                if (self)
-                    self->captureWholeScreen(generation, screen, local, squarePicture);
-            };
-            return;
-        }
-        self->captureWholeScreen(generation, screen, local, squarePicture);
-    });
 }
 
-void RingPanel::captureWholeScreen(int generation, const platform::ScreenInfo &screen, const geo::Rect &local,
-                                   const QImage &square)
+void RingPanel::cover(const geo::Rect &area)
 {
-    if (m_captureGeneration != generation || isHiding())
+    if (m_translucent || m_covered.isEmpty() || m_pendingSquare || !isVisible() || isHiding() || area.isEmpty())
         return;
-    // Megabytes that a busy display server hands over slowly: taken off the main thread, which meanwhile
-    // hears the keys (Escape among them) and keeps the ring moving.
-    auto arrived = [this, generation, screen, local, square](std::optional<QImage> picture) {
-        if (m_captureGeneration != generation || isHiding() || !isVisible() || !picture || picture->isNull())
-            return;
-        QImage whole = std::move(*picture);
-        // The screen now shows the ring in its square: the picture taken before it appeared goes there.
-        if (!square.isNull()) {
-            whole = whole.convertToFormat(QImage::Format_RGB32);
-            const double sx = whole.width() / screen.frame.width();
-            const double sy = whole.height() / screen.frame.height();
-            QPainter p(&whole);
-            p.drawImage(QRectF(local.minX() * sx, (screen.frame.height() - local.maxY()) * sy, local.width() * sx,
-                               local.height() * sy),
-                        square);
-        }
-        m_stage->setDesktop(whole, {0, 0, screen.frame.width(), screen.frame.height()}, true);
-        clearMask();
-    };
-    platform::service<platform::ScreenCapture>().captureLater(screen.frame, this, std::move(arrived));
+    const QRegion missing = QRegion(toWidget(area).intersected(rect())) - m_covered;
+    if (missing.isEmpty())
+        return;
+    // Outside the shape the screen still shows what lies under the panel: taken there before the shape
+    // covers it. A part the window system refuses is covered all the same and shows the tint alone.
+    for (const QRect &part : missing) {
+        const geo::Rect local(part.x(), m_frame.height() - part.y() - part.height(), part.width(), part.height());
+        const auto picture =
+            platform::service<platform::ScreenCapture>().capture(local.offsetBy(m_frame.minX(), m_frame.minY()));
+        m_stage->addDesktopPart(picture.value_or(QImage()), local);
+    }
+    m_covered += missing;
+    setMask(m_covered);
+    m_stage->update(missing);
 }
 
 void RingPanel::configure(const RingLayout &layout, const platform::ScreenInfo &screen, geo::Point center, LookRef look,
@@ -146,8 +131,8 @@ void RingPanel::configure(const RingLayout &layout, const platform::ScreenInfo &
     view->setLook(std::move(look));
     view->setDark(dark);
 
-    captureDesktop(screen, layout, center);
     m_frame = screen.frame;
+    captureDesktop(screen, layout, center);
     setGeometry(platform::screens::fromSystem(screen.frame));
     m_stage->setGeometry(rect());
     view->setGeometry(m_stage->rect());
@@ -193,6 +178,7 @@ void RingPanel::orderOut()
             return;
         self->hide();
         self->m_stage->clearDesktop();
+        self->m_covered = {};
         // The window's screen-sized picture (several megabytes, shared with the X server) is kept by the
         // toolkit while the window is hidden; shrunk to nothing, it is made again at the next opening's first
         // paint, which draws the whole panel anyway.
@@ -209,7 +195,6 @@ void RingPanel::orderFrontRegardless()
     // Also a panel taken off the screen while its hide is pending is put back: the toolkit still counts it
     // shown.
     if (!isVisible() || m_takenOff) {
-        m_painted = false;
         m_takenOff = false;
         // The ring is made key right after it comes up: the devices are asked for together with the map, so
         // that a key typed the moment the ring appears does not go to the app behind it.
@@ -273,13 +258,9 @@ void RingPanel::paintEvent(QPaintEvent *event)
     // screen under the panel is still what was there before it came up.
     if (m_pendingSquare) {
         const PendingSquare pending = *std::exchange(m_pendingSquare, std::nullopt);
-        captureSquare(pending.screen, pending.square, pending.local);
+        captureSquare(pending.square, pending.local);
     }
     QWidget::paintEvent(event);
-    m_painted = true;
-    // Runs once this frame is on screen.
-    if (m_afterPaint)
-        QTimer::singleShot(0, this, std::exchange(m_afterPaint, nullptr));
 }
 
 void RingPanel::hideEvent(QHideEvent *event)

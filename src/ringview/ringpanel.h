@@ -26,9 +26,10 @@ class RingView;
 // back on the screen.
 //
 // Translucency: where a compositing manager runs, the panel is a translucent window and only the ring and
-// its backdrop cover the screen. Where none runs, a window cannot be see-through, so the panel paints the
-// screen it captured just before it appeared behind the ring: at first only the ring's square, with the
-// window shaped to it, and the whole screen a moment later.
+// its backdrop cover the screen. Where none runs, a window cannot be see-through, so the panel is shaped to
+// what the ring draws and paints there the screen it captured just before it covered it: the ring's square,
+// once per opening, and a part beside it when the ring draws further out (window chips, a preview); the
+// rest of the screen is not the panel's and shows itself.
 class RingPanel final : public QWidget {
     Q_OBJECT
 
@@ -80,11 +81,12 @@ private:
     void releaseInput();
     void captureDesktop(const platform::ScreenInfo &screen, const RingLayout &layout, geo::Point center);
     // Without a compositor: the ring's square of the screen (`square` in system geometry, `local` in the
-    // panel's), then the rest of the screen once the ring has drawn.
-    void captureSquare(const platform::ScreenInfo &screen, const geo::Rect &square, const geo::Rect &local);
-    // Paints the whole screen behind the ring of the capture `generation`, `square` where the ring is.
-    void captureWholeScreen(int generation, const platform::ScreenInfo &screen, const geo::Rect &local,
-                            const QImage &square);
+    // panel's).
+    void captureSquare(const geo::Rect &square, const geo::Rect &local);
+    // Without a compositor: widens the panel's shape to `area` (the ring view's points the last frame drew),
+    // capturing first the screen where the panel did not cover it yet.
+    void cover(const geo::Rect &area);
+    QRect toWidget(const geo::Rect &local) const;
 
     RingStage *m_stage = nullptr;
     std::unique_ptr<platform::Timer> m_timer;
@@ -94,12 +96,9 @@ private:
     bool m_translucent = true;
     bool m_forwardingKey = false;
     bool m_takenOff = false; // off the screen, the toolkit's hide still to come
-    int m_captureGeneration = 0; // a later capture voids the pending rest of an earlier one
-    bool m_painted = false;      // since the panel was last put on screen
-    std::function<void()> m_afterPaint; // the whole screen's capture, waiting for the ring's first frame
+    QRegion m_covered; // without a compositor: the panel's shape, all of it painted with the screen it covers
     // The square to capture at the panel's first paint, before anything of it is drawn (see captureDesktop).
     struct PendingSquare {
-        platform::ScreenInfo screen;
         geo::Rect square;
         geo::Rect local;
     };

@@ -26,6 +26,7 @@ void RingStage::setDesktop(const QImage &picture, const geo::Rect &area, bool op
 {
     m_desktop = picture;
     m_desktopArea = area;
+    m_desktopParts.clear();
     m_opaque = opaque && !picture.isNull();
     // A backdrop set before the desktop was taken blurs it now.
     if (m_blurVisible && !m_blurOfDesktop)
@@ -33,10 +34,19 @@ void RingStage::setDesktop(const QImage &picture, const geo::Rect &area, bool op
     update();
 }
 
+void RingStage::addDesktopPart(const QImage &picture, const geo::Rect &area)
+{
+    if (picture.isNull() || area.isEmpty())
+        return;
+    m_desktopParts.append({picture, area});
+    update(toWidget(area).toAlignedRect());
+}
+
 void RingStage::clearDesktop()
 {
     m_desktop = {};
     m_desktopArea = {};
+    m_desktopParts.clear();
     m_opaque = false;
     update();
 }
@@ -136,6 +146,9 @@ void RingStage::paintEvent(QPaintEvent *event)
     p.setClipRegion(event->region());
     if (m_opaque)
         p.drawImage(toWidget(m_desktopArea), m_desktop);
+    for (const auto &[picture, area] : m_desktopParts)
+        if (event->region().intersects(toWidget(area).toAlignedRect()))
+            p.drawImage(toWidget(area), picture);
     if (m_blurVisible && m_alpha > 0 && !blurPicture().isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(std::clamp(m_alpha, 0.0, 1.0));

@@ -30,6 +30,9 @@ public:
     // The picture of what lies under the stage: `area` is where it sits, in stage coordinates; `opaque`
     // paints it behind everything. A null picture leaves only the tint in the backdrop's shape.
     void setDesktop(const QImage &picture, const geo::Rect &area, bool opaque);
+    // One more opaque picture of the desktop behind everything, at `area` (stage coordinates), for where the
+    // ring draws beyond the first picture; gone with the next setDesktop or clearDesktop.
+    void addDesktopPart(const QImage &picture, const geo::Rect &area);
     // Shapes the backdrop for the look, around the ring view's centre and for its layout. With `blurs`
     // false, or a look without a blurred backdrop, the blur is hidden. Leaves the alpha alone.
     void setBackdrop(const LookBackdrop &backdrop, bool blurs);
@@ -59,6 +62,7 @@ private:
     RingView *m_ringView = nullptr;
     QImage m_desktop;
     geo::Rect m_desktopArea;
+    QList<std::pair<QImage, geo::Rect>> m_desktopParts;
     bool m_opaque = false;
     bool m_blurVisible = false;
     geo::Rect m_blurFrame;

@@ -304,6 +304,7 @@ void RingView::paintEvent(QPaintEvent *)
         return;
     }
     updateContent(devicePixelRatioF() > 0 ? devicePixelRatioF() : 2);
+    emit contentDrawn(m_contentArea.united(m_previewArea));
     const double h = height();
     QPainter widget(this);
     if (const SurfacePool::Surface &ring = m_surfaces.shown()) {

@@ -160,6 +160,9 @@ signals:
     // The glass pieces one windowed pass collected (an empty list when the content is released); collected
     // only while something listens.
     void glassCollected(const QList<GlassPiece> &pieces);
+    // A frame was drawn: the view points its content covers, the magnified preview's included (empty
+    // when nothing is shown).
+    void contentDrawn(const geo::Rect &area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -26,8 +26,14 @@ std::optional<QByteArray> jpeg(const QImage &image)
 
 std::optional<QImage> decode(const QByteArray &jpeg)
 {
-    QImage image;
-    if (!image.loadFromData(jpeg, "jpeg") || image.isNull())
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    // The JPEG reader alone: a guess would load every image plugin to ask each.
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
         return std::nullopt;
     return image;
 }
@@ -38,6 +44,7 @@ std::optional<QImage> decodeSmall(const QByteArray &jpeg)
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
+    reader.setAutoDetectImageFormat(false);
     QSize size = reader.size();
     if (size.isValid() && (size.width() > smallSide || size.height() > smallSide)) {
         size.scale(smallSide, smallSide, Qt::KeepAspectRatio);

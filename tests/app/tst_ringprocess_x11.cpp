@@ -447,6 +447,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ourViewable(), before, 10000);
     }
 
+    // The ring process that has opened its ring maps no Qt Network (loaded by the first website icon's fetch
+    // alone), and none of the image plugins of formats it does not read: its icons are PNG, XPM and SVG.
+    void openedRingMapsOnlyWhatItReads()
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_ring->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.isEmpty());
+        QVERIFY(!mapped.contains("libQt6Network"));
+        QVERIFY(!mapped.contains("libondrel_http"));
+        for (const char *plugin : {"imageformats/libqtiff", "imageformats/libqwebp", "imageformats/libqmng",
+                                   "imageformats/libqicns", "imageformats/libqtga", "imageformats/libqwbmp"})
+            QVERIFY2(!mapped.contains(plugin), plugin);
+    }
+
     // Esc while the shortcut is held closes the ring; the shortcut let go and pressed again opens it again.
     void escapeWhileHeldThenPressAgain()
     {

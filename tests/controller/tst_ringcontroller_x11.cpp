@@ -15,6 +15,7 @@
 #include "platform/workspace.h"
 #include "ring/settings.h"
 #include "ringview/ringpanel.h"
+#include "ringview/ringstage.h"
 #include "ringview/ringview.h"
 
 #include <QFile>
@@ -145,8 +146,8 @@ private slots:
             m_ring->openSticky();
             QTRY_VERIFY_WITH_TIMEOUT(m_user.isViewable(panel), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!m_user.canGrabKeyboard(), 10000);
-            // Up as a person sees it: without a compositor, the whole screen behind the ring is in.
-            QTRY_VERIFY_WITH_TIMEOUT(m_ring->panel()->mask().isEmpty(), 10000);
+            // Up as a person sees it: the screen behind the ring is in.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_ring->panel()->stage()->desktopArea().isEmpty(), 10000);
             QCOMPARE(m_ring->state().mode, RingMode::sticky);
             m_user.type(m_user.keycode(0xff1b)); // XK_Escape
             QTRY_VERIFY_WITH_TIMEOUT(!m_user.isViewable(panel), 10000);

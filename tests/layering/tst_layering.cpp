@@ -318,14 +318,15 @@ private slots:
     }
 
     // Each executable names none of the libraries that are not its work's: the ring process (it runs all day)
-    // none of the back ends', the light drop child (zips and pictures) neither FFmpeg's nor those that read
-    // documents and see pictures, the media child only its own.
+    // none of the back ends', nor Qt Network (loaded with the first website icon's fetch), the light drop child
+    // (zips and pictures) neither FFmpeg's nor those that read documents and see pictures, the media child
+    // only its own.
     void executablesLoadOnlyTheirBackEnds_data()
     {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("forbidden");
         QTest::newRow("ring") << QStringLiteral(ONDREL_BINARY)
-                              << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|sndfile|gif|crypto)");
+                              << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|sndfile|gif|crypto|Qt6Network)");
         QTest::newRow("light drop child") << QStringLiteral(ONDREL_DROP_BINARY)
                                           << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|sndfile)");
         QTest::newRow("media drop child") << QStringLiteral(ONDREL_DROP_MEDIA_BINARY)

@@ -70,9 +70,10 @@ private slots:
         QVERIFY(panel.stage()->hasBlurPicture());
     }
 
-    // Without a compositor the panel first shows only the ring's square (shaped to it), then captures the
-    // whole screen and paints it behind the ring. The square is taken before the panel is up, or, when the
-    // panel leaves the screen under it alone until it paints, right after it is up.
+    // Without a compositor the panel is shaped to the ring's square and paints the screen captured there, once
+    // per opening; the square is taken before the panel is up, or, when the panel leaves the screen under it
+    // alone until it paints, right after it is up. Where the ring draws beyond the square (window chips), the
+    // screen there is captured before the shape grows over it; the rest of the screen is never taken.
     void withoutCompositorPaintsTheCapture_data()
     {
         QTest::addColumn<bool>("keepsScreen");
@@ -88,31 +89,41 @@ private slots:
         panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::veil), true);
         QVERIFY(!panel.isTranslucent());
         QCOMPARE(m_capture->captured.size(), keepsScreen ? 0 : 1);
-        // While it waits for the screen, the panel is shaped to the ring's square. (On a busy machine the square
-        // and the whole screen may both be captured between two looks, so the shape is checked only when the
-        // test sees that moment.)
         panel.orderFrontRegardless();
-        QTRY_VERIFY(!m_capture->captured.isEmpty());
-        if (m_capture->captured.size() == 1) {
-            QVERIFY(!panel.mask().isEmpty());
-            QVERIFY(panel.mask().boundingRect().width() < 300);
-        }
+        QTRY_COMPARE(m_capture->captured.size(), 1);
+        const geo::Rect square = m_capture->captured.first();
+        QVERIFY(square.width() < screen.frame.width() / 3);
+        // The ring's frames stay inside the square: nothing more is captured, the shape is the square.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_capture->captured.size(), 1);
+        const QRect shape = panel.mask().boundingRect();
+        QCOMPARE(shape.size(), QSize(int(square.width()), int(square.height())));
+
+        // Chips far to the right of the ring: the screen under them only is taken, and the shape grows over it.
+        const geo::Rect chips(900, 200, 200, 150); // panel points, y up
+        emit panel.ringView()->contentDrawn(chips);
         QTRY_COMPARE(m_capture->captured.size(), 2);
-        QVERIFY(m_capture->captured.first().width() < 300);
-        QCOMPARE(m_capture->captured.last(), screen.frame);
-        // The whole screen arrives later, off the main thread.
-        QTRY_VERIFY(panel.mask().isEmpty());
+        QCOMPARE(m_capture->captured.last(), chips.offsetBy(screen.frame.minX(), screen.frame.minY()));
+        QVERIFY(panel.mask().contains(QRect(900, 800 - 350, 200, 150)));
+        QVERIFY(panel.mask().contains(shape));
+        QVERIFY(!panel.mask().contains(QPoint(10, 10)));
         QImage shot(panel.size(), QImage::Format_ARGB32_Premultiplied);
         shot.fill(Qt::transparent);
         panel.stage()->render(&shot);
-        // Far from the ring: the captured screen, opaque.
-        QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::red));
+        // Under the chips: the captured screen, opaque; far from the ring and the chips: nothing painted.
+        QCOMPARE(shot.pixelColor(1000, 800 - 275), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(10, 10).alpha(), 0);
+        // Drawn there again: nothing more to take.
+        emit panel.ringView()->contentDrawn(chips);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_capture->captured.size(), 2);
 
-        // Opened again while the last ring is going away, anywhere on the screen: the picture of the whole
-        // screen it has is kept, rather than a capture with the ring it is putting away in it.
+        // Opened again at the same place while the last ring is going away: the picture it has is kept,
+        // rather than a capture with the ring it is putting away in it.
         panel.orderOut();
         QVERIFY(panel.isHiding());
-        panel.configure(RingLayout(8, 1), screen, geo::Point(2900, 500), vesk(RingBackground::veil), true);
+        panel.configure(RingLayout(8, 1), screen, geo::Point(2420, 300), vesk(RingBackground::veil), true);
         QCOMPARE(m_capture->captured.size(), 2);
     }
 
