@@ -17,7 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-// The conversions on real files, through one LibreOffice that serves every test of this class, as one office
+// The conversions on real files, through one suite object that serves every test of this class, as one
 // serves all files of one drop.
 class LibreOfficeTest final : public QObject {
     Q_OBJECT
