@@ -2,14 +2,17 @@
 # Two drop actions side by side with the tool a user would pick instead, each pair in one run:
 #  - To WebP of a 12-megapixel photo through the drop-action child, against ImageMagick's mogrify at the same
 #    quality (90);
-#  - To PDF of six DOCX files through the child (its office kept warm in its profile between drops), against
-#    LibreOffice's own "soffice --headless --convert-to pdf" of the same six files in one call.
+#  - To PDF of six DOCX files through the child, which converts them all in one run of the office (in its own
+#    profile, kept warm between drops), against LibreOffice's own "soffice --headless --convert-to pdf" of the
+#    same six files in one call.
 # Each side runs once to warm up (caches, the office's profile), then the best wall time of the runs counts;
 # the two sides of a pair alternate run by run, so that other work on the machine weighs on both alike.
-# Usage: bench/webpoffice.sh [build dir] [runs]
+# The load average is printed before and after, as the ratio is what counts on a shared machine.
+# Usage: bench/webpoffice.sh [build dir] [runs] [webp|pdf|both]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-3}
+which=${3:-both}
 ondrel="$(cd "$build" && pwd)/src/ondrel"
 mogrify=/usr/bin/mogrify
 [ -x "$mogrify" ] || { echo "ImageMagick is not installed (scripts/bootstrap installs it)"; exit 1; }
@@ -61,5 +64,13 @@ pair() { # label, ours, theirs, their name
   done
   echo "$label: ondrel $(show $bestA), $name $(show $bestB): $(ratio $bestA $bestB)x"
 }
-pair "To WebP, one 12 MP photo" ondrel_webp mogrify_webp "mogrify"
-pair "DOCX to PDF, six files" ondrel_pdf soffice_pdf "soffice"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$which" = pdf ] || pair "To WebP, one 12 MP photo" ondrel_webp mogrify_webp "mogrify"
+if [ "$which" != webp ]; then
+  pair "DOCX to PDF, six files" ondrel_pdf soffice_pdf "soffice"
+  # Each side's PDFs, so that a quick run that wrote nothing does not pass for a fast one.
+  ondrel_pdf >/dev/null 2>&1; n=$(ls "$work/out"/*.pdf 2>/dev/null | wc -l)
+  echo "ondrel wrote $n PDFs"
+  [ "$n" -eq 6 ] || { echo "ondrel did not write the six PDFs"; exit 1; }
+fi
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,11 +6,15 @@
 #include "platform/pendingoutput.h"
 #include "backends/media/picturevideo.h"
 #include "platform/fileclaims.h"
+#include "platform/officesuite.h"
+#include "platform/registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 
 
 namespace Office {
@@ -140,48 +144,170 @@ std::optional<Route> route(App app, const std::optional<QString> &format, const 
     return std::nullopt;
 }
 
-bool exportFile(const QString &file, App app, const QString &output, const std::optional<QString> &format,
-                const std::optional<QString> &properties)
+namespace {
+
+// The suite's route for `file`, when there is one and the output's name is free (each logged otherwise).
+std::optional<Route> routeTo(const QString &file, App app, const QString &output, const std::optional<QString> &format,
+                             const std::optional<QString> &properties)
 {
     const std::optional<Route> how = route(app, format, properties);
     if (!how) {
         qCWarning(lcConvert) << "office: cannot export" << file << "as" << format.value_or(QStringLiteral("its own format"));
-        return false;
+        return std::nullopt;
     }
     const bool folder = how->output == Route::Output::pages;
     // A folder's name may be reserved by an empty folder or an empty file; a file's by an empty file.
     if (folder ? !(isFreeFolder(output) || platform::fileclaims::isFree(output)) : !PendingOutput::isFree(output)) {
         qCWarning(lcConvert) << "office: will not replace" << output;
-        return false;
+        return std::nullopt;
     }
-    const OfficeTemp temp(QStringLiteral("ondrel-office-"));
-    if (!temp.valid())
-        return false;
-    // A tab-separated table is read as one: the suite would take it for comma-separated text.
-    const QString importFilter = ext(file) == QLatin1String("tsv") ? QStringLiteral("CSV:9,34,76") : QString();
-    const QStringList made = runOffice(temp, QStringLiteral("out"), file, how->filter, importFilter);
+    return how;
+}
+
+// A tab-separated table is read as one: the suite would take it for comma-separated text.
+QString importFilterOf(const QString &file)
+{
+    return ext(file) == QLatin1String("tsv") ? QStringLiteral("CSV:9,34,76") : QString();
+}
+
+// Makes the output of `file` from what the suite `made` of it, the way `how` says.
+bool place(const QString &file, const Route &how, const QStringList &made, const QString &output)
+{
     if (made.isEmpty())
         return false;
+    const bool folder = how.output == Route::Output::pages;
+    if (how.output != Route::Output::sheets && (made.size() != 1 || !looksWhole(made.first()))) {
+        qCWarning(lcConvert) << "office: the suite wrote no whole file for" << file;
+        return false;
+    }
     bool placed = false;
-    switch (how->output) {
+    switch (how.output) {
     case Route::Output::file:
-        placed = made.size() == 1 && placeFile(made.first(), output);
+        placed = placeFile(made.first(), output);
         break;
     case Route::Output::sheets:
         placed = placeSheets(made, output);
         break;
     case Route::Output::pages:
-        placed = made.size() == 1
-            && pagesAsPictures(made.first(), output, QFileInfo(file).completeBaseName(), how->pictureFormat);
+        placed = pagesAsPictures(made.first(), output, QFileInfo(file).completeBaseName(), how.pictureFormat);
         break;
-    case Route::Output::movie:
-        placed = made.size() == 1 && pagesAsMovie(made.first(), output, temp);
+    case Route::Output::movie: {
+        const OfficeTemp temp(QStringLiteral("ondrel-slides-"));
+        placed = temp.valid() && pagesAsMovie(made.first(), output, temp);
         break;
+    }
     }
     // A folder half filled goes again with what was put in it here; anything else in it stays.
     if (!placed && folder && QFileInfo(output).isDir())
         platform::fileclaims::release(output);
     return placed && QFileInfo::exists(output);
+}
+
+// Whether the file's last `span` bytes hold `mark`.
+bool endsWith(QFile &file, const QByteArray &mark, qint64 span)
+{
+    if (!file.seek(qMax<qint64>(0, file.size() - span)))
+        return false;
+    return file.read(span).contains(mark);
+}
+
+} // namespace
+
+bool looksWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    const QByteArray start = file.read(8);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("pdf"))
+        return start.startsWith("%PDF-") && endsWith(file, "%%EOF", 1024);
+    static const QSet<QString> packages{QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+                                        QStringLiteral("epub"), QStringLiteral("odt"),  QStringLiteral("ods"),
+                                        QStringLiteral("odp")};
+    // The end of a zip's central directory: 22 bytes and a comment of at most 64 KB.
+    if (packages.contains(extension))
+        return start.startsWith("PK\x03\x04") && endsWith(file, QByteArray("PK\x05\x06", 4), 22 + 65535);
+    if (extension == QLatin1String("rtf"))
+        return start.startsWith("{\\rtf");
+    return true;
+}
+
+bool exportFile(const QString &file, App app, const QString &output, const std::optional<QString> &format,
+                const std::optional<QString> &properties)
+{
+    return Batch({{file, app}}, format, properties).exportFile(file, app, output);
+}
+
+// The files of one export filter and import filter, converted in one run of the suite into a folder of theirs.
+struct Batch::Group {
+    QString filter;
+    QString importFilter;
+    QStringList sources;
+    QString folder; // in the batch's temporary folder
+    std::unique_ptr<platform::OfficeSuite::Run> run;
+    QSet<qsizetype> taken; // the sources whose export was placed (or given up): one asked for again goes alone
+};
+
+Batch::Batch(const QList<File> &files, const std::optional<QString> &format, const std::optional<QString> &properties)
+    : m_format(format), m_properties(properties)
+{
+    for (const File &each : files) {
+        const std::optional<Route> how = route(each.app, format, properties);
+        if (!how || how->output == Route::Output::sheets)
+            continue;
+        const QString importFilter = importFilterOf(each.file);
+        auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const std::shared_ptr<Group> &g) {
+            return g->filter == how->filter && g->importFilter == importFilter;
+        });
+        if (group == m_groups.end()) {
+            m_groups.append(std::make_shared<Group>());
+            group = m_groups.end() - 1;
+            (*group)->filter = how->filter;
+            (*group)->importFilter = importFilter;
+            (*group)->folder = QStringLiteral("run%1").arg(m_groups.size());
+        }
+        (*group)->sources << QFileInfo(each.file).absoluteFilePath();
+    }
+}
+
+Batch::~Batch()
+{
+    // The runs end before their folders go.
+    m_groups.clear();
+}
+
+bool Batch::exportFile(const QString &file, App app, const QString &output)
+{
+    const std::optional<Route> how = routeTo(file, app, output, m_format, m_properties);
+    if (!how)
+        return false;
+    const QString source = QFileInfo(file).absoluteFilePath();
+    const QString importFilter = importFilterOf(file);
+    for (const std::shared_ptr<Group> &group : std::as_const(m_groups)) {
+        const qsizetype index = group->sources.indexOf(source);
+        if (index < 0 || group->filter != how->filter || group->importFilter != importFilter || group->taken.contains(index))
+            continue;
+        group->taken.insert(index);
+        if (!group->run) {
+            platform::OfficeSuite *suite = platform::serviceIfInstalled<platform::OfficeSuite>();
+            if (!suite) {
+                qCWarning(lcConvert) << "no office suite for" << file;
+                return false;
+            }
+            if (!m_temp)
+                m_temp = std::make_unique<OfficeTemp>(QStringLiteral("ondrel-office-"));
+            const std::optional<QString> folder = m_temp->folder(group->folder);
+            if (!folder)
+                return false;
+            group->run = suite->convertAll(group->sources, group->filter, *folder, group->importFilter);
+        }
+        return place(file, *how, group->run->wait(index), output);
+    }
+    const OfficeTemp temp(QStringLiteral("ondrel-office-"));
+    if (!temp.valid())
+        return false;
+    return place(file, *how, runOffice(temp, QStringLiteral("out"), file, how->filter, importFilter), output);
 }
 
 } // namespace Office

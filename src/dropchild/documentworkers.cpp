@@ -13,8 +13,9 @@
 #include <QFileInfo>
 
 // Documents, subtitles, presentations and spreadsheets: read and written in process where the format allows,
-// exported by the office suite otherwise. One file after another; work that cannot tell how far it is (the
-// suite's above all) shows an estimate from the time it takes.
+// exported by the office suite otherwise. One file after another, but the suite's exports of a drop in one run
+// of the suite; work that cannot tell how far it is (the suite's above all) shows an estimate from the time it
+// takes.
 namespace DropWorkers {
 
 namespace {
@@ -94,27 +95,63 @@ bool isPdf(const QString &file)
     return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
 }
 
+// The exports of one drop by the office suite: planned from the drop's files when it begins, so that the
+// suite converts them all in one run; a file outside the plan is exported alone.
+class SuiteExports final {
+public:
+    SuiteExports(std::optional<QString> format, std::optional<QString> properties = std::nullopt)
+        : m_format(std::move(format)), m_properties(std::move(properties))
+    {
+    }
+    void plan(const QList<Office::Batch::File> &files)
+    {
+        m_batch = std::make_unique<Office::Batch>(files, m_format, m_properties);
+    }
+    bool exportFile(const QString &file, Office::App app, const QString &output)
+    {
+        return m_batch ? m_batch->exportFile(file, app, output) : Office::exportFile(file, app, output, m_format, m_properties);
+    }
+
+private:
+    std::optional<QString> m_format;
+    std::optional<QString> m_properties;
+    std::unique_ptr<Office::Batch> m_batch;
+};
+
+// What the suite exports for a file converted to `extension` (see convertDocument): the office applications'
+// own files in the export format of the extension, tables and word-processing documents to PDF.
+std::optional<Office::Batch::File> suiteExport(const QString &file, const QString &extension)
+{
+    if (extension == u"txt" && isPdf(file))
+        return std::nullopt;
+    const QString ext = Office::ext(file);
+    if (const std::optional<Office::App> app = Office::app(file); app && !Office::word().contains(ext) && !Office::tables().contains(ext))
+        return exportFormat(extension) ? std::optional(Office::Batch::File{file, *app}) : std::nullopt;
+    if (Office::tables().contains(ext) && extension == u"pdf")
+        return Office::Batch::File{file, Office::App::numbers};
+    if (const std::optional<QString> source = Documents::officeSource(file); source && extension == u"pdf")
+        return Office::Batch::File{*source, Office::App::pages};
+    return std::nullopt;
+}
+
 // To DOCX, RTF, ODT, HTML, text, Markdown or PDF: a PDF's text is taken as it is; the office applications' own
 // files are exported by the suite, tables and word-processing documents to PDF too (only the suite lays their
 // pages out as it reads them: tables, columns, page setup); subtitles become their transcript; everything else
 // is read as rich text and written in the target format.
-bool convertDocument(const QString &file, const QString &extension, const QString &output, const Progress &progress)
+bool convertDocument(const QString &file, const QString &extension, const QString &output, const Progress &progress,
+                     SuiteExports &suite)
 {
     if (extension == u"txt" && isPdf(file)) {
         const QString text = PDFs::text(file, progress);
         return !text.isEmpty() && writeText(text, output);
     }
     const TimedProgress estimate(progress, expectedTime(file));
-    const QString ext = Office::ext(file);
-    const QString pdf = QString::fromLatin1(Office::Format::pdf);
-    if (const std::optional<Office::App> app = Office::app(file); app && !Office::word().contains(ext) && !Office::tables().contains(ext)) {
-        const std::optional<QString> format = exportFormat(extension);
-        return format && Office::exportFile(file, *app, output, *format);
-    }
-    if (Office::tables().contains(ext) && extension == u"pdf")
-        return Office::exportFile(file, Office::App::numbers, output, pdf);
-    if (const std::optional<QString> source = Documents::officeSource(file); source && extension == u"pdf")
-        return Office::exportFile(*source, Office::App::pages, output, pdf);
+    if (const std::optional<Office::Batch::File> office = suiteExport(file, extension))
+        return suite.exportFile(office->file, office->app, output);
+    // An office application's file the suite cannot export in this format.
+    if (const std::optional<Office::App> app = Office::app(file); app && !Office::word().contains(Office::ext(file))
+        && !Office::tables().contains(Office::ext(file)))
+        return false;
     if (Documents::isSubtitles(file)) {
         const QList<Documents::Cue> cues = Documents::cues(file);
         return !cues.isEmpty() && writeText(Documents::transcript(cues), output);
@@ -126,17 +163,42 @@ bool convertDocument(const QString &file, const QString &extension, const QStrin
 Route document(const std::optional<QString> &into, const char *extension)
 {
     const QString ext = QString::fromLatin1(extension);
-    return plain(into, std::nullopt, ext, false,
-                 TellingMake([ext](const QString &file, const QString &output, const QString &, const Progress &progress) {
-                     return convertDocument(file, ext, output, progress) ? QStringList{output} : QStringList{};
-                 }));
+    const auto suite = std::make_shared<SuiteExports>(exportFormat(ext));
+    Route r = plain(into, std::nullopt, ext, false,
+                    TellingMake([ext, suite](const QString &file, const QString &output, const QString &, const Progress &progress) {
+                        return convertDocument(file, ext, output, progress, *suite) ? QStringList{output} : QStringList{};
+                    }));
+    r.begin = [ext, suite](const QStringList &files) {
+        QList<Office::Batch::File> exports;
+        for (const QString &file : files) {
+            if (const std::optional<Office::Batch::File> office = suiteExport(file, ext))
+                exports << *office;
+        }
+        suite->plan(exports);
+    };
+    return r;
 }
 
+// The plan of a drop whose every file the suite exports as `app`'s.
+std::function<void(const QStringList &)> planAll(const std::shared_ptr<SuiteExports> &suite, Office::App app)
+{
+    return [suite, app](const QStringList &files) {
+        QList<Office::Batch::File> exports;
+        for (const QString &file : files)
+            exports << Office::Batch::File{file, app};
+        suite->plan(exports);
+    };
+}
+
+// Every file exported by the suite as `app`'s in `format`, all in one run of the suite.
 Route exported(const std::optional<QString> &into, Office::App app, const char *extension, std::optional<QString> format)
 {
-    return plain(into, std::nullopt, QString::fromLatin1(extension), false, single([app, format](const QString &file, const QString &output) {
-        return Office::exportFile(file, app, output, format);
+    const auto suite = std::make_shared<SuiteExports>(std::move(format));
+    Route r = plain(into, std::nullopt, QString::fromLatin1(extension), false, single([app, suite](const QString &file, const QString &output) {
+        return suite->exportFile(file, app, output);
     }));
+    r.begin = planAll(suite, app);
+    return r;
 }
 
 // A table in the other separated format: rewritten directly from CSV or TSV; a spreadsheet is exported by
@@ -208,12 +270,15 @@ const DropWork::Family &documents()
         {A::slidesToVideo, [](Into into) { return exported(into, App::keynote, "mov", QString::fromLatin1(Office::Format::movie)); }},
         {A::toXLSX, [](Into into) { return exported(into, App::numbers, "xlsx", QString::fromLatin1(Office::Format::excel)); }},
         {A::slidesToImages, [](Into into) {
-            return plain(into, QStringLiteral("slides"), QString(), true, [](const QString &file, const QString &output, const QString &) {
-                if (!Office::exportFile(file, App::keynote, output, QString::fromLatin1(Office::Format::slideImages),
-                                        QStringLiteral("{image format:PNG}")))
+            const auto suite = std::make_shared<SuiteExports>(QString::fromLatin1(Office::Format::slideImages),
+                                                              QStringLiteral("{image format:PNG}"));
+            Route r = plain(into, QStringLiteral("slides"), QString(), true, [suite](const QString &file, const QString &output, const QString &) {
+                if (!suite->exportFile(file, App::keynote, output))
                     return QStringList{};
                 return Office::made(output);
             });
+            r.begin = planAll(suite, App::keynote);
+            return r;
         }},
         {A::toCSV, [](Into into) { return table(into, "csv"); }},
         {A::toTSV, [](Into into) { return table(into, "tsv"); }},

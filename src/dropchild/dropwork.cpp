@@ -140,6 +140,8 @@ Performed perform(DropAction action, const QStringList &files, const std::option
         }
         return result;
     }
+    if (route.begin)
+        route.begin(work);
     // Every file reports how far it is, so a long one shows a percentage whatever its mode.
     const bool reporting = bool(progress);
     const qsizetype n = work.size();

@@ -43,6 +43,9 @@ struct Route {
     Worker worker;       // each
     AllWorker together;  // together
     TextReader text;     // copying text (each): no outputs, the texts joined by a blank line
+    // Told every file the worker will be given, in order, before the first (each): work done for all files at
+    // once (one run of the office suite for the drop) is planned here.
+    std::function<void(const QStringList &files)> begin;
     // How long the work in this process on one file may take (platform/workbudget.h); waits on the office
     // suite and the converter pack, which keep their own limits, do not count.
     std::chrono::milliseconds budget = std::chrono::minutes(20);

@@ -1,6 +1,7 @@
 #include "platform/libreofficesuite.h"
 
 #include "platform/childprocess.h"
+#include "platform/libreofficebatch.h"
 #include "platform/logging.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
@@ -22,8 +23,7 @@ namespace platform {
 
 namespace {
 
-// The office asks to be started again after it has set up a new profile.
-constexpr int restartRequested = 81;
+constexpr int restartRequested = LibreOfficeBatch::restartRequested;
 constexpr int startsAllowed = 3;
 constexpr std::chrono::seconds stopGrace{5};
 // How long an office that a handing-over run lost is waited for to be gone.
@@ -114,7 +114,7 @@ QStringList LibreOfficeSuite::serverArguments(const QString &profile, const QStr
 }
 
 QStringList LibreOfficeSuite::conversionArguments(const QString &profile, const QString &filter,
-                                                  const QString &folder, const QString &source,
+                                                  const QString &folder, const QStringList &sources,
                                                   const QString &importFilter)
 {
     QStringList arguments{
@@ -125,21 +125,14 @@ QStringList LibreOfficeSuite::conversionArguments(const QString &profile, const 
     if (!importFilter.isEmpty())
         arguments << QStringLiteral("--infilter=") + importFilter;
     // The paths are absolute, so none of them can be taken for an option.
-    arguments << QStringLiteral("--convert-to") << filter << QStringLiteral("--outdir")
-              << QFileInfo(folder).absoluteFilePath() << QFileInfo(source).absoluteFilePath();
+    arguments << QStringLiteral("--convert-to") << filter << QStringLiteral("--outdir") << QFileInfo(folder).absoluteFilePath();
+    for (const QString &source : sources)
+        arguments << QFileInfo(source).absoluteFilePath();
     return arguments;
 }
 
-bool LibreOfficeSuite::startServer()
+bool LibreOfficeSuite::prepare()
 {
-    if (m_server && m_server->state() == QProcess::Running && pipeExists(m_pipe))
-        return true;
-    stopServer();
-    const QString program = serverProgram();
-    if (program.isEmpty()) {
-        qCWarning(lcPlatform) << "office: LibreOffice is not installed";
-        return false;
-    }
     if (m_runFolder.isEmpty()) {
         // In this process's work folder, which the next process tidies should this one be killed.
         const QString own = leftovers::workFolder();
@@ -162,6 +155,21 @@ bool LibreOfficeSuite::startServer()
         if (!m_profile)
             return false;
     }
+    return true;
+}
+
+bool LibreOfficeSuite::startServer()
+{
+    if (m_server && m_server->state() == QProcess::Running && pipeExists(m_pipe))
+        return true;
+    stopServer();
+    const QString program = serverProgram();
+    if (program.isEmpty()) {
+        qCWarning(lcPlatform) << "office: LibreOffice is not installed";
+        return false;
+    }
+    if (!prepare())
+        return false;
     const QString profile = QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
     m_pipe = QStringLiteral("ondrel-") + QUuid::createUuid().toString(QUuid::Id128);
 
@@ -241,7 +249,7 @@ QStringList LibreOfficeSuite::convert(const QString &source, const QString &filt
     if (!startServer())
         return {};
     const QString profile = QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
-    ChildProcess child(serverProgram(), conversionArguments(profile, filter, folder, source, importFilter), m_limits.conversion);
+    ChildProcess child(serverProgram(), conversionArguments(profile, filter, folder, {source}, importFilter), m_limits.conversion);
     // Should the office be gone, this run does the work itself: it is held to the same bound.
     child.setMemoryLimit(m_limits.memory);
     // The office keeps its own time limit; waiting on it is not this process's work.
@@ -267,6 +275,26 @@ QStringList LibreOfficeSuite::convert(const QString &source, const QString &filt
     if (made.isEmpty())
         qCWarning(lcPlatform) << "office: no output for" << source << "with" << filter;
     return made;
+}
+
+std::unique_ptr<OfficeSuite::Run> LibreOfficeSuite::convertAll(const QStringList &sources, const QString &filter,
+                                                               const QString &folder, const QString &importFilter)
+{
+    LibreOfficeBatch::Setup setup;
+    setup.program = serverProgram();
+    setup.profile = [this]() -> std::optional<QString> {
+        stopServer();
+        if (!prepare())
+            return std::nullopt;
+        return QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded);
+    };
+    setup.filter = filter;
+    setup.importFilter = importFilter;
+    setup.folder = folder;
+    setup.memory = m_limits.memory;
+    setup.start = m_limits.start;
+    setup.conversion = m_limits.conversion;
+    return std::make_unique<LibreOfficeBatch>(std::move(setup), sources);
 }
 
 } // namespace platform

@@ -44,6 +44,12 @@ public:
     bool installed(Module module) override;
     QStringList convert(const QString &source, const QString &filter, const QString &folder,
                         const QString &importFilter) override;
+    // One office of its own for each run, started from the program (a handing-over run would keep the
+    // office's account of each source from us); the office kept for convert() is stopped first, as the
+    // profile takes one office at a time. Each source has the conversion limit; the memory limit holds for
+    // each run, which has one source open at a time.
+    std::unique_ptr<Run> convertAll(const QStringList &sources, const QString &filter, const QString &folder,
+                                    const QString &importFilter) override;
 
     // The folder of the office's programs, found through "soffice" on the PATH; nothing when it is not there.
     static std::optional<QString> programFolder();
@@ -53,13 +59,16 @@ public:
     // The office that takes requests: headless, in `profile` (a file URL), listening on the pipe `pipe`,
     // with the empty document `keepOpen` open so that it does not end after a request.
     static QStringList serverArguments(const QString &profile, const QString &pipe, const QString &keepOpen);
-    // One conversion of `source` (read with `importFilter` when one is given) with `filter` into `folder`,
-    // handed to the office of `profile`.
+    // The conversion of `sources` (each read with `importFilter` when one is given) with `filter` into
+    // `folder`, one after another, by an office in `profile`; handed to the office of that profile when one
+    // is there.
     static QStringList conversionArguments(const QString &profile, const QString &filter, const QString &folder,
-                                           const QString &source, const QString &importFilter = {});
+                                           const QStringList &sources, const QString &importFilter = {});
 
 
 private:
+    // Makes the run folder and takes the profile, once; false when either cannot be had (logged).
+    bool prepare();
     bool startServer();
     void stopServer();
     // Whether the office that took the request ended on its memory limit while it worked, or the handing-over

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform {
 
 // The office suite that opens word-processing documents, spreadsheets and presentations and exports them in
@@ -27,6 +29,25 @@ public:
     // the filter, or passes its time limit (the cause is logged). Blocks the calling thread until then.
     virtual QStringList convert(const QString &source, const QString &filter, const QString &folder,
                                 const QString &importFilter) = 0;
+
+    // The export of several sources begun by convertAll().
+    class Run {
+    public:
+        virtual ~Run() = default;
+        // Waits until the suite is done with the source at `index` and returns what it wrote for it: the one
+        // file named after the source with the filter's extension, when it is there and not empty; empty when
+        // the suite failed on it (the cause is logged now, while the caller works on that source). Sources
+        // may be asked for in any order; one asked for again gives the same answer.
+        virtual QStringList wait(qsizetype index) = 0;
+    };
+
+    // Exports each of `sources` (absolute paths) as convert() does, below `folder` (an empty folder of ours),
+    // in as few runs of the suite as their names allow: the suite names an output after its source, so sources
+    // whose outputs would take one name go to runs of their own. The work begins at the first wait(). A source
+    // the suite fails on fails alone: the suite is started again for those after it. The run must end before
+    // the suite object.
+    virtual std::unique_ptr<Run> convertAll(const QStringList &sources, const QString &filter, const QString &folder,
+                                            const QString &importFilter) = 0;
 };
 
 } // namespace platform

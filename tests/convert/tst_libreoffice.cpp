@@ -1,3 +1,4 @@
+#include "backends/documents/pdfpages.h"
 #include "convert/documents.h"
 #include "convert/markdown.h"
 #include "convert/office.h"
@@ -16,7 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-// The conversions on real files, through one LibreOffice that serves every test of this class, as one office
+// The conversions on real files, through one suite object that serves every test of this class, as one
 // serves all files of one drop.
 class LibreOfficeTest final : public QObject {
     Q_OBJECT
@@ -86,6 +87,39 @@ private Q_SLOTS:
         // The server answers on this thread: take in whatever connection arrived before counting.
         QCoreApplication::processEvents();
         QCOMPARE(server.requests("/picture.png"), 0);
+    }
+
+    // Several sources in one run of the office: a damaged one and a missing one fail alone, those after them
+    // are still written, and two whose outputs would take one name are written by runs of their own.
+    void severalSourcesInOneRun()
+    {
+        QDir().mkpath(path("batch/other"));
+        const QString first = fixtures::write(path("batch/first.html"), "<html><body><p>First page</p></body></html>");
+        // The start of a zip package and nothing more: the office cannot read it.
+        const QString damaged = fixtures::write(path("batch/damaged.docx"), QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + QByteArray(200, '\0'));
+        const QString second = fixtures::write(path("batch/other/first.html"), "<html><body><p>Second page</p></body></html>");
+        const QString third = fixtures::write(path("batch/third.html"), "<html><body><p>Third page</p></body></html>");
+        QDir().mkpath(path("batch/out"));
+        const std::unique_ptr<platform::OfficeSuite::Run> run = platform::service<platform::OfficeSuite>().convertAll(
+            {first, damaged, second, path("batch/missing.docx"), third}, "pdf", path("batch/out"), {});
+        QLoggingCategory::setFilterRules(QStringLiteral("ondrel.platform.warning=true"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not convert .*damaged.docx"));
+        // Asked for out of order: the answers are kept.
+        QCOMPARE(run->wait(1), QStringList());
+        QLoggingCategory::setFilterRules(QStringLiteral("ondrel.*=false"));
+        const QStringList firstMade = run->wait(0), secondMade = run->wait(2), thirdMade = run->wait(4);
+        QCOMPARE(run->wait(3), QStringList());
+        QCOMPARE(firstMade.size(), 1);
+        QCOMPARE(secondMade.size(), 1);
+        QCOMPARE(firstMade.first().section('/', -1), QStringLiteral("first.pdf"));
+        QVERIFY(firstMade.first() != secondMade.first());
+        QCOMPARE(thirdMade.first().section('/', -2), firstMade.first().section('/', -2, -2) + "/third.pdf");
+        QCOMPARE(run->wait(0), firstMade);
+        for (const QStringList &made : {firstMade, secondMade, thirdMade}) {
+            const std::unique_ptr<backends::pdfpages::Document> pdf = backends::pdfpages::Document::open(made.first());
+            QVERIFY(pdf && pdf->pageCount() == 1);
+            QVERIFY(Office::looksWhole(made.first()));
+        }
     }
 
     void eachWriteFormatOpensAgain()

@@ -2,6 +2,7 @@
 #include "convertfixtures.h"
 #include "mediafixtures.h"
 #include "platform/fake/fakeofficesuite.h"
+#include "platform/libreofficebatch.h"
 #include "platform/libreofficesuite.h"
 #include "platform/officeprofile.h"
 #include "platform/registry.h"
@@ -110,7 +111,9 @@ private Q_SLOTS:
     {
         TempHome home;
         QVERIFY(!Office::installed(App::pages)); // no suite installed
-        QVERIFY(!Office::exportFile(fixtures::write(home.filePath("a.docx"), "doc"), App::pages, home.filePath("a.pdf"), "PDF"));
+        // The fake suite's export is a copy of its source: a PDF named .docx.
+        const QByteArray pdf = "%PDF-1.7 doc\n%%EOF\n";
+        QVERIFY(!Office::exportFile(fixtures::write(home.filePath("a.docx"), pdf), App::pages, home.filePath("a.pdf"), "PDF"));
 
         platform::FakeOfficeSuite suite;
         platform::ScopedService<platform::OfficeSuite> guard(suite);
@@ -119,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(!Office::installed(App::keynote));
 
         QVERIFY(Office::exportFile(home.filePath("a.docx"), App::pages, home.filePath("out.pdf"), "PDF"));
-        QCOMPARE(fixtures::read(home.filePath("out.pdf")), QByteArray("doc"));
+        QCOMPARE(fixtures::read(home.filePath("out.pdf")), pdf);
         QCOMPARE(suite.calls.last().filter, QStringLiteral("pdf"));
         QCOMPARE(suite.calls.last().source, home.filePath("a.docx"));
         // The output is never replaced.
@@ -132,6 +135,78 @@ private Q_SLOTS:
         const qsizetype calls = suite.calls.size();
         QVERIFY(!Office::exportFile(home.filePath("a.docx"), App::pages, home.filePath("a.pages"), std::nullopt));
         QCOMPARE(suite.calls.size(), calls);
+    }
+
+    // One drop's exports in one run of the suite, each output checked on its own: the file the suite wrote cut
+    // short fails alone, the others are placed; a spreadsheet's sheets and a file outside the batch go alone.
+    void aBatchExportsInOneRun()
+    {
+        TempHome home;
+        platform::FakeOfficeSuite suite;
+        platform::ScopedService<platform::OfficeSuite> guard(suite);
+        const QByteArray pdf = "%PDF-1.7\n1 0 obj\n%%EOF\n";
+        const QString a = fixtures::write(home.filePath("a.docx"), pdf);
+        const QString cut = fixtures::write(home.filePath("cut.docx"), "%PDF-1.7\n1 0 obj");
+        QDir().mkpath(home.filePath("other"));
+        const QString other = fixtures::write(home.filePath("other/a.rtf"), pdf);
+        const QString table = fixtures::write(home.filePath("t.xlsx"), pdf);
+        Office::Batch batch({{a, App::pages}, {cut, App::pages}, {other, App::pages}, {table, App::numbers}}, QString("PDF"));
+        QVERIFY(suite.calls.isEmpty()); // nothing runs before the first file is asked for
+        QVERIFY(batch.exportFile(a, App::pages, home.filePath("a.pdf")));
+        QVERIFY(!batch.exportFile(cut, App::pages, home.filePath("cut.pdf")));
+        QVERIFY(!QFileInfo::exists(home.filePath("cut.pdf")));
+        QVERIFY(batch.exportFile(other, App::pages, home.filePath("a 2.pdf")));
+        QVERIFY(batch.exportFile(table, App::numbers, home.filePath("t.pdf")));
+        QCOMPARE(fixtures::read(home.filePath("a 2.pdf")), pdf);
+        QCOMPARE(suite.batches, (QList<QStringList>{{a, cut, other, table}}));
+        // Asked for again (dropped twice), and a file outside the batch: each alone.
+        QVERIFY(batch.exportFile(a, App::pages, home.filePath("again.pdf")));
+        QVERIFY(batch.exportFile(fixtures::write(home.filePath("b.docx"), pdf), App::pages, home.filePath("b.pdf")));
+        QCOMPARE(suite.calls.size(), 6);
+
+        Office::Batch sheets({{table, App::numbers}}, QString("CSV"));
+        suite.script = [](const platform::FakeOfficeSuite::Call &call) {
+            return QStringList{fixtures::write(call.folder + "/t-One.csv", "a\n"), fixtures::write(call.folder + "/t-Two.csv", "b\n")};
+        };
+        QVERIFY(sheets.exportFile(table, App::numbers, home.filePath("t.csv")));
+        QCOMPARE(Office::made(home.filePath("t.csv")).size(), 2);
+        QCOMPARE(suite.batches.size(), 1);
+    }
+
+    void looksWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        const QByteArray zipEnd = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        QTest::newRow("pdf") << "a.pdf" << QByteArray("%PDF-1.4\n...\n%%EOF\n") << true;
+        QTest::newRow("pdf cut short") << "a.pdf" << QByteArray("%PDF-1.4\n1 0 obj") << false;
+        QTest::newRow("html named pdf") << "a.PDF" << QByteArray("<html>%%EOF") << false;
+        QTest::newRow("docx") << "a.docx" << QByteArray("PK\x03\x04....") + zipEnd << true;
+        QTest::newRow("epub cut short") << "a.epub" << QByteArray("PK\x03\x04....") << false;
+        QTest::newRow("rtf") << "a.rtf" << QByteArray("{\\rtf1 x}") << true;
+        QTest::newRow("rtf that is not") << "a.rtf" << QByteArray("hello") << false;
+        QTest::newRow("text") << "a.txt" << QByteArray("x") << true;
+        QTest::newRow("empty") << "a.txt" << QByteArray() << false;
+    }
+    void looksWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        QCOMPARE(Office::looksWhole(fixtures::write(dir.filePath(name), bytes)), whole);
+    }
+
+    // The sources of one run of the suite: no two whose outputs take one name.
+    void runsKeepOutputNamesApart()
+    {
+        using platform::LibreOfficeBatch;
+        QCOMPARE(LibreOfficeBatch::runs({"/a/x.docx", "/a/y.docx", "/b/x.rtf", "/c/x.odt", "/c/y.doc", "/d/X.doc"}),
+                 (QList<QList<qsizetype>>{{0, 1, 5}, {2, 4}, {3}}));
+        // The office drops the last extension only.
+        QCOMPARE(LibreOfficeBatch::runs({"/a/r.v1.docx", "/a/r.v1", "/a/r.docx"}), (QList<QList<qsizetype>>{{0, 1}, {2}}));
+        QCOMPARE(LibreOfficeBatch::runs({}), QList<QList<qsizetype>>());
     }
 
     void sheetsBecomeAFileOrAFolder()
@@ -260,10 +335,10 @@ private Q_SLOTS:
         QCOMPARE(platform::LibreOfficeSuite::serverArguments("file:///p/profile", "ondrel-1", "/p/open.txt"),
                  (QStringList{"-env:UserInstallation=file:///p/profile", "--headless", "--invisible", "--norestore",
                               "--nologo", "--nolockcheck", "--accept=pipe,name=ondrel-1;urp;", "/p/open.txt"}));
-        QCOMPARE(platform::LibreOfficeSuite::conversionArguments("file:///p/profile", "pdf", "/out", "/in/-a b.docx"),
+        QCOMPARE(platform::LibreOfficeSuite::conversionArguments("file:///p/profile", "pdf", "/out", {"/in/-a b.docx", "/in/c.rtf"}),
                  (QStringList{"-env:UserInstallation=file:///p/profile", "--headless", "--norestore", "--convert-to",
-                              "pdf", "--outdir", "/out", "/in/-a b.docx"}));
-        QCOMPARE(platform::LibreOfficeSuite::conversionArguments("file:///p", "pdf", "/out", "/in/t.tsv", "CSV:9,34,76"),
+                              "pdf", "--outdir", "/out", "/in/-a b.docx", "/in/c.rtf"}));
+        QCOMPARE(platform::LibreOfficeSuite::conversionArguments("file:///p", "pdf", "/out", {"/in/t.tsv"}, "CSV:9,34,76"),
                  (QStringList{"-env:UserInstallation=file:///p", "--headless", "--norestore", "--infilter=CSV:9,34,76",
                               "--convert-to", "pdf", "--outdir", "/out", "/in/t.tsv"}));
     }

@@ -349,10 +349,14 @@ private slots:
             return platform::FakeOfficeSuite::copySource(call);
         };
         QTemporaryDir dir;
-        const QStringList letters{make(dir.filePath("letter.docx")), make(dir.filePath("old.doc")), make(dir.filePath("note.rtf")),
-                                  make(dir.filePath("open.odt"))};
+        // The fake suite's export is a copy of its source: PDFs under the documents' names.
+        const QByteArray pdf = "%PDF-1.7\n%%EOF\n";
+        const QStringList letters{make(dir.filePath("letter.docx"), pdf), make(dir.filePath("old.doc"), pdf),
+                                  make(dir.filePath("note.rtf"), pdf), make(dir.filePath("open.odt"), pdf)};
         const DropWork::Performed done = DropWork::perform(DropAction::toPDF, letters, dir.filePath("out"), progress);
         QCOMPARE(names(done.outcome.saved), QStringList({"letter.pdf", "old.pdf", "note.pdf", "open.pdf"}));
+        // All in one run of the suite, which answers for each file as the drop comes to it.
+        QCOMPARE(suite.batches, QList<QStringList>{letters});
         QCOMPARE(suite.calls.size(), 4);
         for (qsizetype i = 0; i < letters.size(); ++i) {
             QCOMPARE(suite.calls[i].source, letters[i]);

@@ -174,6 +174,33 @@ private slots:
         // Nothing of the office's work is left in the private temporary folder.
         QVERIFY(QDir(platform::paths::privateTemp()).entryList({"ondrel-*.csv"}, QDir::AllEntries).isEmpty());
     }
+
+    // Several documents in one drop go to the suite in one run: the damaged one fails alone with its reason,
+    // the others are saved, two of one name side by side under names of their own.
+    void severalDocumentsInOneDrop()
+    {
+        const QString notes = path("made/notes.docx");
+        QVERIFY(QFileInfo::exists(notes));
+        QDir().mkpath(path("batch/other"));
+        const QString again = path("batch/other/notes.docx");
+        QVERIFY(QFile::copy(notes, again));
+        // The start of a zip package and nothing more: the suite cannot read it.
+        const QString damaged = write(path("batch/damaged.docx"), QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + QByteArray(200, '\0'));
+        const QString into = path("batch/out");
+        const Run run = runChild("toPDF", {notes, damaged, again}, into, 600000);
+        QVERIFY(!run.timedOut && !run.crashed);
+        QCOMPARE(run.outcome.saved, (QStringList{into + "/notes.pdf", into + "/notes 2.pdf"}));
+        QCOMPARE(run.outcome.failed, QStringList{damaged});
+        QVERIFY2(run.outcome.why.contains("damaged.docx"), qPrintable(run.outcome.why));
+        QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+        QCOMPARE(run.progress.value(run.progress.size() - 1), 100);
+        for (const QString &output : std::as_const(run.outcome.saved)) {
+            const std::optional<PdfInfo> pdf = readPdf(output);
+            QVERIFY(pdf && pdf->pages == 1 && pdf->texts.value(0).contains("Notes"));
+        }
+        // Nothing but the two PDFs: no pending file, no output of the damaged one.
+        QCOMPARE(QDir(into).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+    }
 };
 
 ONDREL_TEST(OfficeFilesTest)
