@@ -34,5 +34,5 @@ Transcode::Result FFmpegFilms::transcode(const QString &source, const QString &o
                                          const Media::Progress &progress, const Media::Stop &stop)
 {
     Job job(progress, stop);
-    return Transcode::run(source, output, plan, job);
+    return Transcode::run(source, output, plan, job, m_stretch);
 }
