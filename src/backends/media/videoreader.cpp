@@ -10,6 +10,9 @@ namespace {
 constexpr double decodeAheadSeconds = 1.0;
 // Two frame times closer than this are the same time.
 constexpr double sameTime = 1e-6;
+// The frame threads of a reader's decoder: enough for a player's pictures at their pace; each further one
+// holds more frames in memory and holds the first picture of every seek back by one more frame.
+constexpr int decoderThreads = 4;
 } // namespace
 
 VideoReader::VideoReader(const QString &path)
@@ -44,7 +47,7 @@ VideoReader::VideoReader(const QString &path)
     m_packet = av::packet();
     m_pending = av::frame();
     m_delivered = av::frame();
-    m_codec = av::openDecoder(m_stream);
+    m_codec = av::openDecoder(m_stream, true, decoderThreads);
 }
 
 VideoReader::~VideoReader() = default;
