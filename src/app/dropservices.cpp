@@ -4,12 +4,14 @@
 #include "controller/memorylog.h"
 #include "drop/childexecutable.h"
 #include "drop/droprunner.h"
+#include "drop/editorexecutable.h"
 #include "drop/notepanel.h"
 #include "drop/resultnote.h"
 #include "drop/resultsfolder.h"
 #include "drop/windowed.h"
 #include "platform/executables.h"
 #include "platform/fileviewer.h"
+#include "platform/mailcompose.h"
 #include "platform/registry.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
@@ -44,7 +46,12 @@ DropServices::DropServices(const QString &program, QObject *parent)
     m_notes = std::make_unique<ResultNote>(std::move(notes));
 
     Windowed::Services windowed;
-    windowed.executable = program.isEmpty() ? platform::roleExecutable(QStringLiteral("ondrel-editor")) : program;
+    // Each editor's own child, which links the libraries of its family of editors alone.
+    windowed.executable = [program](DropAction action) {
+        const EditorExecutable::Kind child = EditorExecutable::forAction(action).value_or(EditorExecutable::Kind::films);
+        return program.isEmpty() ? platform::roleExecutable(EditorExecutable::fileName(child)) : program;
+    };
+    windowed.composeMail = [](const QStringList &files) { return platform::composeMail(files); };
     windowed.beep = platform::beep;
     windowed.open = [](const QUrl &file) {
         auto *workspace = platform::serviceIfInstalled<platform::Workspace>();

@@ -19,8 +19,8 @@ class DropServices final : public QObject {
     Q_OBJECT
 public:
     // `executable`: the program started as the drop-action and editor children; when empty, each child's own
-    // executable ("ondrel-editor", and per action "ondrel-drop", "ondrel-drop-media" or "ondrel-drop-documents")
-    // beside this one or in the install's libexec folder.
+    // executable per action ("ondrel-drop", "ondrel-drop-media" or "ondrel-drop-documents"; "ondrel-editor",
+    // "ondrel-editor-speed" or "ondrel-editor-pictures") beside this one or in the install's libexec folder.
     explicit DropServices(const QString &executable = {}, QObject *parent = nullptr);
     ~DropServices() override;
 

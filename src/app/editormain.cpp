@@ -5,14 +5,14 @@
 #include "editors/editorchild.h"
 #include "platform/registry.h"
 
-// "ondrel-editor": the editor child, started by the ring for one editor window. A start meant for another
-// executable becomes it.
+// "ondrel-editor": the editor child of the film editors, started by the ring for one editor window. It maps
+// FFmpeg (no filters) and Qt. A start meant for another executable becomes it.
 int main(int argc, char **argv)
 {
     return childStart(ExecutableRole::Executable::editor, platform::ProcessRole::editor, argc, argv,
                       [](const QStringList &arguments) {
                           platform::install<Media::Engine>(std::make_unique<FFmpegEngine>());
                           platform::install<Films::Engine>(std::make_unique<FFmpegFilms>());
-                          return EditorChild::run(arguments, [] { EditMenu::install(); });
+                          return EditorChild::run(arguments, EditorTable::films(), [] { EditMenu::install(); });
                       });
 }

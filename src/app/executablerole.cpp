@@ -1,6 +1,7 @@
 #include "app/executablerole.h"
 
 #include "drop/childexecutable.h"
+#include "drop/editorexecutable.h"
 #include "platform/executables.h"
 
 #include <QImageReader>
@@ -46,6 +47,17 @@ Executable forInvocation(const Invocation &invocation)
 {
     const Executable executable = forMode(invocation.mode);
     const std::optional<DropAction> action = DropAction::fromRaw(invocation.path);
+    if (executable == Executable::editor && action) {
+        switch (EditorExecutable::forAction(*action).value_or(EditorExecutable::Kind::films)) {
+        case EditorExecutable::Kind::speed:
+            return Executable::editorSpeed;
+        case EditorExecutable::Kind::pictures:
+            return Executable::editorPictures;
+        case EditorExecutable::Kind::films:
+            break;
+        }
+        return Executable::editor;
+    }
     if (executable != Executable::dropAction || !action)
         return executable;
     // An action no drop child runs (an editor, a sharing service) goes to the light child, which refuses it.
@@ -75,7 +87,11 @@ QString fileName(Executable executable)
     case Executable::dropDocuments:
         return ChildExecutable::fileName(ChildExecutable::Kind::documents);
     case Executable::editor:
-        return QStringLiteral("ondrel-editor");
+        return EditorExecutable::fileName(EditorExecutable::Kind::films);
+    case Executable::editorSpeed:
+        return EditorExecutable::fileName(EditorExecutable::Kind::speed);
+    case Executable::editorPictures:
+        return EditorExecutable::fileName(EditorExecutable::Kind::pictures);
     case Executable::renderer:
         return QStringLiteral("ondrel-render");
     }

@@ -15,13 +15,16 @@ enum class Executable {
     dropAction, // "ondrel-drop": one drop action of zipping or the pictures
     dropMedia,  // "ondrel-drop-media": one drop action on films or sound
     dropDocuments, // "ondrel-drop-documents": one drop action on documents, or reading pictures and pages
-    editor,     // "ondrel-editor": one editor window
+    editor,     // "ondrel-editor": one film editor's window
+    editorSpeed,    // "ondrel-editor-speed": the speed editor's window
+    editorPictures, // "ondrel-editor-pictures": one picture editor's window
     renderer,   // "ondrel-render": the documentation pictures, the launch film and the demo films
 };
 
 Executable forMode(Mode mode);
 // The executable of one start: its mode's, and for a drop action the one of the action's family
-// (drop/childexecutable.h); an action no child knows goes to "ondrel-drop", which refuses it.
+// (drop/childexecutable.h); an action no child knows goes to "ondrel-drop", which refuses it. An editor's
+// start goes to its editor's child (drop/editorexecutable.h); one that names no editor, to "ondrel-editor".
 Executable forInvocation(const Invocation &invocation);
 // The executable's file name.
 QString fileName(Executable executable);

@@ -9,6 +9,7 @@ using F = DropAction::Family;
 using G = DropAction::Group;
 using K = DropAction::Kind;
 using C = ChildExecutable::Kind;
+using E = EditorExecutable::Kind;
 using D = Dropped;
 using W = When;
 using N = Needs;
@@ -37,7 +38,7 @@ constexpr std::array<Row, DropAction::count> table{{
     {A::imagesToPDF, "imagesToPDF", "Make a PDF", "doc.richtext", "PDF", F::image, G::convert, "Making a PDF…", K::conversion, C::pictures, true, {},
      {{D::pictures, 12}}},
     {A::imageCompress, "imageCompress", "Compress", "arrow.down.right.and.arrow.up.left", "", F::image, G::tools, "Opening Compress…", K::editor, std::nullopt, true, {},
-     {{D::pictures, 9}}},
+     {{D::pictures, 9}}, E::pictures},
     {A::withoutLocation, "withoutLocation", "Remove location", "location.slash", "", F::image, G::tools, "Removing the location…", K::conversion, C::pictures, true, {},
      {{D::pictures, 10}}},
     {A::cutOut, "cutOut", "Remove background", "person.crop.rectangle", "", F::image, G::tools, "Removing the background…", K::conversion, C::documents, true, {},
@@ -69,7 +70,7 @@ constexpr std::array<Row, DropAction::count> table{{
     {A::toWMV, "toWMV", "To WMV", "film", "WMV", F::video, G::convert, "Converting…", K::conversion, C::media, true, {Y::extension, "wmv"},
      {{D::foreignFilms, 6, W::unlessAlready}, {D::films, 8, W::unlessAlready}}},
     {A::videoSmaller, "videoSmaller", "Compress", "arrow.down.right.and.arrow.up.left", "", F::video, G::tools, "Opening Compress…", K::editor, std::nullopt, true, {},
-     {{D::films, 10}}},
+     {{D::films, 10}}, E::films},
     {A::removeAudio, "removeAudio", "Remove audio", "speaker.slash", "", F::video, G::tools, "Removing the audio…", K::conversion, C::media, true, {},
      {{D::films, 11}}},
     {A::videoNoMetadata, "videoNoMetadata", "Remove metadata", "tag.slash", "", F::video, G::tools, "Removing the metadata…", K::conversion, C::media, true, {},
@@ -142,19 +143,19 @@ constexpr std::array<Row, DropAction::count> table{{
     {A::markup, "markup", "Mark up a copy", "pencil.tip.crop.circle", "", F::edit, G::tools, "Opening a copy…", K::editor, std::nullopt, true, {},
      {{D::pictures, 14, W::oneFile}, {D::pdfs, 10, W::oneFile}}},
     {A::trim, "trim", "Trim", "scissors", "", F::edit, G::tools, "Opening Trim…", K::editor, std::nullopt, true, {},
-     {{D::films, 13, W::oneFile}, {D::sound, 12, W::oneFile}}},
+     {{D::films, 13, W::oneFile}, {D::sound, 12, W::oneFile}}, E::films},
     {A::split, "split", "Split", "rectangle.split.3x1", "", F::edit, G::tools, "Opening Split…", K::editor, std::nullopt, true, {},
-     {{D::films, 14, W::oneFile}}},
+     {{D::films, 14, W::oneFile}}, E::films},
     {A::speed, "speed", "Speed", "hare", "", F::edit, G::tools, "Opening Speed…", K::editor, std::nullopt, true, {},
-     {{D::films, 15, W::oneFile}}},
+     {{D::films, 15, W::oneFile}}, E::speed},
     {A::redact, "redact", "Redact", "eye.slash", "", F::edit, G::tools, "Opening Redact…", K::editor, std::nullopt, true, {},
-     {{D::pictures, 15, W::oneFile}}},
+     {{D::pictures, 15, W::oneFile}}, E::pictures},
     {A::crop, "crop", "Crop", "crop", "", F::edit, G::tools, "Opening Crop…", K::editor, std::nullopt, true, {},
-     {{D::films, 16, W::oneFile}}},
+     {{D::films, 16, W::oneFile}}, E::films},
     {A::snapshot, "snapshot", "Snapshots", "camera", "", F::edit, G::tools, "Opening Snapshots…", K::editor, std::nullopt, true, {},
-     {{D::films, 17, W::oneFile}}},
+     {{D::films, 17, W::oneFile}}, E::films},
     {A::videoRedact, "videoRedact", "Redact", "eye.slash", "", F::edit, G::tools, "Opening Redact…", K::editor, std::nullopt, true, {},
-     {{D::films, 18, W::oneFile}}},
+     {{D::films, 18, W::oneFile}}, E::films},
     {A::copyText, "copyText", "Copy the text", "text.viewfinder", "", F::text, G::tools, "Reading the text…", K::conversion, C::documents, true, {},
      {{D::pictures, 13}, {D::pdfs, 9}}},
     {A::zip, "zip", "Zip", "doc.zipper", "", F::archive, G::tools, "Zipping…", K::conversion, C::pictures, true, {},

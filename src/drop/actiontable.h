@@ -2,6 +2,7 @@
 
 #include "drop/childexecutable.h"
 #include "drop/dropaction.h"
+#include "drop/editorexecutable.h"
 
 #include <array>
 #include <initializer_list>
@@ -103,8 +104,7 @@ struct Row {
     DropAction::Group group;
     const char *progress; // localised when shown: the sentence while the action runs
     DropAction::Kind kind;
-    // The drop-action child that runs a conversion; none for editors and sharing actions, which run in the
-    // editor child ("ondrel-editor").
+    // The drop-action child that runs a conversion; none for editors and sharing actions.
     std::optional<ChildExecutable::Kind> child;
     // Whether this desktop can do it at all: no AirDrop or Messages, and the office suite reads the Pages,
     // Keynote and Numbers formats but cannot write them.
@@ -112,6 +112,9 @@ struct Row {
     // The files that are already in a conversion's format.
     Already already;
     Offers offers;
+    // The editor child that opens an editor; none for every other action (Markup opens a copy in the user's
+    // own application, sharing hands the files over from the ring).
+    std::optional<EditorExecutable::Kind> editor = std::nullopt;
 };
 
 // Every row, in catalogue order (the fallback order of every list of actions).

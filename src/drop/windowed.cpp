@@ -98,18 +98,47 @@ Windowed::Closing Windowed::closing(DropAction action, const QStringList &droppe
     return result;
 }
 
+void Windowed::share(DropAction action, const QStringList &files, geo::Point at)
+{
+    ChildReport report;
+    if (action == DropAction::mail && m_s.composeMail) {
+        switch (m_s.composeMail(files)) {
+        case platform::MailCompose::launched:
+            break;
+        case platform::MailCompose::failed:
+            report.failed = true;
+            break;
+        case platform::MailCompose::unavailable:
+            report.unavailable = true;
+            break;
+        }
+    } else {
+        qCWarning(lcDrop) << "nothing on this desktop shares with" << action.rawValue();
+        report.unavailable = true;
+    }
+    const Closing result = closing(action, files, std::nullopt, report, Ending::exited);
+    if (result.message)
+        m_notes->show(*result.message, result.files, at);
+    emit finished();
+}
+
 void Windowed::open(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at)
 {
-    const std::optional<QString> report = m_s.executable.isEmpty() ? std::nullopt : makeReport();
+    QStringList dropped;
+    for (const QUrl &file : files)
+        dropped << file.toLocalFile();
+    if (action.isShare()) {
+        share(action, dropped, at);
+        return;
+    }
+    const QString program = m_s.executable ? m_s.executable(action) : QString();
+    const std::optional<QString> report = program.isEmpty() ? std::nullopt : makeReport();
     if (!report) {
         qCWarning(lcDrop) << "no report file for the editor";
         if (m_s.beep)
             m_s.beep();
         return;
     }
-    QStringList dropped;
-    for (const QUrl &file : files)
-        dropped << file.toLocalFile();
 
     ChildFrame::Command command;
     command.action = action;
@@ -118,7 +147,7 @@ void Windowed::open(DropAction action, const QList<QUrl> &files, const std::opti
     command.report = *report;
     m_reports.insert(*report);
     // The editor ends itself after an hour: one still there past its own limit is stuck.
-    auto *child = new platform::ChildProcess(m_s.executable, ChildFrame::arguments(ChildFrame::editorMode, command),
+    auto *child = new platform::ChildProcess(program, ChildFrame::arguments(ChildFrame::editorMode, command),
                                              std::chrono::seconds(m_s.limitSeconds), this);
     connect(child, &platform::ChildProcess::started, this, [this, action, dropped](qint64 pid) {
         ++m_running;

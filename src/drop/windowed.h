@@ -3,6 +3,7 @@
 #include "drop/dropaction.h"
 #include "drop/reportfile.h"
 #include "geo/point.h"
+#include "platform/mailcompose.h"
 
 #include <QList>
 #include <QObject>
@@ -14,15 +15,18 @@
 
 class ResultNote;
 
-// How a drop hands its editor and sharing actions over: the editor child (the "ondrel-editor" program)
+// How a drop hands its editor and sharing actions over: the action's editor child (drop/editorexecutable.h)
 // does the work in its own window and appends its result lines to a report file, which is read back into a
-// result note when the child ends. Markup opens a copy of the file with the user's default application.
-// Main thread.
+// result note when the child ends. Sharing starts no editor: Mail hands the files to the user's mail program
+// from here. Markup opens a copy of the file with the user's default application. Main thread.
 class Windowed final : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        QString executable;
+        // The editor child's program for an editor action; an empty one beeps.
+        std::function<QString(DropAction)> executable;
+        // Hands files to the user's mail program (platform/mailcompose.h).
+        std::function<platform::MailCompose(const QStringList &files)> composeMail;
         std::function<void()> beep;
         // Opens the file with the user's default application for it; false when nothing opened it.
         std::function<bool(const QUrl &)> open;
@@ -36,7 +40,8 @@ public:
     Windowed(Services services, ResultNote *notes, QObject *parent = nullptr);
     ~Windowed() override;
 
-    // Starts the editor child for the action and files; its result shows near the point when it ends.
+    // Starts the editor child for the action and files; its result shows near the point when it ends. A
+    // sharing action hands the files over at once, and says so near the point only when it could not.
     void open(DropAction action, const QList<QUrl> &files, const std::optional<QString> &into, geo::Point at);
     // Copies the file as "<name> (markup).<ext>" into the results folder, or its own folder, and opens the
     // copy; a copy that nothing opened is removed again.
@@ -67,6 +72,8 @@ signals:
     void started(qint64 pid);
 
 private:
+    void share(DropAction action, const QStringList &files, geo::Point at);
+
     Services m_s;
     ResultNote *m_notes;
     int m_running = 0;

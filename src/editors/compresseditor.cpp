@@ -1,10 +1,11 @@
 #include "editors/compresseditor.h"
 
 #include "backends/media/films.h"
-#include "convert/media.h"
+#include "backends/media/mediaengine.h"
 #include "editors/bytecount.h"
 #include "editors/editorchild.h"
 #include "editors/logging.h"
+#include "platform/registry.h"
 #include "ring/localization.h"
 
 #include <QFileInfo>
@@ -115,7 +116,9 @@ void CompressEditor::compressFiles()
             const std::optional<QSize> shown = VideoEdits::displaySize(files[i]);
             const double side = shown ? std::min(shown->width(), shown->height()) : 1080;
             const VideoEdits::Plan plan = VideoEdits::plan(choice, double(QFileInfo(files[i]).size()), seconds, side);
-            const bool ok = Media::smallerVideo(
+            // The film editors' child installs the media engine at start.
+            Media::Engine *engine = platform::serviceIfInstalled<Media::Engine>();
+            const bool ok = engine && engine->smallerVideo(
                 files[i], destinations[i], plan.shortSide, plan.bitrate,
                 [self, i, n](double f) { tellSaving(self, (double(i) + f) / n); }, [stop] { return stop->on.load(); });
             if (ok)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drop/dropaction.h"
+#include "editors/editortable.h"
 
 #include <QSize>
 #include <QString>
@@ -10,8 +11,8 @@
 #include <optional>
 
 // The editor child: "--window <action> --report <file> [--into <folder>] -- <paths…>". It shows one editor
-// window (or hands the files to the mail program), appends its result lines to the report file and ends with
-// 0 (closed, saved, shared, or the one-hour limit), 1 (failed or unavailable) or 2 (bad arguments).
+// window, appends its result lines to the report file and ends with 0 (closed, saved, or the one-hour limit),
+// 1 (failed or unavailable) or 2 (bad arguments, or an action none of its editors edits).
 namespace EditorChild {
 
 // One editor of the child, as its row in editors/editortable.h holds it: the word of its window title and its
@@ -21,7 +22,7 @@ struct Editor {
     QSize size;
     bool allFiles = false; // given every file; the others edit the first
 };
-// The editor of an editor action; none for the sharing actions and every other action.
+// The editor of an editor action; none for every other action.
 std::optional<Editor> editor(DropAction action);
 
 // The longest an editor child lives, in seconds.
@@ -33,10 +34,10 @@ inline constexpr int limitSeconds = 3600;
 QString destination(const QString &source, const QString &suffix, const std::optional<QString> &extension,
                     const std::optional<QString> &into);
 
-// The whole child, from its process arguments to its exit status: bad arguments end it with 2 at once;
-// otherwise it starts the application, installs the main menu with `installMenu`, and shows the editor or
-// hands the files to the mail program. It ends through the frame (closed, saved, failed), the sharing
-// outcome, its one-hour limit, or SIGTERM (the output being written removed, status 15).
-int run(const QStringList &arguments, const std::function<void()> &installMenu);
+// The whole child, from its process arguments to its exit status: bad arguments, and an action with no maker
+// in `makers` (this child's editors, editors/editortable.h), end it with 2 at once; otherwise it starts the
+// application, installs the main menu with `installMenu`, and shows the editor. It ends through the frame
+// (closed, saved, failed), its one-hour limit, or SIGTERM (the output being written removed, status 15).
+int run(const QStringList &arguments, std::span<const EditorTable::Maker> makers, const std::function<void()> &installMenu);
 
 } // namespace EditorChild

@@ -4,7 +4,6 @@
 #include "editors/editortable.h"
 #include "editors/editorwindow.h"
 #include "editors/logging.h"
-#include "platform/mailcompose.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,31 +12,21 @@
 
 namespace EditorChild {
 
-namespace {
-
-// Mail through the user's mail program; AirDrop and Messages do not exist here.
-int share(DropAction action, const QStringList &files, const ReportWriter &report)
-{
-    if (action == DropAction::mail) {
-        switch (platform::composeMail(files)) {
-        case platform::MailCompose::launched: return 0;
-        case platform::MailCompose::failed: report.say(QStringLiteral("failed")); return 1;
-        case platform::MailCompose::unavailable: break;
-        }
-    }
-    report.say(QStringLiteral("unavailable"));
-    return 1;
-}
-
-} // namespace
-
-int run(const QStringList &arguments, const std::function<void()> &installMenu)
+int run(const QStringList &arguments, std::span<const EditorTable::Maker> makers, const std::function<void()> &installMenu)
 {
     const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::editorMode, arguments);
     if (!parsed) {
         qCWarning(lcEditors) << "arguments that name no editor:" << arguments.mid(1);
         return 2;
     }
+    const EditorTable::Row *entry = EditorTable::row(parsed->action);
+    const EditorTable::Make make = EditorTable::find(makers, parsed->action);
+    if (!entry || !make) {
+        qCWarning(lcEditors) << "no editor of" << parsed->action.rawValue() << "in this child";
+        return 2;
+    }
+    if (parsed->files.isEmpty())
+        return 2;
     ChildFrame::watchStop();
 
     const ChildFrame::QtArguments qt = ChildFrame::qtArguments();
@@ -55,14 +44,9 @@ int run(const QStringList &arguments, const std::function<void()> &installMenu)
         report.say(QStringLiteral("failed"));
         return 1;
     }
-    if (reached->action.isShare())
-        return share(reached->action, reached->files, report);
-    const EditorTable::Row *entry = EditorTable::row(reached->action);
-    if (reached->files.isEmpty() || !entry)
-        return 2;
 
     const QStringList files = entry->allFiles ? reached->files : reached->files.mid(0, 1);
-    std::unique_ptr<EditorWindow> window = entry->make(files, reached->into, EditorWindow::Services::standard(parsed->report));
+    std::unique_ptr<EditorWindow> window = make(files, reached->into, EditorWindow::Services::standard(parsed->report));
     // The child never lives longer than an hour, whatever it is doing then.
     QTimer::singleShot(std::chrono::seconds(limitSeconds), window.get(), [w = window.get()] { w->timeUp(); });
     const int status = QApplication::exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/media.h"
+#include "backends/media/mediaengine.h"
 #include "backends/media/transcodeplan.h"
 
 #include <QColor>

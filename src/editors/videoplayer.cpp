@@ -246,7 +246,12 @@ void VideoPlayer::decode()
             source.setBound(*m_shared->bound);
             m_shared->bound.reset();
         }
+        const quint64 generation = m_shared->generation;
         guard.unlock();
+        // The key frame alone comes long before the exact first frame (the decoder's threads filled): the
+        // stage shows it while the film opens.
+        if (const std::optional<Films::Frames::Frame> glance = source.glance(0))
+            deliver(glance->image, glance->time, generation, true);
         first = source.seek(0);
         if (!first || first->image.isNull())
             qCWarning(lcEditors) << "no picture of" << m_path << "can be decoded";

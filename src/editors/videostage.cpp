@@ -74,8 +74,9 @@ void VideoStage::resizeEvent(QResizeEvent *event)
 void VideoStage::draw(Canvas &canvas)
 {
     canvas.fill(Draw::roundedRect(bounds(), 0), Qt::black);
-    // Until the film is open the stage says so, rather than standing black as if the film were black.
-    if (m_player->state() == VideoPlayer::State::loading) {
+    // Until the film is open the stage shows its first key frame, or until then says that it is loading,
+    // rather than standing black as if the film were black.
+    if (m_player->state() == VideoPlayer::State::loading && m_player->image().isNull()) {
         Draw::text(canvas, L(QStringLiteral("Loading…")), videoArea(), 13, QFont::Normal, QColor(255, 255, 255, 170));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/media/ffmpegfilms.h"
+#include "backends/media/tempo.h"
 #include "drop/resultnote.h"
 #include "editors/editorwindow.h"
 #include "editors/exportsession.h"
@@ -22,9 +23,10 @@ namespace editorfixtures {
 bool film(const QString &path, int fps = 10, double seconds = 4, int gop = 10, bool sound = true,
           const QString &size = QStringLiteral("320x240"));
 
-// The editor child's film engine, installed for the life of a test class as the child installs it at start.
+// The editor children's film engine, installed for the life of a test class as the speed editor's child
+// installs it at start (the sound stretched by FFmpeg's filters).
 struct RealFilms {
-    platform::ScopedService<Films::Engine> guard{std::make_unique<FFmpegFilms>()};
+    platform::ScopedService<Films::Engine> guard{std::make_unique<FFmpegFilms>(Tempo::make)};
 };
 
 // A picture whose every pixel differs from its neighbours, so that any change to it shows.

@@ -2,6 +2,7 @@
 // note from a report and from the way the child ended.
 #include "editors/editorchild.h"
 #include "drop/childframe.h"
+#include "drop/editorexecutable.h"
 #include "editors/editortable.h"
 #include "drop/reportfile.h"
 #include "drop/windowed.h"
@@ -124,15 +125,21 @@ private slots:
         QCOMPARE(editor->allFiles, allFiles);
     }
 
-    // Every editor action the child opens has its row with a maker, and only editor actions have one: Markup
-    // is the one editor action with no editor built (the child ends with 2 for it).
+    // Every editor action the children open has its row, and its maker in the list of the editor child its
+    // action's row names and in no other list; only editor actions have one. Markup is the one editor action
+    // with no editor built (the child ends with 2 for it).
     void everyEditorActionHasItsMaker()
     {
+        using K = EditorExecutable::Kind;
+        const std::pair<K, std::span<const EditorTable::Maker>> lists[]{
+            {K::films, EditorTable::films()}, {K::speed, EditorTable::speed()}, {K::pictures, EditorTable::pictures()}};
         for (const DropAction action : DropAction::allCases()) {
-            const EditorTable::Row *row = EditorTable::row(action);
             const bool built = action.kind() == DropAction::Kind::editor && action != DropAction::markup;
-            QVERIFY2(bool(row) == built, qPrintable(action.rawValue()));
-            QVERIFY2(!row || row->make, qPrintable(action.rawValue()));
+            QVERIFY2(bool(EditorTable::row(action)) == built, qPrintable(action.rawValue()));
+            const std::optional<K> child = EditorExecutable::forAction(action);
+            QVERIFY2(child.has_value() == built, qPrintable(action.rawValue()));
+            for (const auto &[kind, makers] : lists)
+                QVERIFY2(bool(EditorTable::find(makers, action)) == (child == kind), qPrintable(action.rawValue()));
         }
     }
 
@@ -145,9 +152,7 @@ private slots:
             QVERIFY(!EditorChild::editor(action));
     }
 
-    // The program's own statuses: 2 for bad arguments and editors without files or not built; 1 with
-    // "unavailable" for a share that cannot run; 0 when the mail program was started, with the files as
-    // attachments, one argument each.
+    // The program's own statuses: 2 for bad arguments and editors without files or not built here.
     void exitStatuses()
     {
         QTemporaryDir dir;
@@ -168,31 +173,41 @@ private slots:
         // An editor of the table that is not built here is handled as an action outside it.
         QCOMPARE(runChild({"--window", "zip", "--report", report, "--", "/a"}, offscreen), 2);
 
+        // Sharing starts no editor (the ring hands the files over itself): the child refuses it as an action
+        // none of its editors edits.
         freshReport();
-        QCOMPARE(runChild({"--window", "airDrop", "--report", report, "--", "/a.png"}, offscreen), 1);
-        QCOMPARE(readAll(report), QStringLiteral("unavailable\n"));
-        freshReport();
-        QCOMPARE(runChild({"--window", "messages", "--report", report, "--"}, offscreen), 1);
-        QCOMPARE(readAll(report), QStringLiteral("unavailable\n"));
-
-        // Mail: no xdg-email on the path is "unavailable"; one that starts is the end of the child's part.
-        QProcessEnvironment noMail = offscreen;
-        noMail.insert(QStringLiteral("PATH"), dir.path());
-        freshReport();
-        QCOMPARE(runChild({"--window", "mail", "--report", report, "--", "/a.png"}, noMail), 1);
-        QCOMPARE(readAll(report), QStringLiteral("unavailable\n"));
-
-        const QString said = dir.filePath(QStringLiteral("said.txt"));
-        QFile script(dir.filePath(QStringLiteral("xdg-email")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(said).toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        freshReport();
-        QCOMPARE(runChild({"--window", "mail", "--report", report, "--", dir.filePath("a b.png"), "relative;rm.png"}, noMail), 0);
+        QCOMPARE(runChild({"--window", "mail", "--report", report, "--", "/a.png"}, offscreen), 2);
         QCOMPARE(readAll(report), QString());
-        QTRY_COMPARE(readAll(said), QStringLiteral("--attach\n%1\n--attach\n%2\n")
-                                        .arg(dir.filePath("a b.png"), QDir::current().absoluteFilePath("relative;rm.png")));
+    }
+
+    // A start meant for another family's editor child goes to it before any window: the film editors' child
+    // and the ring's executable given the speed or a picture editor hand over, and that child reports on the
+    // missing file (the film editors' own child would end with 2 for an editor it does not hold).
+    void startsReachTheirEditorChild_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("film child, speed") << ONDREL_EDITOR_BINARY << "speed" << "unavailable\n";
+        QTest::newRow("film child, redact") << ONDREL_EDITOR_BINARY << "redact" << "failed\n";
+        QTest::newRow("ring, speed") << ONDREL_BINARY << "speed" << "unavailable\n";
+        QTest::newRow("ring, redact") << ONDREL_BINARY << "redact" << "failed\n";
+    }
+    void startsReachTheirEditorChild()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("report.txt"));
+        QFile(report).open(QIODevice::WriteOnly);
+        QProcess child;
+        QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+        offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(offscreen);
+        child.start(program, {"--window", action, "--report", report, "--", dir.filePath(QStringLiteral("missing"))});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 1);
+        QTEST(readAll(report), "report");
     }
 
     // Lines are appended one by one; a report path that names no file is never created, the line goes to

@@ -100,6 +100,19 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(label(), QStringLiteral("0:00.0 / 0:03.0"), 15000);
         screenshot(*window, QStringLiteral("trim-window"));
+        // With its film open and shown, the film editor maps FFmpeg and Qt, and none of the back ends of the
+        // picture editors and conversions, nor FFmpeg's filters.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(child.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString mapped = QString::fromLatin1(maps.readAll());
+        QVERIFY(mapped.contains(QStringLiteral("libavcodec")));
+        static const QRegularExpression backEnd(QStringLiteral("/lib(opencv|tesseract|heif|exiv2|curl|avfilter|poppler|qpdf)[^/\\n]*$"),
+                                                QRegularExpression::MultilineOption);
+        QStringList found;
+        for (auto it = backEnd.globalMatch(mapped); it.hasNext();)
+            found << it.next().captured(0);
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u' ')));
 
         const auto frameOn = find(a11y, *app, [](const QString &name) { return name == u"A frame on"; });
         QVERIFY(frameOn);
@@ -150,7 +163,7 @@ private slots:
     {
         editorfixtures::Notes notes;
         Windowed::Services s;
-        s.executable = QStringLiteral(ONDREL_EDITOR_BINARY);
+        s.executable = [](DropAction) { return QStringLiteral(ONDREL_EDITOR_BINARY); };
         s.beep = [] {};
         Windowed windowed(std::move(s), &notes.note());
         QSignalSpy started(&windowed, &Windowed::started);

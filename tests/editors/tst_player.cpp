@@ -109,6 +109,28 @@ private slots:
         QCOMPARE(tenths(source.seek(0.7)->time), 0.7);
     }
 
+    // The key frame alone, at once: the one at or before the time (the file's own index, read as it opens),
+    // the very picture an exact seek to it gives, at the bound; seeks and steps go on as before.
+    void glance()
+    {
+        FrameSource source(m_film);
+        source.setBound(QSize(160, 160));
+        for (const auto &[target, key] : {std::pair{0.0, 0.0}, {1.55, 1.0}, {3.92, 3.0}, {10.0, 3.0}}) {
+            const std::optional<FrameSource::Frame> glance = source.glance(target);
+            QVERIFY(glance);
+            QCOMPARE(tenths(glance->time), key);
+            QCOMPARE(glance->image.size(), QSize(160, 120));
+            const std::optional<FrameSource::Frame> exact = source.seek(glance->time);
+            QVERIFY(exact);
+            QCOMPARE(tenths(exact->time), key);
+            QCOMPARE(glance->image, exact->image);
+        }
+        QVERIFY(source.glance(2.5));
+        QCOMPARE(tenths(source.seek(1.2)->time), 1.2);
+        QCOMPARE(tenths(source.previous()->time), 1.1);
+        QVERIFY(!FrameSource(m_dir.filePath(QStringLiteral("missing.mp4"))).glance(0));
+    }
+
     void player()
     {
         VideoPlayer player(m_film, false);

@@ -21,13 +21,65 @@ class WindowedTest final : public QObject {
     static Windowed::Services services(const QString &program, int limit = 3600)
     {
         Windowed::Services s;
-        s.executable = program;
+        s.executable = [program](DropAction) { return program; };
         s.beep = [] {};
         s.limitSeconds = limit;
         return s;
     }
 
 private slots:
+    // Sharing starts no editor: Mail hands the files over from here, as "--attach <file>" each, and a note
+    // says so only when the mail program is missing or did not start; a service this desktop lacks says it is
+    // unavailable.
+    void sharing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("mailProgram"); // empty: none installed
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("note");        // empty: none
+        QTest::newRow("mail") << "mail" << "/usr/bin/xdg-email" << true << "";
+        QTest::newRow("no mail program") << "mail" << "" << true << "Mail isn’t available for these files";
+        QTest::newRow("mail program failed") << "mail" << "/usr/bin/xdg-email" << false << "Couldn’t send those with Mail";
+        QTest::newRow("a service not here") << "airDrop" << "/usr/bin/xdg-email" << true << "AirDrop isn’t available for these files";
+    }
+    void sharing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, mailProgram);
+        QFETCH(bool, starts);
+        QFETCH(QString, note);
+        QStringList started;
+        platform::MailStarter starter;
+        starter.find = [&](const QString &) { return mailProgram; };
+        starter.start = [&](const QString &program, const QStringList &arguments) {
+            started << program << arguments;
+            return starts;
+        };
+        int editors = 0;
+        Windowed::Services s = services(QString());
+        s.executable = [&](DropAction) {
+            ++editors;
+            return QStringLiteral("/nonexistent/editor");
+        };
+        s.composeMail = [&](const QStringList &files) { return platform::composeMail(files, starter); };
+        editorfixtures::Notes notes;
+        Windowed windowed(std::move(s), &notes.note());
+        QSignalSpy finished(&windowed, &Windowed::finished);
+        windowed.open(*DropAction::fromRaw(action),
+                      {QUrl::fromLocalFile(QStringLiteral("/in/a b.png")), QUrl::fromLocalFile(QStringLiteral("/in/c;rm.pdf"))},
+                      QStringLiteral("/out"), {10, 10});
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(editors, 0);
+        QCOMPARE(windowed.running(), 0);
+        if (action == u"mail" && !mailProgram.isEmpty())
+            QCOMPARE(started, (QStringList{mailProgram, "--attach", "/in/a b.png", "--attach", "/in/c;rm.pdf"}));
+        else
+            QCOMPARE(started, QStringList());
+        QCOMPARE(notes.shown.size(), note.isEmpty() ? 0 : 1);
+        if (!note.isEmpty())
+            QCOMPARE(notes.shown.first().first, note);
+    }
+
     // The command line the ring writes is the one the children read back.
     void commandLine()
     {

@@ -320,7 +320,7 @@ private slots:
     // Each executable names none of the libraries that are not its work's: the ring process (it runs all day)
     // none of the back ends', nor Qt Network (loaded with the first website icon's fetch), the light drop child
     // (zips and pictures) neither FFmpeg's nor those that read documents and see pictures, the media child
-    // only its own.
+    // only its own, the film editors' child FFmpeg without its filters.
     void executablesLoadOnlyTheirBackEnds_data()
     {
         QTest::addColumn<QString>("executable");
@@ -331,6 +331,8 @@ private slots:
                                           << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|sndfile)");
         QTest::newRow("media drop child") << QStringLiteral(ONDREL_DROP_MEDIA_BINARY)
                                           << QStringLiteral("^lib(opencv|tesseract|poppler)");
+        QTest::newRow("film editor child") << QStringLiteral(ONDREL_EDITOR_BINARY)
+                                           << QStringLiteral("^lib(avfilter|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl)");
     }
     void executablesLoadOnlyTheirBackEnds()
     {

@@ -9,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <thread>
 
 namespace av {
 
@@ -234,7 +235,7 @@ double durationSeconds(const AVFormatContext *context, const AVStream *stream)
     return durationSeconds(context);
 }
 
-Codec openDecoder(const AVStream *stream, bool threads)
+Codec openDecoder(const AVStream *stream, bool threads, int threadLimit)
 {
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
@@ -246,7 +247,7 @@ Codec openDecoder(const AVStream *stream, bool threads)
         return {};
     context->pkt_timebase = stream->time_base;
     if (threads) {
-        context->thread_count = 0;
+        context->thread_count = threadLimit > 0 ? std::min(threadLimit, std::max(1, int(std::thread::hardware_concurrency()))) : 0;
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     } else {
         context->thread_count = 1;

@@ -97,8 +97,9 @@ double durationSeconds(const AVFormatContext *context, const AVStream *stream);
 // A container's duration in seconds; 0 when unknown.
 double durationSeconds(const AVFormatContext *context);
 
-// A decoder for the stream, opened with frame threads when `threads` is set; none when there is none.
-Codec openDecoder(const AVStream *stream, bool threads = true);
+// A decoder for the stream, opened with frame threads when `threads` is set (at most `threadLimit` of them when
+// it is above 0, else one per core); none when there is none.
+Codec openDecoder(const AVStream *stream, bool threads = true, int threadLimit = 0);
 
 // The next decoded frame of stream `streamIndex` into `frame`, reading packets from `input` as `decoder`
 // asks for them: 0 with a frame, AVERROR_EOF once the decoder is drained, another negative code when

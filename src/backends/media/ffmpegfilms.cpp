@@ -2,7 +2,6 @@
 
 #include "backends/media/framesource.h"
 #include "backends/media/job.h"
-#include "backends/media/keyframes.h"
 #include "backends/media/probe.h"
 #include "backends/media/remux.h"
 #include "backends/media/soundreader.h"
@@ -15,7 +14,7 @@ std::optional<MediaProbe::Info> FFmpegFilms::probe(const QString &path)
 
 std::unique_ptr<Films::Frames> FFmpegFilms::frames(const QString &path)
 {
-    return std::make_unique<FrameSource>(path, KeyFrames::times(path));
+    return std::make_unique<FrameSource>(path);
 }
 
 std::unique_ptr<Films::Sound> FFmpegFilms::sound(const QString &path, int sampleRate, int channels)
@@ -34,5 +33,5 @@ Transcode::Result FFmpegFilms::transcode(const QString &source, const QString &o
                                          const Media::Progress &progress, const Media::Stop &stop)
 {
     Job job(progress, stop);
-    return Transcode::run(source, output, plan, job);
+    return Transcode::run(source, output, plan, job, m_stretch);
 }

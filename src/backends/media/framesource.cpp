@@ -15,6 +15,10 @@ FrameSource::FrameSource(const QString &path, QList<double> keyFrames) : m_reade
 {
 }
 
+FrameSource::FrameSource(const QString &path) : m_reader(path), m_keyFrames(m_reader.keyFrameTimes())
+{
+}
+
 std::optional<double> FrameSource::time() const
 {
     if (m_run.empty())
@@ -116,6 +120,20 @@ std::optional<FrameSource::Frame> FrameSource::seek(double seconds, const std::f
     else
         m_cursor = 0;
     return picture(m_run[m_cursor]);
+}
+
+std::optional<FrameSource::Frame> FrameSource::glance(double seconds)
+{
+    if (!isValid())
+        return std::nullopt;
+    const std::optional<VideoReader::Frame> key = m_reader.keyFrame(keyFrameBefore(seconds).value_or(seconds));
+    // The run no longer follows the reader: the next seek enters afresh.
+    m_run.clear();
+    m_cursor = 0;
+    m_atEnd = false;
+    if (!key)
+        return std::nullopt;
+    return Frame{key->image, key->time};
 }
 
 std::optional<FrameSource::Frame> FrameSource::next(bool makePicture)

@@ -23,6 +23,8 @@ public:
     // `keyFrames`: the key frame times of the first video track (none: every seek starts from the reader's
     // own key frame search, at once exact).
     FrameSource(const QString &path, QList<double> keyFrames);
+    // Entered at the key frames of the file's own index, read as it is opened (one opening of the file).
+    explicit FrameSource(const QString &path);
 
     bool isValid() const override { return m_reader.isValid(); }
     double duration() const override { return m_reader.duration(); }
@@ -34,6 +36,7 @@ public:
                               const Interrupt &interrupt = {}) override;
     std::optional<Frame> next(bool picture = true) override;
     std::optional<Frame> previous() override;
+    std::optional<Frame> glance(double seconds) override;
     std::optional<Frame> current() override;
     std::optional<double> time() const override;
 

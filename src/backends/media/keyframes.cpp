@@ -11,8 +11,12 @@ QList<double> times(const QString &path)
     const av::Input input = av::open(path);
     if (!input)
         return {};
-    const int index = av::bestStream(input.get(), AVMEDIA_TYPE_VIDEO);
-    if (index < 0)
+    return times(input.get(), av::bestStream(input.get(), AVMEDIA_TYPE_VIDEO));
+}
+
+QList<double> times(AVFormatContext *input, int index)
+{
+    if (index < 0 || unsigned(index) >= input->nb_streams)
         return {};
     AVStream *stream = input->streams[index];
     const double base = av_q2d(stream->time_base);
@@ -21,7 +25,7 @@ QList<double> times(const QString &path)
     // by the same delay throughout the track: the one of its first packet.
     double shown = 0;
     const av::Packet packet = av::packet();
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
+    while (av_read_frame(input, packet.get()) >= 0) {
         const bool first = packet->stream_index == index;
         if (first && packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE)
             shown = double(packet->pts - packet->dts) * base;

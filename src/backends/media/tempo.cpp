@@ -25,6 +25,11 @@ Tempo::Tempo(double speed) : m_speed(speed) {}
 
 Tempo::~Tempo() = default;
 
+std::unique_ptr<Transcode::SoundStretch> Tempo::make(double speed)
+{
+    return std::make_unique<Tempo>(speed);
+}
+
 std::vector<double> Tempo::steps(double speed)
 {
     std::vector<double> result;

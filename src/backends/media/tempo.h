@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/media/av.h"
+#include "backends/media/transcode.h"
 
 #include <functional>
 #include <memory>
@@ -11,18 +12,17 @@ struct AVFilterContext;
 
 // Sound played faster or slower with its pitch kept: decoded frames in, frames lasting 1/speed as long out.
 // The filters are set up from the first frame; speeds from 1/64 to 64 are chained out of steps the time
-// stretcher takes.
-class Tempo final {
+// stretcher takes. Its own library links FFmpeg's filters: a process that changes a film's speed hands
+// Tempo::make to its transcodes (Transcode::run, FFmpegFilms).
+class Tempo final : public Transcode::SoundStretch {
 public:
     explicit Tempo(double speed);
-    ~Tempo();
+    static std::unique_ptr<Transcode::SoundStretch> make(double speed);
+    ~Tempo() override;
     Tempo(const Tempo &) = delete;
     Tempo &operator=(const Tempo &) = delete;
 
-    using Take = std::function<bool(const AVFrame *frame)>;
-    // Sends a frame (none: the end) and hands every frame that comes out to `take`; false when the filters
-    // fail or `take` does.
-    bool send(const AVFrame *frame, const Take &take);
+    bool send(const AVFrame *frame, const Take &take) override;
 
     // The factors of the chain for `speed`, each between 0.5 and 2.
     static std::vector<double> steps(double speed);

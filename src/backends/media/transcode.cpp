@@ -4,7 +4,6 @@
 #include "backends/media/frameimages.h"
 #include "backends/media/logging.h"
 #include "backends/media/muxer.h"
-#include "backends/media/tempo.h"
 
 #include <cmath>
 #include <limits>
@@ -66,7 +65,7 @@ struct State {
     std::unique_ptr<Muxer> muxer;
     VideoEncoder videoOut;
     AudioEncoder soundOut;
-    std::unique_ptr<Tempo> tempo;
+    std::unique_ptr<SoundStretch> tempo;
 };
 
 // Output stamps of a change of speed are counted in a time base this many times finer than the source's, so
@@ -84,7 +83,7 @@ Result stopped(std::unique_ptr<State> state)
 
 } // namespace
 
-Result run(const QString &source, const QString &output, const Plan &plan, Job &job)
+Result run(const QString &source, const QString &output, const Plan &plan, Job &job, MakeStretch stretch)
 {
     if (!(plan.speed >= 1.0 / 64 && plan.speed <= 64)) {
         qCWarning(lcMedia) << "a speed of" << plan.speed << "is refused";
@@ -178,8 +177,13 @@ Result run(const QString &source, const QString &output, const Plan &plan, Job &
         settings.bitrate = plan.audioBitrate;
         if (!soundOut.open(muxer, settings))
             return Result::failed;
-        if (retimed)
-            state->tempo = std::make_unique<Tempo>(plan.speed);
+        if (retimed) {
+            if (!stretch) {
+                qCWarning(lcMedia) << "this process cannot stretch sound: no copy at another speed of" << source;
+                return Result::failed;
+            }
+            state->tempo = stretch(plan.speed);
+        }
     }
     if (plan.metadata)
         av_dict_copy(&muxer.context()->metadata, input->metadata, 0);

@@ -1,5 +1,6 @@
 #include "backends/media/videoreader.h"
 
+#include "backends/media/keyframes.h"
 #include "backends/media/logging.h"
 
 #include <cmath>
@@ -9,6 +10,9 @@ namespace {
 constexpr double decodeAheadSeconds = 1.0;
 // Two frame times closer than this are the same time.
 constexpr double sameTime = 1e-6;
+// The frame threads of a reader's decoder: enough for a player's pictures at their pace; each further one
+// holds more frames in memory and holds the first picture of every seek back by one more frame.
+constexpr int decoderThreads = 4;
 } // namespace
 
 VideoReader::VideoReader(const QString &path)
@@ -43,7 +47,7 @@ VideoReader::VideoReader(const QString &path)
     m_packet = av::packet();
     m_pending = av::frame();
     m_delivered = av::frame();
-    m_codec = av::openDecoder(m_stream);
+    m_codec = av::openDecoder(m_stream, true, decoderThreads);
 }
 
 VideoReader::~VideoReader() = default;
@@ -186,6 +190,40 @@ std::optional<VideoReader::Frame> VideoReader::frameAt(double seconds)
     m_current = bestTime;
     m_lastTime = bestTime;
     return Frame{image(m_delivered.get()), bestTime};
+}
+
+QList<double> VideoReader::keyFrameTimes()
+{
+    if (!isValid())
+        return {};
+    m_current.reset(); // a packet is read: the next frameAt() seeks
+    return KeyFrames::times(m_input.get(), m_stream->index);
+}
+
+std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds)
+{
+    if (!isValid() || !seek(seconds))
+        return std::nullopt;
+    m_current.reset(); // the decoder of the frames was not fed: the next frameAt() seeks
+    const av::Codec alone = av::openDecoder(m_stream, false);
+    if (!alone)
+        return std::nullopt;
+    while (av_read_frame(m_input.get(), m_packet.get()) >= 0) {
+        const bool ours = m_packet->stream_index == m_stream->index;
+        const int sent = ours ? avcodec_send_packet(alone.get(), m_packet.get()) : 0;
+        av_packet_unref(m_packet.get());
+        if (!ours)
+            continue;
+        if (sent < 0)
+            return std::nullopt;
+        // The key frame's packet alone, then the end: the decoder gives it out at once.
+        avcodec_send_packet(alone.get(), nullptr);
+        const av::Frame frame = av::frame();
+        if (avcodec_receive_frame(alone.get(), frame.get()) < 0)
+            return std::nullopt;
+        return Frame{image(frame.get()), timeOf(frame.get())};
+    }
+    return std::nullopt;
 }
 
 std::optional<VideoReader::Frame> VideoReader::previous()

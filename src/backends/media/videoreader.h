@@ -4,6 +4,7 @@
 #include "backends/media/frameimages.h"
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -52,6 +53,13 @@ public:
     std::optional<Frame> frameAt(double seconds);
     // The frame before the last one given out; none at the first frame or before any.
     std::optional<Frame> previous();
+    // The times of the track's key frames as the container's index lists them (backends/media/keyframes.h),
+    // read from this reader's own open file. The next frameAt() seeks again.
+    QList<double> keyFrameTimes();
+    // The key frame at or before `seconds` decoded alone by a decoder of one thread, drained at once: no frame
+    // decoded ahead of it, no threads started, so it comes far sooner than frameAt() can give the exact frame.
+    // None when it cannot be decoded so. The next frameAt() seeks again.
+    std::optional<Frame> keyFrame(double seconds);
 
     // The next decoded picture as stored (not turned, not scaled) and its time, for encoders; valid until
     // the next call. None at the end.
