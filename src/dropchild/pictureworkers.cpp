@@ -1,6 +1,5 @@
 #include "dropchild/workers.h"
 
-#include "backends/archive/archive.h"
 #include "convert/formatpack.h"
 #include "dropchild/images.h"
 #include "dropchild/logging.h"
@@ -13,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-// Pictures and PDFs: converted, combined, split and cleaned in process (WebP with Qt's own writer); AVIF
-// through a PNG and the converter pack. The light child runs them: nothing here draws a PDF page or sees
+// Pictures: converted and cleaned in process (WebP with Qt's own writer), AVIF through a PNG and the converter
+// pack, and drawn as the pages of a PDF. The pictures' child runs them: nothing here draws a PDF page or sees
 // what a picture shows.
 namespace DropWorkers {
 
@@ -22,6 +21,7 @@ namespace {
 
 using ImageFiles::Format;
 using PictureRoutes::Make;
+using PictureRoutes::cleaned;
 using PictureRoutes::fixed;
 using PictureRoutes::route;
 using PictureRoutes::single;
@@ -97,35 +97,9 @@ Route together(DropAction action, const std::optional<QString> &into)
                              : action == DropAction::imagesToPDF ? L(QStringLiteral("Images"))
                                                                   : L(QStringLiteral("Combined"));
         DropNaming::Output output(name, std::nullopt, QStringLiteral("pdf"), DropNaming::outputFolder(files.first(), into), false);
-        return output.keep(PDFs::combine(files, output.path()));
+        return output.keep(PDFs::combine(files, output.path(), Images::pdfPage));
     };
     return r;
-}
-
-// Every dropped file into one archive: the single file's whole name + ".zip", else "Archive.zip", in `into` or
-// the first file's folder.
-Route zip(const std::optional<QString> &into)
-{
-    Route r;
-    r.mode = Mode::together;
-    r.together = [into](const QStringList &files) -> std::optional<QString> {
-        if (files.isEmpty())
-            return std::nullopt;
-        const QString name = files.size() == 1 ? QFileInfo(files.first()).fileName() : L(QStringLiteral("Archive"));
-        DropNaming::Output output(name, std::nullopt, QStringLiteral("zip"), DropNaming::outputFolder(files.first(), into));
-        return output.keep(Archive::zip(files, output.path()));
-    };
-    return r;
-}
-
-// Each file to one output with `suffix`, written by `write`.
-Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
-              std::function<bool(const QString &file, const QString &output)> write)
-{
-    return route(Mode::each, into,
-                 single(suffix, std::move(extension), [write = std::move(write)](const QString &file, const QString &output, const Progress &) {
-                     return write(file, output);
-                 }));
 }
 
 } // namespace
@@ -133,7 +107,9 @@ Route cleaned(const std::optional<QString> &into, const QString &suffix, std::fu
 const DropWork::Family &pictures()
 {
     using A = DropAction;
-    // Ample time for a picture: a large HEIC encodes for minutes on a busy machine.
+    using D = DropWork::Family::Drawing;
+    // Ample time for a picture: a large HEIC encodes for minutes on a busy machine. Conversions only turn
+    // pixels; a PDF of pictures is drawn.
     static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::pictures).add(std::chrono::minutes(20), {
         {A::toJPEG, [](Into into) { return conversion(into, "jpg", Format::jpeg); }},
         {A::toPNG, [](Into into) { return conversion(into, "png", Format::png); }},
@@ -148,19 +124,13 @@ const DropWork::Family &pictures()
                                                    }));
         }},
         {A::toAVIF, [](Into into) { return throughPack(into, "avif", Format::avif); }},
-        {A::imagesToPDF, [](Into into) { return together(DropAction::imagesToPDF, into); }},
-        {A::combinePDF, [](Into into) { return together(DropAction::combinePDF, into); }},
         {A::withoutLocation, [](Into into) {
             return cleaned(into, QStringLiteral("no location"), [](const QString &file) { return QFileInfo(file).suffix(); }, withoutLocation);
         }},
-        {A::pdfSplit, [](Into into) {
-            return PictureRoutes::perPage(into, [](const QString &file, const QString &folder) {
-                return PDFs::split(file, DropNaming::baseName(file), folder);
-            });
-        }},
-        {A::pdfSmaller, [](Into into) { return cleaned(into, QStringLiteral("smaller"), fixed(QStringLiteral("pdf")), PDFs::smaller); }},
-        {A::pdfNoMetadata, [](Into into) { return cleaned(into, L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")), PDFs::withoutMetadata); }},
-        {A::zip, [](Into into) { return zip(into); }},
+    }, D::none).add(std::chrono::minutes(20), {
+        {A::imagesToPDF, [](Into into) { return together(DropAction::imagesToPDF, into); }},
+        // PDFs with a picture among them (ChildExecutable::forDrop); PDFs alone are the PDF child's.
+        {A::combinePDF, [](Into into) { return together(DropAction::combinePDF, into); }},
     });
     return family;
 }
