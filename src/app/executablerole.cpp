@@ -64,6 +64,8 @@ Executable forInvocation(const Invocation &invocation, const QStringList &argume
         return Executable::dropArchive;
     case ChildExecutable::Kind::pdf:
         return Executable::dropPdf;
+    case ChildExecutable::Kind::pictureTools:
+        return Executable::dropPictureTools;
     case ChildExecutable::Kind::pictures:
         break;
     }
@@ -85,6 +87,8 @@ QString fileName(Executable executable)
         return ChildExecutable::fileName(ChildExecutable::Kind::archive);
     case Executable::dropPdf:
         return ChildExecutable::fileName(ChildExecutable::Kind::pdf);
+    case Executable::dropPictureTools:
+        return ChildExecutable::fileName(ChildExecutable::Kind::pictureTools);
     case Executable::editor:
         return QStringLiteral("ondrel-editor");
     case Executable::renderer:

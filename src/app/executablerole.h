@@ -14,6 +14,7 @@ namespace ExecutableRole {
 enum class Executable {
     ring,       // "ondrel": the ring process, the windows copy, the probes and the ring's pictures
     dropAction, // "ondrel-drop": one drop action on pictures
+    dropPictureTools, // "ondrel-drop-picture-tools": AVIF and PDFs of pictures
     dropMedia,  // "ondrel-drop-media": one drop action on films or sound
     dropDocuments, // "ondrel-drop-documents": one drop action on documents, or reading pictures and pages
     dropArchive, // "ondrel-drop-archive": zipping

@@ -32,9 +32,9 @@ constexpr std::array<Row, DropAction::count> table{{
     {A::toWebP, "toWebP", "To WebP", "photo", "WEBP", F::image, G::convert, "Converting…", K::conversion, C::pictures, true, {Y::type, "image/webp"},
      {{D::pictures, 7, W::unlessAlready}}},
     // Without the type in the MIME database no picture could be told apart as one already in it.
-    {A::toAVIF, "toAVIF", "To AVIF", "photo", "AVIF", F::image, G::convert, "Converting…", K::conversion, C::pictures, true, {Y::type, "image/avif"},
+    {A::toAVIF, "toAVIF", "To AVIF", "photo", "AVIF", F::image, G::convert, "Converting…", K::conversion, C::pictureTools, true, {Y::type, "image/avif"},
      {{D::pictures, 8, W::unlessAlready, "", N::knownType}}},
-    {A::imagesToPDF, "imagesToPDF", "Make a PDF", "doc.richtext", "PDF", F::image, G::convert, "Making a PDF…", K::conversion, C::pictures, true, {},
+    {A::imagesToPDF, "imagesToPDF", "Make a PDF", "doc.richtext", "PDF", F::image, G::convert, "Making a PDF…", K::conversion, C::pictureTools, true, {},
      {{D::pictures, 12}}},
     {A::imageCompress, "imageCompress", "Compress", "arrow.down.right.and.arrow.up.left", "", F::image, G::tools, "Opening Compress…", K::editor, std::nullopt, true, {},
      {{D::pictures, 9}}},

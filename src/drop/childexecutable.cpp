@@ -18,7 +18,7 @@ std::optional<Kind> forDrop(DropAction action, const QStringList &files)
     const std::optional<Kind> kind = forAction(action);
     if (kind == Kind::pdf && action == DropAction::combinePDF
         && !std::all_of(files.begin(), files.end(), [](const QString &file) { return isPdf(file); }))
-        return Kind::pictures;
+        return Kind::pictureTools;
     return kind;
 }
 
@@ -33,6 +33,8 @@ QString fileName(Kind kind)
         return QStringLiteral("ondrel-drop-archive");
     case Kind::pdf:
         return QStringLiteral("ondrel-drop-pdf");
+    case Kind::pictureTools:
+        return QStringLiteral("ondrel-drop-picture-tools");
     case Kind::pictures:
         break;
     }

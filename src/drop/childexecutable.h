@@ -15,7 +15,9 @@
 namespace ChildExecutable {
 
 enum class Kind {
-    pictures,  // "ondrel-drop": picture conversions, a PDF of pictures, and PDFs combined with pictures among them
+    pictures,  // "ondrel-drop": picture conversions over the picture codecs alone
+    pictureTools, // "ondrel-drop-picture-tools": AVIF through the converter pack, a PDF of pictures and PDFs
+                  // combined with pictures among them (the picture codecs, qpdf and the pack's download)
     media,     // "ondrel-drop-media": films and sound, over FFmpeg
     documents, // "ondrel-drop-documents": documents, office files, subtitles, tables, PDF pages drawn or read,
                // cut-outs and text recognition (poppler, the office suite, OpenCV, tesseract)
@@ -27,7 +29,7 @@ enum class Kind {
 // action, which no drop child runs.
 std::optional<Kind> forAction(DropAction action);
 // The executable that runs the action on these files: its row's, except that PDFs combined with a picture
-// among them go to the pictures' child, which draws the picture as a page.
+// among them (any file that is no PDF) go to the picture tools' child, which draws the picture as a page.
 std::optional<Kind> forDrop(DropAction action, const QStringList &files);
 // Its file name.
 QString fileName(Kind kind);

@@ -110,8 +110,8 @@ private slots:
     // The work of every child at once: this process routes each family.
     void initTestCase()
     {
-        DropWork::serve({&DropWorkers::pictures(), &DropWorkers::pdfs(), &DropWorkers::archive(), &DropWorkers::media(),
-                         &DropWorkers::documents(), &DropWorkers::reading()});
+        DropWork::serve({&DropWorkers::pictures(), &DropWorkers::pictureTools(), &DropWorkers::pdfs(), &DropWorkers::archive(),
+                         &DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()});
     }
 
     void modes_data()
@@ -195,13 +195,14 @@ private slots:
 
     // The ring starts each action's own child, and that child routes the action: every conversion's row names
     // the child whose families register its worker, exactly one family registers it (PDFs combined with a
-    // picture among them also in the pictures' child, which ChildExecutable::forDrop picks), and no family
+    // picture among them also in the picture tools' child, which ChildExecutable::forDrop picks), and no family
     // registers what the drop children do not run (a row added without its worker, or a worker without its
     // row's child).
     void eachActionRunsInItsOwnChild()
     {
-        const QList<const DropWork::Family *> families{&DropWorkers::pictures(), &DropWorkers::pdfs(), &DropWorkers::archive(),
-                                                       &DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()};
+        const QList<const DropWork::Family *> families{&DropWorkers::pictures(), &DropWorkers::pictureTools(), &DropWorkers::pdfs(),
+                                                       &DropWorkers::archive(), &DropWorkers::media(), &DropWorkers::documents(),
+                                                       &DropWorkers::reading()};
         for (const ActionTable::Row &row : ActionTable::rows()) {
             const DropAction action(row.id);
             QList<ChildExecutable::Kind> runBy;
@@ -211,15 +212,15 @@ private slots:
             QList<ChildExecutable::Kind> expected = row.child ? QList<ChildExecutable::Kind>{*row.child}
                                                               : QList<ChildExecutable::Kind>{};
             if (action == DropAction::combinePDF)
-                expected.prepend(ChildExecutable::Kind::pictures);
+                expected.prepend(ChildExecutable::Kind::pictureTools);
             QVERIFY2(runBy == expected, qPrintable(action.rawValue()));
             QCOMPARE(ChildExecutable::forAction(action), row.child);
         }
     }
 
     // PDFs alone are combined by the PDF child; a picture among them (or a file that is no PDF) sends the drop
-    // to the pictures' child; other actions go by their row whatever the files.
-    void combiningWithAPictureGoesToThePicturesChild()
+    // to the picture tools' child; other actions go by their row whatever the files.
+    void combiningWithAPictureGoesToThePictureTools()
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("a.pdf")), other = dir.filePath(QStringLiteral("b.pdf"));
@@ -233,12 +234,12 @@ private slots:
         QVERIFY(QFile::copy(picture, named));
         using K = ChildExecutable::Kind;
         QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, other}), K::pdf);
-        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, picture}), K::pictures);
-        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, named}), K::pictures);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, picture}), K::pictureTools);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, named}), K::pictureTools);
         const QString pdfNamedAsPicture = dir.filePath(QStringLiteral("e.png"));
         QVERIFY(QFile::copy(pdf, pdfNamedAsPicture));
         QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, pdfNamedAsPicture}), K::pdf);
-        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, dir.filePath(QStringLiteral("gone.png"))}), K::pictures);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, dir.filePath(QStringLiteral("gone.png"))}), K::pictureTools);
         QCOMPARE(ChildExecutable::forDrop(DropAction::pdfSplit, {picture}), K::pdf);
         QCOMPARE(ChildExecutable::forDrop(DropAction::zip, {picture}), K::archive);
         QCOMPARE(ChildExecutable::forDrop(DropAction::imageCompress, {picture}), std::nullopt);
@@ -263,7 +264,7 @@ private slots:
         const std::optional<DropAction> parsed = DropAction::fromRaw(action);
         QVERIFY(parsed);
         const DropWork::Family *family = nullptr;
-        for (const DropWork::Family *f : {&DropWorkers::pdfs(), &DropWorkers::archive(), &DropWorkers::pictures(),
+        for (const DropWork::Family *f : {&DropWorkers::pdfs(), &DropWorkers::archive(), &DropWorkers::pictures(), &DropWorkers::pictureTools(),
                                           &DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()})
             if (!family && f->runs(*parsed))
                 family = f;

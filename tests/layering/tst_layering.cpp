@@ -319,8 +319,9 @@ private slots:
 
     // Each executable names none of the libraries that are not its work's: the ring process (it runs all day)
     // none of the back ends'; no drop child X11, D-Bus, widgets or the network, and each none of the other
-    // families' back ends: zipping Qt Core and libzip alone, the PDF work of qpdf no picture codec, the
-    // pictures neither FFmpeg's nor those that read documents and see pictures, the media child only its own.
+    // families' back ends: zipping Qt Core and libzip alone, the PDF work of qpdf no picture codec, a picture's
+    // conversion the codecs alone (no qpdf, no download), neither FFmpeg's nor those that read documents and
+    // see pictures, the media child only its own.
     void executablesLoadOnlyTheirBackEnds_data()
     {
         QTest::addColumn<QString>("executable");
@@ -335,7 +336,11 @@ private slots:
             << QStringLiteral(ONDREL_DROP_PDF_BINARY)
             << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|heif|exiv2|curl|crypto|gif|zip|sndfile)").arg(noDesktop);
         QTest::newRow("pictures drop child")
-            << QStringLiteral(ONDREL_DROP_BINARY) << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile)").arg(noDesktop);
+            << QStringLiteral(ONDREL_DROP_BINARY)
+            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile|qpdf|curl|crypto|zip)").arg(noDesktop);
+        QTest::newRow("picture tools drop child")
+            << QStringLiteral(ONDREL_DROP_PICTURE_TOOLS_BINARY)
+            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile)").arg(noDesktop);
         QTest::newRow("media drop child") << QStringLiteral(ONDREL_DROP_MEDIA_BINARY)
                                           << QStringLiteral("^lib(%1|opencv|tesseract|poppler|heif|exiv2|qpdf)").arg(noDesktop);
         QTest::newRow("documents drop child")
