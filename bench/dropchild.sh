@@ -44,18 +44,25 @@ child() {
   local build=$1 own=$2
   if [ -x "$build/src/$own" ]; then echo "$build/src/$own"; else echo "$build/src/ondrel-drop"; fi
 }
-# Wall and CPU milliseconds of one run: "<wall> <cpu>" (the CPU of the command and its children, as the
-# shell counts it).
+# Wall and CPU milliseconds of one run: "<wall> <cpu>", timed around fork and exec and read from wait4 (the
+# command's own CPU and its children's), so that nothing of this script counts.
+cat > "$work/once.py" <<'PY'
+import os, sys, time
+start = time.perf_counter()
+pid = os.fork()
+if pid == 0:
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 1)
+    os.dup2(null, 2)
+    os.execvp(sys.argv[1], sys.argv[1:])
+_, _, usage = os.wait4(pid, 0)
+wall = time.perf_counter() - start
+print(int(wall * 1000), int((usage.ru_utime + usage.ru_stime) * 1000))
+PY
 once() {
-  local s e
   rm -rf "$work/out" "$work/peer"
   mkdir -p "$work/peer"
-  s=$(date +%s%N)
-  ( "$@" >/dev/null 2>&1 || true; times ) > "$work/times"
-  e=$(date +%s%N)
-  sed -n 2p "$work/times" | awk -v wall=$(( (e - s) / 1000000 )) '
-    function ms(t,  m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s$/, "", t); return m * 60000 + t * 1000 }
-    { printf "%d %d\n", wall, ms($1) + ms($2) }'
+  python3 "$work/once.py" "$@"
 }
 median() {
   tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'

@@ -46,7 +46,7 @@ constexpr std::array<Row, DropAction::count> table{{
      {{D::pdfs, 1}}},
     {A::pagesToJPEG, "pagesToJPEG", "To JPG, a page each", "photo.on.rectangle", "JPG", F::pdf, G::convert, "Saving the pages…", K::conversion, C::documents, true, {},
      {{D::pdfs, 2}}},
-    {A::pdfSmaller, "pdfSmaller", "Smaller PDF", "arrow.down.right.and.arrow.up.left", "", F::pdf, G::tools, "Making it smaller…", K::conversion, C::pdf, true, {},
+    {A::pdfSmaller, "pdfSmaller", "Smaller PDF", "arrow.down.right.and.arrow.up.left", "", F::pdf, G::tools, "Making it smaller…", K::conversion, C::pictureTools, true, {},
      {{D::pdfs, 5}}},
     {A::combinePDF, "combinePDF", "Combine into one PDF", "doc.on.doc", "", F::pdf, G::tools, "Combining…", K::conversion, C::pdf, true, {},
      {{D::pdfs, 6, W::severalFiles}, {D::picturesAndPdfs, 1}}},

@@ -16,13 +16,14 @@ namespace ChildExecutable {
 
 enum class Kind {
     pictures,  // "ondrel-drop": picture conversions over the picture codecs alone
-    pictureTools, // "ondrel-drop-picture-tools": AVIF through the converter pack, a PDF of pictures and PDFs
-                  // combined with pictures among them (the picture codecs, qpdf and the pack's download)
+    pictureTools, // "ondrel-drop-picture-tools": AVIF through the converter pack, a PDF of pictures, PDFs
+                  // combined with pictures among them, a PDF's pictures recompressed (the picture codecs, qpdf,
+                  // Qt's image writers and the pack's download)
     media,     // "ondrel-drop-media": films and sound, over FFmpeg
     documents, // "ondrel-drop-documents": documents, office files, subtitles, tables, PDF pages drawn or read,
                // cut-outs and text recognition (poppler, the office suite, OpenCV, tesseract)
     archive,   // "ondrel-drop-archive": zipping, over libzip and Qt Core alone
-    pdf,       // "ondrel-drop-pdf": the PDF work of qpdf (combined, split, smaller, without metadata)
+    pdf,       // "ondrel-drop-pdf": the PDF work of qpdf on Qt Core (combined, split, without metadata)
 };
 
 // The executable that runs the action: its row's child (drop/actiontable.h); none for an editor or a sharing

@@ -17,10 +17,6 @@ namespace {
 
 using backends::pdfrewrite::Document;
 
-// Pictures in a smaller copy: the longest side for a screen, and the JPEG quality.
-constexpr int screenSide = 1600;
-constexpr double screenQuality = 0.75;
-
 bool commitIf(PendingOutput &pending, bool made)
 {
     return made && pending.commit();
@@ -71,22 +67,6 @@ QStringList split(const QString &pdf, const QString &name, const QString &folder
             written << *made;
     }
     return written;
-}
-
-bool smaller(const QString &pdf, const QString &destination)
-{
-    const std::unique_ptr<Document> document = Document::open(pdf);
-    if (!document)
-        return false;
-    PendingOutput pending(destination);
-    if (!pending.isValid() || !document->writeSmaller(pending.path(), screenSide, screenQuality))
-        return false;
-    const qint64 before = QFileInfo(pdf).size(), after = QFileInfo(pending.path()).size();
-    if (after >= before) {
-        qCWarning(lcDropChild) << "the PDF gets no smaller:" << pdf << before << "->" << after;
-        return false;
-    }
-    return pending.commit();
 }
 
 bool withoutMetadata(const QString &pdf, const QString &destination)

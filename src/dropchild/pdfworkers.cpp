@@ -5,9 +5,10 @@
 #include "drop/naming.h"
 #include "ring/localization.h"
 
-// The PDF work of qpdf: PDFs combined, split, made smaller and stripped of their metadata. The PDF child runs
-// it over qpdf and Qt alone; PDFs combined with a picture among them go to the pictures' child
-// (ChildExecutable::forDrop), which draws the picture as a page.
+// The PDF work of qpdf: PDFs combined, split and stripped of their metadata. The PDF child runs it over qpdf and
+// Qt Core alone; PDFs combined with a picture among them go to the picture tools' child
+// (ChildExecutable::forDrop), which draws the picture as a page, and so does a smaller copy, whose pictures
+// are recompressed.
 namespace DropWorkers {
 
 namespace {
@@ -39,7 +40,6 @@ const DropWork::Family &pdfs()
                 return PDFs::split(file, DropNaming::baseName(file), folder);
             });
         }},
-        {A::pdfSmaller, [](Into into) { return cleaned(into, QStringLiteral("smaller"), fixed(QStringLiteral("pdf")), PDFs::smaller); }},
         {A::pdfNoMetadata, [](Into into) { return cleaned(into, L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")), PDFs::withoutMetadata); }},
     }, DropWork::Family::Drawing::none);
     return family;

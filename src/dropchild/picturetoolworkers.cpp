@@ -8,8 +8,9 @@
 #include "drop/naming.h"
 #include "ring/localization.h"
 
-// Pictures written with the help of other programs' libraries: AVIF through a PNG and the converter pack, and
-// pictures drawn as the pages of a PDF that qpdf puts together (PDFs with a picture among them too). The
+// Pictures written with the help of other programs' libraries: AVIF through a PNG and the converter pack,
+// pictures drawn as the pages of a PDF that qpdf puts together (PDFs with a picture among them too), and a
+// PDF's pictures recompressed into a smaller copy. The
 // picture tools' child runs them, so that a plain conversion maps neither qpdf nor the pack's download.
 namespace DropWorkers {
 
@@ -66,7 +67,11 @@ const DropWork::Family &pictureTools()
             {A::imagesToPDF, [](Into into) { return together(DropAction::imagesToPDF, into); }},
             // PDFs with a picture among them (ChildExecutable::forDrop); PDFs alone are the PDF child's.
             {A::combinePDF, [](Into into) { return together(DropAction::combinePDF, into); }},
-        });
+        })
+        // The PDF's pictures recompressed as JPEG.
+        .add(std::chrono::minutes(20), {{A::pdfSmaller, [](Into into) {
+            return PictureRoutes::cleaned(into, QStringLiteral("smaller"), PictureRoutes::fixed(QStringLiteral("pdf")), PDFs::smaller);
+        }}}, D::none);
     return family;
 }
 

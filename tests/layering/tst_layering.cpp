@@ -319,7 +319,7 @@ private slots:
 
     // Each executable names none of the libraries that are not its work's: the ring process (it runs all day)
     // none of the back ends'; no drop child X11, D-Bus, widgets or the network, and each none of the other
-    // families' back ends: zipping Qt Core and libzip alone, the PDF work of qpdf no picture codec, a picture's
+    // families' back ends: zipping Qt Core and libzip alone, the PDF work of qpdf Qt Core and qpdf alone, a picture's
     // conversion the codecs alone (no qpdf, no download), neither FFmpeg's nor those that read documents and
     // see pictures, the media child only its own.
     void executablesLoadOnlyTheirBackEnds_data()
@@ -334,7 +334,7 @@ private slots:
             << QStringLiteral("^lib(%1|Qt6Gui|av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|curl|crypto|gif|sndfile)").arg(noDesktop);
         QTest::newRow("PDF drop child")
             << QStringLiteral(ONDREL_DROP_PDF_BINARY)
-            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|heif|exiv2|curl|crypto|gif|zip|sndfile)").arg(noDesktop);
+            << QStringLiteral("^lib(%1|Qt6Gui|av|sw|opencv|tesseract|poppler|heif|exiv2|curl|crypto|gif|zip|sndfile)").arg(noDesktop);
         QTest::newRow("pictures drop child")
             << QStringLiteral(ONDREL_DROP_BINARY)
             << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile|qpdf|curl|crypto|zip)").arg(noDesktop);
