@@ -78,24 +78,27 @@ measure() {
   local peer=()
   while [ "$1" != "--" ]; do peer+=("$1"); shift; done
   shift
-  declare -A wall=() cpu=()
+  declare -A wall=() cpu=() ratio=()
+  local pw pc
   for _ in $(seq "$runs"); do
-    read -r w c < <(once "${peer[@]}")
-    wall[peer]+="$w "; cpu[peer]+="$c "
+    read -r pw pc < <(once "${peer[@]}")
+    wall[peer]+="$pw "; cpu[peer]+="$pc "
     for b in "${builds[@]}"; do
       read -r w c < <(once "$(child "$b" "$own")" "$@")
       wall[$b]+="$w "; cpu[$b]+="$c "
+      # The ratio to the peer run just before, round by round: it holds when the machine's speed drifts.
+      ratio[$b]+="$(awk -v a="$w" -v b="$pw" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }') "
     done
   done
-  local pw pc
   pw=$(echo "${wall[peer]}" | median); pc=$(echo "${cpu[peer]}" | median)
   printf '%-24s %-44s wall %5d ms  cpu %5d ms\n' "$label" "${peer[0]}" "$pw" "$pc"
   for b in "${builds[@]}"; do
     local bw bc program
     program=$(child "$b" "$own")
     bw=$(echo "${wall[$b]}" | median); bc=$(echo "${cpu[$b]}" | median)
-    printf '%-24s %-44s wall %5d ms  cpu %5d ms  %s× wall  %3d libraries\n' "" "$program" "$bw" "$bc" \
-      "$(awk -v a="$bw" -v b="$pw" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" "$(libraries "$program")"
+    printf '%-24s %-44s wall %5d ms  cpu %5d ms  %s× wall (median of the rounds)  %3d libraries\n' "" "$program" \
+      "$bw" "$bc" "$(echo "${ratio[$b]}" | tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] }')" \
+      "$(libraries "$program")"
   done
 }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
