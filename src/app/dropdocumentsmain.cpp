@@ -1,4 +1,5 @@
 #include "app/childstart.h"
+#include "dropchild/drawing.h"
 #include "dropchild/dropchild.h"
 #include "dropchild/workers.h"
 #include "platform/libreofficesuite.h"
@@ -13,6 +14,6 @@ int main(int argc, char **argv)
                           // The office suite converts documents, presentations and spreadsheets.
                           platform::install<platform::OfficeSuite>(std::make_unique<platform::LibreOfficeSuite>());
                           DropWork::serve({&DropWorkers::documents(), &DropWorkers::reading()});
-                          return DropChild::run(arguments);
+                          return DropChild::run(arguments, DropChild::drawingApplication);
                       });
 }

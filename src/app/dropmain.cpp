@@ -1,9 +1,14 @@
 #include "app/childstart.h"
 #include "dropchild/dropchild.h"
+#include "dropchild/workers.h"
 
-// "ondrel-drop": the light drop-action child, started by the ring for a zip or a picture's drop. It links the
-// pictures' and the archives' back ends alone; a start meant for another executable becomes it.
+// "ondrel-drop": the pictures' drop-action child, started by the ring for a picture's conversion. It links the
+// picture codecs alone and draws nothing; a start meant for another executable becomes it.
 int main(int argc, char **argv)
 {
-    return childStart(ExecutableRole::Executable::dropAction, platform::ProcessRole::dropAction, argc, argv, DropChild::run);
+    return childStart(ExecutableRole::Executable::dropAction, platform::ProcessRole::dropAction, argc, argv,
+                      [](const QStringList &arguments) {
+                          DropWork::serve({&DropWorkers::pictures()});
+                          return DropChild::run(arguments);
+                      });
 }

@@ -2,9 +2,10 @@
 
 #include "drop/childexecutable.h"
 #include "drop/editorexecutable.h"
+#include "drop/childframe.h"
+#include "platform/rawnames.h"
 #include "platform/executables.h"
 
-#include <QImageReader>
 
 namespace ExecutableRole {
 
@@ -43,7 +44,7 @@ Executable forMode(Mode mode)
     return Executable::ring;
 }
 
-Executable forInvocation(const Invocation &invocation)
+Executable forInvocation(const Invocation &invocation, const QStringList &arguments)
 {
     const Executable executable = forMode(invocation.mode);
     const std::optional<DropAction> action = DropAction::fromRaw(invocation.path);
@@ -60,8 +61,10 @@ Executable forInvocation(const Invocation &invocation)
     }
     if (executable != Executable::dropAction || !action)
         return executable;
-    // An action no drop child runs (an editor, a sharing service) goes to the light child, which refuses it.
-    const std::optional<ChildExecutable::Kind> child = ChildExecutable::forAction(*action);
+    const std::optional<ChildFrame::Command> command = ChildFrame::parse(ChildFrame::dropActionMode, arguments);
+    // An action no drop child runs (an editor, a sharing service) goes to the pictures' child, which refuses it.
+    const std::optional<ChildExecutable::Kind> child =
+        ChildExecutable::forDrop(*action, command ? command->files : QStringList());
     if (!child)
         return Executable::dropAction;
     switch (*child) {
@@ -69,6 +72,12 @@ Executable forInvocation(const Invocation &invocation)
         return Executable::dropMedia;
     case ChildExecutable::Kind::documents:
         return Executable::dropDocuments;
+    case ChildExecutable::Kind::archive:
+        return Executable::dropArchive;
+    case ChildExecutable::Kind::pdf:
+        return Executable::dropPdf;
+    case ChildExecutable::Kind::pictureTools:
+        return Executable::dropPictureTools;
     case ChildExecutable::Kind::pictures:
         break;
     }
@@ -86,6 +95,12 @@ QString fileName(Executable executable)
         return ChildExecutable::fileName(ChildExecutable::Kind::media);
     case Executable::dropDocuments:
         return ChildExecutable::fileName(ChildExecutable::Kind::documents);
+    case Executable::dropArchive:
+        return ChildExecutable::fileName(ChildExecutable::Kind::archive);
+    case Executable::dropPdf:
+        return ChildExecutable::fileName(ChildExecutable::Kind::pdf);
+    case Executable::dropPictureTools:
+        return ChildExecutable::fileName(ChildExecutable::Kind::pictureTools);
     case Executable::editor:
         return EditorExecutable::fileName(EditorExecutable::Kind::films);
     case Executable::editorSpeed:
@@ -98,17 +113,34 @@ QString fileName(Executable executable)
     return QStringLiteral("ondrel");
 }
 
-Invocation classify(int argc, char **argv)
+namespace {
+
+QStringList argumentList(int argc, char **argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    return CommandLine::classify(args, [](const QString &path) { return QImageReader(path).canRead(); });
+    return args;
 }
 
-std::optional<int> handOver(Executable self, int argc, char **argv)
+} // namespace
+
+QStringList arguments(int argc, char **argv)
 {
-    const Executable wanted = forInvocation(classify(argc, argv));
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(platform::rawnames::text(QByteArray(argv[i])));
+    return args;
+}
+
+Invocation classify(int argc, char **argv, const PictureTest &picture)
+{
+    return CommandLine::classify(argumentList(argc, argv), picture);
+}
+
+std::optional<int> handOver(Executable self, int argc, char **argv, const PictureTest &picture)
+{
+    const Executable wanted = forInvocation(classify(argc, argv, picture), arguments(argc, argv));
     if (wanted == self)
         return std::nullopt;
     const QString program = platform::roleExecutable(fileName(wanted));

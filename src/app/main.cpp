@@ -1,6 +1,7 @@
 #include "app/about.h"
 #include "app/commandline.h"
 #include "app/executablerole.h"
+#include "app/picturetest.h"
 #include "app/invocation.h"
 #include "app/roles.h"
 #include "settingsui/onboardingflow.h"
@@ -19,14 +20,14 @@
 int main(int argc, char **argv)
 {
     platform::applyLoggingDefaults();
-    if (const std::optional<int> failed = ExecutableRole::handOver(ExecutableRole::Executable::ring, argc, argv))
+    if (const std::optional<int> failed = ExecutableRole::handOver(ExecutableRole::Executable::ring, argc, argv, PictureTest::loads))
         return *failed;
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
     platform::setProcessRole(CommandLine::role(raw));
 
-    const Invocation early = ExecutableRole::classify(argc, argv);
+    const Invocation early = ExecutableRole::classify(argc, argv, PictureTest::loads);
     switch (early.mode) {
     case Mode::help:
         std::fputs(qPrintable(CommandLine::usage()), stdout);

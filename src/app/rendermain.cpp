@@ -1,5 +1,6 @@
 #include "app/about.h"
 #include "app/executablerole.h"
+#include "app/picturetest.h"
 #include "app/rendermodes.h"
 #include "platform/displayreach.h"
 #include "platform/logging.h"
@@ -13,12 +14,12 @@
 int main(int argc, char **argv)
 {
     platform::applyLoggingDefaults();
-    if (const std::optional<int> failed = ExecutableRole::handOver(ExecutableRole::Executable::renderer, argc, argv))
+    if (const std::optional<int> failed = ExecutableRole::handOver(ExecutableRole::Executable::renderer, argc, argv, PictureTest::loads))
         return *failed;
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    const Invocation invocation = ExecutableRole::classify(argc, argv);
+    const Invocation invocation = ExecutableRole::classify(argc, argv, PictureTest::loads);
 
     // The demo's editor only draws: off screen where there is no display.
     if (invocation.mode == Mode::editDemo && qEnvironmentVariableIsEmpty("DISPLAY")

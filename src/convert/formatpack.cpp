@@ -1,11 +1,11 @@
 #include "convert/formatpack.h"
 
-#include "convert/converterpack.h"
 #include "convert/logging.h"
 #include "platform/registry.h"
 #include "ring/localization.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace FormatPack {
 
@@ -111,8 +111,27 @@ Engine &engine()
 {
     if (Engine *installed = platform::serviceIfInstalled<Engine>())
         return *installed;
-    static ConverterPack real;
-    return real;
+    // A process that runs the converter installs the pack at start (ConverterPack, with its download); one that
+    // did not cannot have it: every call fails, said once.
+    class Missing final : public Engine {
+    public:
+        bool convert(const QString &, const QString &, const QStringList &, const Progress &, const std::function<bool()> &) override
+        {
+            missing();
+        }
+        QString ensure(const Progress &) override { missing(); }
+        bool isInstalled() override { return false; }
+
+    private:
+        [[noreturn]] static void missing()
+        {
+            static std::once_flag said;
+            std::call_once(said, [] { qCWarning(lcConvert) << "the converter pack is not installed in this process"; });
+            throw Failure(QStringLiteral("The converter is not available here."));
+        }
+    };
+    static Missing missing;
+    return missing;
 }
 
 } // namespace FormatPack

@@ -13,8 +13,9 @@
 // conversions. The system's ffmpeg counts as the installed pack; without it the pack is fetched from a
 // configured source, checked against its SHA-256 digest and unpacked into the application's data folder.
 //
-// convert() and ensure() are done by the installed FormatPack::Engine (platform/registry.h): the real pack
-// when none is installed; tests of the callers install a scripted one.
+// convert() and ensure() are done by the installed FormatPack::Engine (platform/registry.h): the child that
+// runs the converter installs the real pack (ConverterPack, which fetches it over curl) at start; tests of the
+// callers install a scripted one. Without one, convert() and ensure() throw Failure.
 namespace FormatPack {
 
 inline constexpr int version = 1;
@@ -95,7 +96,7 @@ public:
     virtual bool isInstalled() = 0;
 };
 
-// The installed engine, else the real pack.
+// The installed engine, else one that fails every call.
 Engine &engine();
 
 } // namespace FormatPack

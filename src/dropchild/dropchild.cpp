@@ -11,7 +11,6 @@
 #include "platform/stopsignal.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cmath>
 #include <cstdio>
@@ -37,7 +36,7 @@ void ProgressPrinter::operator()(double fraction)
     m_write(DropProtocol::line(QStringLiteral("progress"), QString::number(percent)));
 }
 
-int run(const QStringList &arguments)
+int run(const QStringList &arguments, const DrawingApplication &drawing)
 {
     const std::optional<ChildFrame::Command> parsed = ChildFrame::parse(ChildFrame::dropActionMode, arguments);
     if (!parsed) {
@@ -66,10 +65,12 @@ int run(const QStringList &arguments)
     }
     // A start again is given the names as this one was.
     Overrun::watch(*parsed, ledger, carried, [report](const QStringList &lines) { report.say(lines); });
-    // The work draws and writes documents, which needs fonts and images but never a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const ChildFrame::QtArguments qt = ChildFrame::qtArguments();
-    QGuiApplication application(qt.argc, qt.argv);
+    ChildFrame::QtArguments qt = ChildFrame::qtArguments();
+    const bool draws = DropWork::draws(reached->action);
+    if (draws && !drawing)
+        qCWarning(lcDropChild) << "this child draws nothing, yet the work of" << reached->action.rawValue() << "may draw";
+    const std::unique_ptr<QCoreApplication> application =
+        draws && drawing ? drawing(qt.argc, qt.argv) : std::make_unique<QCoreApplication>(qt.argc, qt.argv);
 
     // A run started again after a file that overran goes on with the progress of the whole drop.
     ProgressPrinter printer([report](const QString &line) { report.say(line); });

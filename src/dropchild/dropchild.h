@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The drop-action child: "--drop-action <action> [--into <folder>] -- <paths…>". It runs the action's work
@@ -26,9 +28,13 @@ private:
 // Makes SIGTERM stop the child (ChildFrame::watchStop), the running converter killed first.
 bool watchStop();
 
-// The whole child, from its process arguments to its exit status. A SIGTERM during the work ends the
-// process from another thread with status 15, after killing the running converter and removing the output
-// being written.
-int run(const QStringList &arguments);
+// Makes the Qt application of a work that draws (text, PDF pages: dropchild/drawing.h), from Qt's arguments.
+using DrawingApplication = std::function<std::unique_ptr<QCoreApplication>(int &argc, char **argv)>;
+
+// The whole child, from its process arguments to its exit status. The work runs in a QCoreApplication, or in
+// `drawing`'s application when the action's family says its work may draw (DropWork::draws): a child that
+// never draws links no more of Qt than its Core. A SIGTERM during the work ends the process from another
+// thread with status 15, after killing the running converter and removing the output being written.
+int run(const QStringList &arguments, const DrawingApplication &drawing = {});
 
 } // namespace DropChild

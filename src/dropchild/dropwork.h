@@ -59,27 +59,35 @@ public:
     // The route of the action given where outputs go (`into`, else beside each file).
     using Maker = std::function<Route(const std::optional<QString> &into)>;
 
+    // Whether the work may draw text or PDF pages, which needs a Qt application with fonts (a QGuiApplication
+    // off screen); work that reads, writes and turns pixels alone has a QCoreApplication.
+    enum class Drawing { may, none };
+
     explicit Family(ChildExecutable::Kind child) : m_child(child) {}
     // Registers workers whose work on one file may take `budget` each.
-    Family &add(std::chrono::milliseconds budget, std::initializer_list<std::pair<DropAction, Maker>> workers);
+    Family &add(std::chrono::milliseconds budget, std::initializer_list<std::pair<DropAction, Maker>> workers,
+                Drawing drawing = Drawing::may);
 
     // The child that links this family.
     ChildExecutable::Kind child() const { return m_child; }
     // The action's route with its budget; none for an action this family does not run.
     std::optional<Route> route(DropAction action, const std::optional<QString> &into) const;
     bool runs(DropAction action) const { return m_workers.contains(action); }
+    bool draws(DropAction action) const;
 
 private:
     struct Worker {
         Maker maker;
         std::chrono::milliseconds budget;
+        Drawing drawing;
     };
     ChildExecutable::Kind m_child;
     QHash<DropAction, Worker> m_workers;
 };
-// The families this process runs besides the pictures' (DropWorkers::pictures()), which every child runs: set
-// once at the start, before any work.
+// The families this process runs: set once at the start, before any work.
 void serve(const QList<const Family *> &families);
+// Whether the action's work in this process may draw (Family::Drawing); false for one it does not run.
+bool draws(DropAction action);
 
 // The route of an action, with `into` for the outputs; an action of a family this process does not run has
 // none (logged).

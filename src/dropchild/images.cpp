@@ -3,6 +3,11 @@
 #include "dropchild/logging.h"
 #include "platform/pendingoutput.h"
 
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
 namespace Images {
 
 namespace {
@@ -13,6 +18,29 @@ bool keepsOrientationTag(ImageFiles::Format format)
 }
 
 } // namespace
+
+std::optional<QByteArray> pdfPage(const QString &path)
+{
+    const std::optional<QImage> image = upright(path);
+    if (!image)
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!writer.setPageSize(QPageSize(QSizeF(image->size()), QPageSize::Point, QString(), QPageSize::ExactMatch)))
+            return std::nullopt;
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        painter.drawImage(QRect(QPoint(0, 0), image->size()), *image);
+        painter.end();
+    }
+    return bytes;
+}
 
 bool convert(const QString &source, const QString &destination, ImageFiles::Format format,
              const std::function<void(double)> &progress)

@@ -2,6 +2,7 @@
 
 #include "backends/pictures/imagefiles.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -22,5 +23,9 @@ bool convert(const QString &source, const QString &destination, ImageFiles::Form
 
 // The picture with its orientation applied; at most `maxSide` on its longest side when given.
 std::optional<QImage> upright(const QString &path, int maxSide = 0);
+
+// The picture upright as a one-page PDF of as many points as it has pixels (PDFs::combine); none when it is no
+// picture.
+std::optional<QByteArray> pdfPage(const QString &path);
 
 } // namespace Images

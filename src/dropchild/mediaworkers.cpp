@@ -200,7 +200,7 @@ const DropWork::Family &media()
         {A::audioSmaller, [](Into into) { return soundOut(smallerAudio(into)); }},
         {A::normalize, [](Into into) { return soundOut(edit(into, "normalized", true, Media::AudioOut::normalized())); }},
         {A::toMono, [](Into into) { return soundOut(edit(into, "mono", true, Media::AudioOut::mono())); }},
-    });
+    }, DropWork::Family::Drawing::none); // frames and sound are turned, never drawn with text
     return family;
 }
 

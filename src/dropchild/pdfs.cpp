@@ -1,19 +1,13 @@
 #include "dropchild/pdfs.h"
 
 #include "platform/pendingoutput.h"
-#include "drop/availability.h"
-#include "dropchild/images.h"
+#include "drop/childexecutable.h"
 #include "dropchild/logging.h"
 #include "drop/naming.h"
 #include "backends/pictures/pdfrewrite.h"
 #include "ring/localization.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-
 
 #include <memory>
 
@@ -22,37 +16,6 @@ namespace PDFs {
 namespace {
 
 using backends::pdfrewrite::Document;
-
-// Pictures in a smaller copy: the longest side for a screen, and the JPEG quality.
-constexpr int screenSide = 1600;
-constexpr double screenQuality = 0.75;
-
-bool isPdf(const QString &file)
-{
-    const std::optional<QMimeType> type = Availability::type(file);
-    return type && Availability::conforms(*type, QStringLiteral("application/pdf"));
-}
-
-// One picture as a PDF page of as many points as it has pixels.
-std::optional<QByteArray> picturePage(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!writer.setPageSize(QPageSize(QSizeF(image.size()), QPageSize::Point, QString(), QPageSize::ExactMatch)))
-            return std::nullopt;
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return std::nullopt;
-        painter.drawImage(QRect(QPoint(0, 0), image.size()), image);
-        painter.end();
-    }
-    return bytes;
-}
 
 bool commitIf(PendingOutput &pending, bool made)
 {
@@ -66,21 +29,20 @@ QString pageName(const QString &name, int number)
     return L(QStringLiteral("%@ page %@"), name, number);
 }
 
-bool combine(const QStringList &files, const QString &destination)
+bool combine(const QStringList &files, const QString &destination, const PicturePage &picturePage)
 {
     std::vector<std::unique_ptr<Document>> documents;
     for (const QString &file : files) {
         std::unique_ptr<Document> document;
-        if (isPdf(file))
+        if (ChildExecutable::isPdf(file))
             document = Document::open(file);
         if (!document) {
-            const std::optional<QImage> image = Images::upright(file);
-            if (!image) {
+            const std::optional<QByteArray> page = picturePage ? picturePage(file) : std::nullopt;
+            if (!page) {
                 qCWarning(lcDropChild) << "neither a PDF nor a picture, left out:" << file;
                 continue;
             }
-            if (const std::optional<QByteArray> page = picturePage(*image))
-                document = Document::fromBytes(*page);
+            document = Document::fromBytes(*page);
         }
         if (document)
             documents.push_back(std::move(document));
@@ -105,22 +67,6 @@ QStringList split(const QString &pdf, const QString &name, const QString &folder
             written << *made;
     }
     return written;
-}
-
-bool smaller(const QString &pdf, const QString &destination)
-{
-    const std::unique_ptr<Document> document = Document::open(pdf);
-    if (!document)
-        return false;
-    PendingOutput pending(destination);
-    if (!pending.isValid() || !document->writeSmaller(pending.path(), screenSide, screenQuality))
-        return false;
-    const qint64 before = QFileInfo(pdf).size(), after = QFileInfo(pending.path()).size();
-    if (after >= before) {
-        qCWarning(lcDropChild) << "the PDF gets no smaller:" << pdf << before << "->" << after;
-        return false;
-    }
-    return pending.commit();
 }
 
 bool withoutMetadata(const QString &pdf, const QString &destination)

@@ -30,6 +30,15 @@ std::function<QString(const QString &)> fixed(const QString &extension)
     return [extension](const QString &) { return extension; };
 }
 
+DropWork::Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
+                        std::function<bool(const QString &file, const QString &output)> write)
+{
+    return route(DropWork::Mode::each, into,
+                 single(suffix, std::move(extension), [write = std::move(write)](const QString &file, const QString &output, const Progress &) {
+                     return write(file, output);
+                 }));
+}
+
 DropWork::Route perPage(const std::optional<QString> &into,
                         std::function<QStringList(const QString &file, const QString &folder)> make)
 {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-// The shapes of the picture and PDF routes, shared by the light child's pictures (pictureworkers.cpp) and the
-// documents child's reading of pictures and pages (readingworkers.cpp).
+// The shapes of the picture and PDF routes, shared by the pictures (pictureworkers.cpp), the PDF work of qpdf
+// (pdfworkers.cpp) and the documents child's reading of pictures and pages (readingworkers.cpp).
 namespace PictureRoutes {
 
 using Progress = std::function<void(double)>;
@@ -23,6 +23,10 @@ Make single(std::optional<QString> suffix, std::function<QString(const QString &
 
 // The same extension for every file.
 std::function<QString(const QString &)> fixed(const QString &extension);
+
+// Each file to one output named with `suffix` and `extension`, written by `write` (which tells no progress).
+DropWork::Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
+                        std::function<bool(const QString &file, const QString &output)> write);
 
 // Several outputs of one file, named by the PDF work itself.
 DropWork::Route perPage(const std::optional<QString> &into,

@@ -1,27 +1,23 @@
 #include "dropchild/workers.h"
 
-#include "backends/archive/archive.h"
-#include "convert/formatpack.h"
 #include "dropchild/images.h"
 #include "dropchild/logging.h"
 #include "dropchild/pictureroutes.h"
 #include "drop/naming.h"
-#include "dropchild/pdfs.h"
 #include "backends/pictures/imagemetadata.h"
-#include "ring/localization.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-// Pictures and PDFs: converted, combined, split and cleaned in process (WebP with Qt's own writer); AVIF
-// through a PNG and the converter pack. The light child runs them: nothing here draws a PDF page or sees
-// what a picture shows.
+// Pictures: converted and cleaned in process (WebP with Qt's own writer). The pictures' child runs them over
+// the picture codecs alone: AVIF and PDFs of pictures are the picture tools' (picturetoolworkers.cpp).
 namespace DropWorkers {
 
 namespace {
 
 using ImageFiles::Format;
 using PictureRoutes::Make;
+using PictureRoutes::cleaned;
 using PictureRoutes::fixed;
 using PictureRoutes::route;
 using PictureRoutes::single;
@@ -32,28 +28,6 @@ Route conversion(const std::optional<QString> &into, const char *extension, Form
                                            [format](const QString &file, const QString &output, const Progress &progress) {
                                                return Images::convert(file, output, format, progress);
                                            }));
-}
-
-// AVIF: the picture as PNG first, then the converter pack; a picture that cannot be read never fetches the
-// pack.
-Route throughPack(const std::optional<QString> &into, const char *extension, Format format)
-{
-    const QString ext = QString::fromLatin1(extension);
-    return route(Mode::each, into, [ext, format](const QString &file, const QString &folder, const Progress &progress) -> QStringList {
-        // A picture the format cannot hold is refused before it is decoded and written out for the pack.
-        if (const std::optional<ImageFiles::Probe> probe = ImageFiles::probe(file); probe && !ImageFiles::encodable(probe->size, format)) {
-            qCWarning(lcDropChild) << "a picture of" << probe->size << "is too large for" << ext << ":" << file;
-            return {};
-        }
-        const DropNaming::Scratch png(QStringLiteral("png"));
-        if (!Images::convert(file, png.path(), Format::png))
-            return {};
-        DropNaming::Output output(DropNaming::baseName(file), std::nullopt, ext, folder, false);
-        const bool made = FormatPack::convert(png.path(), output.path(), FormatPack::arguments(ext), progress);
-        if (const std::optional<QString> kept = output.keep(made))
-            return {*kept};
-        return {};
-    });
 }
 
 // The copy without a place: the metadata rewritten in the file as it is where the format allows (JPEG, PNG,
@@ -88,52 +62,14 @@ bool withoutLocation(const QString &file, const QString &output)
     return encoded && DropNaming::write(*encoded, output);
 }
 
-Route together(DropAction action, const std::optional<QString> &into)
-{
-    Route r;
-    r.mode = Mode::together;
-    r.together = [action, into](const QStringList &files) -> std::optional<QString> {
-        const QString name = files.size() == 1 ? DropNaming::baseName(files.first())
-                             : action == DropAction::imagesToPDF ? L(QStringLiteral("Images"))
-                                                                  : L(QStringLiteral("Combined"));
-        DropNaming::Output output(name, std::nullopt, QStringLiteral("pdf"), DropNaming::outputFolder(files.first(), into), false);
-        return output.keep(PDFs::combine(files, output.path()));
-    };
-    return r;
-}
-
-// Every dropped file into one archive: the single file's whole name + ".zip", else "Archive.zip", in `into` or
-// the first file's folder.
-Route zip(const std::optional<QString> &into)
-{
-    Route r;
-    r.mode = Mode::together;
-    r.together = [into](const QStringList &files) -> std::optional<QString> {
-        if (files.isEmpty())
-            return std::nullopt;
-        const QString name = files.size() == 1 ? QFileInfo(files.first()).fileName() : L(QStringLiteral("Archive"));
-        DropNaming::Output output(name, std::nullopt, QStringLiteral("zip"), DropNaming::outputFolder(files.first(), into));
-        return output.keep(Archive::zip(files, output.path()));
-    };
-    return r;
-}
-
-// Each file to one output with `suffix`, written by `write`.
-Route cleaned(const std::optional<QString> &into, const QString &suffix, std::function<QString(const QString &)> extension,
-              std::function<bool(const QString &file, const QString &output)> write)
-{
-    return route(Mode::each, into,
-                 single(suffix, std::move(extension), [write = std::move(write)](const QString &file, const QString &output, const Progress &) {
-                     return write(file, output);
-                 }));
-}
-
 } // namespace
 
 const DropWork::Family &pictures()
 {
     using A = DropAction;
-    // Ample time for a picture: a large HEIC encodes for minutes on a busy machine.
+    using D = DropWork::Family::Drawing;
+    // Ample time for a picture: a large HEIC encodes for minutes on a busy machine. Conversions only turn
+    // pixels.
     static const DropWork::Family family = DropWork::Family(ChildExecutable::Kind::pictures).add(std::chrono::minutes(20), {
         {A::toJPEG, [](Into into) { return conversion(into, "jpg", Format::jpeg); }},
         {A::toPNG, [](Into into) { return conversion(into, "png", Format::png); }},
@@ -147,21 +83,10 @@ const DropWork::Family &pictures()
                                                        return Images::convert(file, output, Format::webp, progress);
                                                    }));
         }},
-        {A::toAVIF, [](Into into) { return throughPack(into, "avif", Format::avif); }},
-        {A::imagesToPDF, [](Into into) { return together(DropAction::imagesToPDF, into); }},
-        {A::combinePDF, [](Into into) { return together(DropAction::combinePDF, into); }},
         {A::withoutLocation, [](Into into) {
             return cleaned(into, QStringLiteral("no location"), [](const QString &file) { return QFileInfo(file).suffix(); }, withoutLocation);
         }},
-        {A::pdfSplit, [](Into into) {
-            return PictureRoutes::perPage(into, [](const QString &file, const QString &folder) {
-                return PDFs::split(file, DropNaming::baseName(file), folder);
-            });
-        }},
-        {A::pdfSmaller, [](Into into) { return cleaned(into, QStringLiteral("smaller"), fixed(QStringLiteral("pdf")), PDFs::smaller); }},
-        {A::pdfNoMetadata, [](Into into) { return cleaned(into, L(QStringLiteral("no metadata")), fixed(QStringLiteral("pdf")), PDFs::withoutMetadata); }},
-        {A::zip, [](Into into) { return zip(into); }},
-    });
+    }, D::none);
     return family;
 }
 

@@ -14,9 +14,15 @@ using Progress = std::function<void(double)>;
 // Where an action's outputs go: the results folder, else beside each file.
 using Into = const std::optional<QString> &;
 
-// Pictures converted and cleaned, the PDF work of qpdf and zipping: every child runs these
-// (pictureworkers.cpp).
+// Pictures converted and cleaned: the pictures' child (pictureworkers.cpp).
 const DropWork::Family &pictures();
+// AVIF through the converter pack, a PDF of pictures, PDFs combined with pictures among them: the picture
+// tools' child (picturetoolworkers.cpp).
+const DropWork::Family &pictureTools();
+// PDFs combined, split, made smaller and stripped of their metadata over qpdf: the PDF child (pdfworkers.cpp).
+const DropWork::Family &pdfs();
+// Zipping: the archive child (archiveworkers.cpp).
+const DropWork::Family &archive();
 // Video and audio actions, over Media and the converter pack: the media child (mediaworkers.cpp).
 const DropWork::Family &media();
 // Document, subtitle, presentation and spreadsheet actions, over Documents and Office: the documents child

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -107,7 +108,11 @@ class DropWorkTest final : public QObject {
 
 private slots:
     // The work of every child at once: this process routes each family.
-    void initTestCase() { DropWork::serve({&DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()}); }
+    void initTestCase()
+    {
+        DropWork::serve({&DropWorkers::pictures(), &DropWorkers::pictureTools(), &DropWorkers::pdfs(), &DropWorkers::archive(),
+                         &DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()});
+    }
 
     void modes_data()
     {
@@ -189,23 +194,82 @@ private slots:
     }
 
     // The ring starts each action's own child, and that child routes the action: every conversion's row names
-    // the child whose families register its worker, exactly one family registers it, and no family registers
-    // what the drop children do not run (a row added without its worker, or a worker without its row's child).
+    // the child whose families register its worker, exactly one family registers it (PDFs combined with a
+    // picture among them also in the picture tools' child, which ChildExecutable::forDrop picks), and no family
+    // registers what the drop children do not run (a row added without its worker, or a worker without its
+    // row's child).
     void eachActionRunsInItsOwnChild()
     {
-        const QList<const DropWork::Family *> families{&DropWorkers::pictures(), &DropWorkers::media(),
-                                                       &DropWorkers::documents(), &DropWorkers::reading()};
+        const QList<const DropWork::Family *> families{&DropWorkers::pictures(), &DropWorkers::pictureTools(), &DropWorkers::pdfs(),
+                                                       &DropWorkers::archive(), &DropWorkers::media(), &DropWorkers::documents(),
+                                                       &DropWorkers::reading()};
         for (const ActionTable::Row &row : ActionTable::rows()) {
             const DropAction action(row.id);
             QList<ChildExecutable::Kind> runBy;
             for (const DropWork::Family *family : families)
                 if (family->runs(action))
                     runBy << family->child();
-            const QList<ChildExecutable::Kind> expected = row.child ? QList<ChildExecutable::Kind>{*row.child}
-                                                                    : QList<ChildExecutable::Kind>{};
+            QList<ChildExecutable::Kind> expected = row.child ? QList<ChildExecutable::Kind>{*row.child}
+                                                              : QList<ChildExecutable::Kind>{};
+            if (action == DropAction::combinePDF)
+                expected.prepend(ChildExecutable::Kind::pictureTools);
             QVERIFY2(runBy == expected, qPrintable(action.rawValue()));
             QCOMPARE(ChildExecutable::forAction(action), row.child);
         }
+    }
+
+    // PDFs alone are combined by the PDF child; a picture among them (or a file that is no PDF) sends the drop
+    // to the picture tools' child; other actions go by their row whatever the files.
+    void combiningWithAPictureGoesToThePictureTools()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("a.pdf")), other = dir.filePath(QStringLiteral("b.pdf"));
+        const QString picture = dir.filePath(QStringLiteral("c.png")), named = dir.filePath(QStringLiteral("d.pdf"));
+        for (const QString &file : {pdf, other})
+            make(file, "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n");
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        // A picture under a PDF's name is told by its content, and so is a PDF under a picture's.
+        QVERIFY(QFile::copy(picture, named));
+        using K = ChildExecutable::Kind;
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, other}), K::pdf);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, picture}), K::pictureTools);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, named}), K::pictureTools);
+        const QString pdfNamedAsPicture = dir.filePath(QStringLiteral("e.png"));
+        QVERIFY(QFile::copy(pdf, pdfNamedAsPicture));
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, pdfNamedAsPicture}), K::pdf);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::combinePDF, {pdf, dir.filePath(QStringLiteral("gone.png"))}), K::pictureTools);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::pdfSplit, {picture}), K::pdf);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::zip, {picture}), K::archive);
+        QCOMPARE(ChildExecutable::forDrop(DropAction::imageCompress, {picture}), std::nullopt);
+    }
+
+    // Only work that draws text or PDF pages asks for a drawing application; turning pixels, zipping, the PDF
+    // work of qpdf and films do not.
+    void onlyDrawingWorkDraws_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("draws");
+        for (const char *raw : {"toPNG", "toHEIC", "toAVIF", "withoutLocation", "zip", "combinePDF", "pdfSmaller", "toMOV", "toM4A"})
+            QTest::newRow(raw) << QString::fromLatin1(raw) << false;
+        for (const char *raw : {"imagesToPDF", "toPDF", "pagesToImages"})
+            QTest::newRow(raw) << QString::fromLatin1(raw) << true;
+    }
+    void onlyDrawingWorkDraws()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, draws);
+        // The child that runs it serves its families alone.
+        const std::optional<DropAction> parsed = DropAction::fromRaw(action);
+        QVERIFY(parsed);
+        const DropWork::Family *family = nullptr;
+        for (const DropWork::Family *f : {&DropWorkers::pdfs(), &DropWorkers::archive(), &DropWorkers::pictures(), &DropWorkers::pictureTools(),
+                                          &DropWorkers::media(), &DropWorkers::documents(), &DropWorkers::reading()})
+            if (!family && f->runs(*parsed))
+                family = f;
+        QVERIFY(family);
+        QCOMPARE(family->draws(*parsed), draws);
     }
 
     // Four files one by one: the share of the whole drop after each, and halfway through each.

@@ -1,6 +1,7 @@
 // The PDF work inside the drop-action child: combining, splitting and its names, pages as pictures at twice
 // their size, text with recognition as a fallback, the smaller copy's rule and the copy without metadata.
 #include "dropchild/pdfreading.h"
+#include "dropchild/images.h"
 #include "dropchild/pdfs.h"
 #include "dropfixtures.h"
 #include "testrunner.h"
@@ -42,12 +43,18 @@ private slots:
         text.write("not a page");
         text.close();
         const QString out = dir.filePath("Combined.pdf");
-        QVERIFY(PDFs::combine({two, photo, dir.filePath("notes.txt"), one}, out));
+        QVERIFY(PDFs::combine({two, photo, dir.filePath("notes.txt"), one}, out, Images::pdfPage));
         const std::optional<PdfInfo> info = readPdf(out);
         QVERIFY(info);
         QCOMPARE(info->pages, 4);
         QCOMPARE(info->texts, QStringList({"Alpha", "Beta", "", "Gamma"}));
-        QVERIFY(!PDFs::combine({dir.filePath("notes.txt")}, dir.filePath("none.pdf")));
+        QVERIFY(!PDFs::combine({dir.filePath("notes.txt")}, dir.filePath("none.pdf"), Images::pdfPage));
+        // Without a maker of picture pages (the PDF child) the PDFs alone are combined.
+        const QString pdfsAlone = dir.filePath("PDFs alone.pdf");
+        QVERIFY(PDFs::combine({two, photo, one}, pdfsAlone));
+        const std::optional<PdfInfo> alone = readPdf(pdfsAlone);
+        QVERIFY(alone);
+        QCOMPARE(alone->texts, QStringList({"Alpha", "Beta", "Gamma"}));
         QVERIFY(!QFileInfo::exists(dir.filePath("none.pdf")));
     }
 

@@ -318,21 +318,37 @@ private slots:
     }
 
     // Each executable names none of the libraries that are not its work's: the ring process (it runs all day)
-    // none of the back ends', nor Qt Network (loaded with the first website icon's fetch), the light drop child
-    // (zips and pictures) neither FFmpeg's nor those that read documents and see pictures, the media child
-    // only its own, the film editors' child FFmpeg without its filters.
+    // none of the back ends' nor Qt Network (loaded with the first website icon's fetch); no drop child X11,
+    // D-Bus, widgets or the network, and each none of the other families' back ends: zipping Qt Core and libzip
+    // alone, the PDF work of qpdf Qt Core and qpdf alone, a picture's conversion the codecs alone (no qpdf, no
+    // download), neither FFmpeg's nor those that read documents and see pictures, the media child only its own;
+    // the film editors' child FFmpeg without its filters and none of the pictures' or documents' back ends.
     void executablesLoadOnlyTheirBackEnds_data()
     {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("forbidden");
+        const QString noDesktop = QStringLiteral("Qt6(Widgets|DBus|Network|Multimedia)|xcb");
         QTest::newRow("ring") << QStringLiteral(ONDREL_BINARY)
                               << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|sndfile|gif|crypto|Qt6Network)");
-        QTest::newRow("light drop child") << QStringLiteral(ONDREL_DROP_BINARY)
-                                          << QStringLiteral("^lib(av|sw|opencv|tesseract|poppler|sndfile)");
+        QTest::newRow("archive drop child")
+            << QStringLiteral(ONDREL_DROP_ARCHIVE_BINARY)
+            << QStringLiteral("^lib(%1|Qt6Gui|av|sw|opencv|tesseract|poppler|qpdf|heif|exiv2|curl|crypto|gif|sndfile)").arg(noDesktop);
+        QTest::newRow("PDF drop child")
+            << QStringLiteral(ONDREL_DROP_PDF_BINARY)
+            << QStringLiteral("^lib(%1|Qt6Gui|av|sw|opencv|tesseract|poppler|heif|exiv2|curl|crypto|gif|zip|sndfile)").arg(noDesktop);
+        QTest::newRow("pictures drop child")
+            << QStringLiteral(ONDREL_DROP_BINARY)
+            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile|qpdf|curl|crypto|zip)").arg(noDesktop);
+        QTest::newRow("picture tools drop child")
+            << QStringLiteral(ONDREL_DROP_PICTURE_TOOLS_BINARY)
+            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile)").arg(noDesktop);
         QTest::newRow("media drop child") << QStringLiteral(ONDREL_DROP_MEDIA_BINARY)
-                                          << QStringLiteral("^lib(opencv|tesseract|poppler)");
-        QTest::newRow("film editor child") << QStringLiteral(ONDREL_EDITOR_BINARY)
-                                           << QStringLiteral("^lib(avfilter|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl)");
+                                          << QStringLiteral("^lib(%1|opencv|tesseract|poppler|heif|exiv2|qpdf)").arg(noDesktop);
+        QTest::newRow("documents drop child")
+            << QStringLiteral(ONDREL_DROP_DOCUMENTS_BINARY) << QStringLiteral("^lib(%1|curl|crypto)").arg(noDesktop);
+        QTest::newRow("film editor child")
+            << QStringLiteral(ONDREL_EDITOR_BINARY)
+            << QStringLiteral("^lib(avfilter|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl)");
     }
     void executablesLoadOnlyTheirBackEnds()
     {
