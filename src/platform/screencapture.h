@@ -3,9 +3,7 @@
 #include "geo/rect.h"
 
 #include <QImage>
-#include <QObject>
 
-#include <functional>
 #include <optional>
 
 namespace platform {
@@ -17,9 +15,6 @@ public:
     // The pixels of the screen inside `rect` (system geometry), as composed on the screen; none when the
     // area lies outside every screen or the window system refuses.
     virtual std::optional<QImage> capture(const geo::Rect &rect) = 0;
-    // The same without holding the calling thread, for pictures too large to wait for: `done` runs later on the
-    // main thread, once, with the picture or none; not at all when `context` is gone by then.
-    virtual void captureLater(const geo::Rect &rect, QObject *context, std::function<void(std::optional<QImage>)> done) = 0;
     // Whether a compositing manager runs, so that our windows can be translucent; without one, the parts of a
     // window we leave clear show black, and the ring's panel paints the captured screen instead.
     virtual bool compositing() = 0;

@@ -167,16 +167,33 @@ private slots:
         const QPoint at = m_user.position(app);
         const geo::Rect stripe(at.x(), 1080 - (at.y() + 30), 12, 20);
         QTRY_VERIFY(capture.capture(stripe).value_or(QImage()).pixelColor(5, 5) == QColor(0xff2020));
-        // For later, on a connection of its own: the same pixels, handed over on this thread.
-        std::optional<QImage> later;
-        QObject receiver;
-        capture.captureLater(stripe, &receiver, [&](std::optional<QImage> picture) {
-            QVERIFY(QThread::currentThread() == receiver.thread());
-            later = picture.value_or(QImage());
-        });
-        QTRY_VERIFY(later);
-        QCOMPARE(later->size(), QSize(12, 20));
-        QCOMPARE(later->pixelColor(5, 5), QColor(0xff2020));
+        // The panel is mapped over the screen and captured after: a window readied to keep the screen shows
+        // the app under it until it paints; one with a background of its own shows that at once.
+        const auto overlay = [&](bool readied) {
+            xcb_connection_t *c = m_user.connection();
+            const xcb_window_t window = xcb_generate_id(c);
+            const uint32_t values[] = {0x000000, 1};
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, m_user.root(), int16_t(at.x()), int16_t(at.y()), 100, 100, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+            m_user.sync();
+            if (readied) {
+                QVERIFY(capture.keepsScreenUntilPainted(window));
+                // A round trip on the capture's own connection: the change is in before the window is mapped.
+                QVERIFY(capture.capture(stripe));
+            }
+            xcb_map_window(c, window);
+            m_user.sync();
+            QTRY_VERIFY(m_user.isViewable(window));
+            QCOMPARE(capture.capture(stripe).value_or(QImage()).pixelColor(5, 5), readied ? QColor(0xff2020) : QColor(Qt::black));
+            xcb_destroy_window(c, window);
+            m_user.sync();
+        };
+        overlay(true);
+        m_user.paintStripes(app, 240, 120);
+        m_user.sync();
+        QTRY_VERIFY(capture.capture(stripe).value_or(QImage()).pixelColor(5, 5) == QColor(0xff2020));
+        overlay(false);
+        QVERIFY(!capture.keepsScreenUntilPainted(0));
         const auto part = capture.capture(geo::Rect(1900, 1060, 100, 100));
         QVERIFY(part);
         QCOMPARE(part->size(), QSize(20, 20));

@@ -3,12 +3,10 @@
 #include "platform/screencapture.h"
 
 #include <QList>
-#include <QTimer>
 
 namespace platform {
 
-// An in-memory screen: every capture is a red picture of the asked size, and the asked rectangles are kept; a
-// capture for later arrives at the next turn of the event loop.
+// An in-memory screen: every capture is a red picture of the asked size, and the asked rectangles are kept.
 class FakeScreenCapture final : public ScreenCapture {
 public:
     bool composited = true;
@@ -21,11 +19,6 @@ public:
         QImage image(int(rect.width()), int(rect.height()), QImage::Format_RGB32);
         image.fill(Qt::red);
         return image;
-    }
-    void captureLater(const geo::Rect &rect, QObject *context, std::function<void(std::optional<QImage>)> done) override
-    {
-        std::optional<QImage> picture = capture(rect);
-        QTimer::singleShot(0, context, [done = std::move(done), picture = std::move(picture)] { done(picture); });
     }
     bool compositing() override { return composited; }
     bool keepsScreenUntilPainted(quintptr) override { return keepsScreen; }

@@ -5,13 +5,9 @@
 #include "platform/x11/x11connection.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace platform::x11 {
 
@@ -59,71 +55,6 @@ std::optional<QImage> drawableImage(xcb_connection_t *c, xcb_drawable_t drawable
     }
     const int length = xcb_get_image_data_length(reply.get());
     return zPixmapImage(c, reply->depth, xcb_get_image_data(reply.get()), size_t(std::max(length, 0)), width, height);
-}
-
-// The connection of the captures for later, made at the first and used by one at a time.
-class X11ScreenCapture::Worker final {
-public:
-    ~Worker()
-    {
-        if (m_c)
-            xcb_disconnect(m_c);
-    }
-
-    std::optional<QImage> capture(const QRect &wanted)
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_c) {
-            int screen = 0;
-            xcb_connection_t *c = xcb_connect(nullptr, &screen);
-            if (xcb_connection_has_error(c)) {
-                xcb_disconnect(c);
-                qCWarning(lcX11) << "no connection of its own to capture the screen on";
-                return std::nullopt;
-            }
-            m_c = c;
-            auto roots = xcb_setup_roots_iterator(xcb_get_setup(c));
-            for (int i = 0; i < screen && roots.rem; ++i)
-                xcb_screen_next(&roots);
-            m_root = roots.data ? roots.data->root : xcb_window_t(XCB_WINDOW_NONE);
-        }
-        if (xcb_connection_has_error(m_c) || m_root == XCB_WINDOW_NONE) {
-            qCWarning(lcX11) << "the screen capture's connection is lost";
-            return std::nullopt;
-        }
-        Reply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, m_root), nullptr));
-        if (!root)
-            return std::nullopt;
-        const QRect clipped = wanted.intersected(QRect(0, 0, root->width, root->height));
-        if (clipped.isEmpty())
-            return std::nullopt;
-        return drawableImage(m_c, m_root, clipped.x(), clipped.y(), clipped.width(), clipped.height());
-    }
-
-private:
-    std::mutex m_mutex;
-    xcb_connection_t *m_c = nullptr;         // guarded by m_mutex
-    xcb_window_t m_root = XCB_WINDOW_NONE;   // guarded by m_mutex
-};
-
-X11ScreenCapture::X11ScreenCapture() : m_worker(std::make_shared<Worker>()) {}
-
-X11ScreenCapture::~X11ScreenCapture() = default;
-
-void X11ScreenCapture::captureLater(const geo::Rect &rect, QObject *context, std::function<void(std::optional<QImage>)> done)
-{
-    const QRect wanted = screens::fromSystem(rect);
-    QPointer<QObject> target(context);
-    QThreadPool::globalInstance()->start([worker = m_worker, wanted, target, done = std::move(done)]() mutable {
-        std::optional<QImage> picture = worker->capture(wanted);
-        // The answer goes back through the application object, which outlives every context; the context
-        // is looked at there, on its own thread, not here.
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [target, done = std::move(done), picture = std::move(picture)] {
-                if (target)
-                    done(picture);
-            }, Qt::QueuedConnection);
-    });
 }
 
 std::optional<QImage> X11ScreenCapture::capture(const geo::Rect &rect)

@@ -2,31 +2,21 @@
 
 #include "platform/screencapture.h"
 
-#include <memory>
-
 #include <xcb/xcb.h>
 
 namespace platform::x11 {
 
 // Screen pixels with GetImage on the root window (what the screen shows, composed or not); the
 // compositor test is whether anyone owns the _NET_WM_CM_S<n> selection, as EWMH asks compositing managers to.
-// A capture for later runs on a pool thread with an X connection of its own: a whole screen's picture is
-// megabytes that a busy server hands over slowly, and Qt's connection and main thread stay free meanwhile.
 class X11ScreenCapture final : public ScreenCapture {
 public:
-    X11ScreenCapture();
-    ~X11ScreenCapture() override;
-
     std::optional<QImage> capture(const geo::Rect &rect) override;
-    void captureLater(const geo::Rect &rect, QObject *context, std::function<void(std::optional<QImage>)> done) override;
     bool compositing() override;
     // A background of none: the server paints nothing of its own when the window is mapped or exposed.
     bool keepsScreenUntilPainted(quintptr window) override;
 
 private:
-    class Worker;
     xcb_atom_t m_compositorSelection = XCB_ATOM_NONE; // _NET_WM_CM_S<n>, once someone interned it
-    std::shared_ptr<Worker> m_worker;                  // shared with the captures under way
 };
 
 // The pixels of a drawable of depth 24 or 32 in 32-bit pixels, which is every true-colour display we
