@@ -3,10 +3,33 @@
 #include "system/logging.h"
 
 #include <QBuffer>
+#include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPluginLoader>
+
+#include <memory>
 
 namespace ThumbnailCodec {
+
+namespace {
+
+// Qt's writer asks the image plugins one after the other whether they write JPEG, loading each (TIFF, WebP …
+// with their codecs) until it meets the JPEG plugin; this loads that one alone, by its name. None when it is
+// not installed.
+QImageIOPlugin *jpegPlugin()
+{
+    static QImageIOPlugin *const plugin = [] {
+        QPluginLoader loader(QStringLiteral("imageformats/qjpeg"));
+        auto *found = qobject_cast<QImageIOPlugin *>(loader.instance());
+        if (!found)
+            qCWarning(lcSystem) << "thumbnail: JPEG plugin not loaded alone:" << loader.errorString();
+        return found;
+    }();
+    return plugin;
+}
+
+} // namespace
 
 std::optional<QByteArray> jpeg(const QImage &image)
 {
@@ -15,6 +38,15 @@ std::optional<QByteArray> jpeg(const QImage &image)
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
+    if (QImageIOPlugin *plugin = jpegPlugin()) {
+        std::unique_ptr<QImageIOHandler> handler(plugin->create(&buffer, "jpeg"));
+        handler->setOption(QImageIOHandler::Quality, jpegQuality);
+        if (!handler->write(image)) {
+            qCWarning(lcSystem) << "thumbnail: JPEG encoding failed";
+            return std::nullopt;
+        }
+        return data;
+    }
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(jpegQuality);
     if (!writer.write(image)) {

@@ -10,6 +10,7 @@
 
 #include "testrunner.h"
 
+#include <QFile>
 #include <QTest>
 
 using platform::ScopedService;
@@ -109,6 +110,33 @@ private slots:
     {
         m_captureGuard.reset();
         m_capture.reset();
+    }
+
+    // A picture comes back from its JPEG at its size and colour, and coding it loads Qt's JPEG plugin alone,
+    // not the plugins of the formats the ring never reads (unless something before had them loaded).
+    void jpegRoundTripWithItsPluginAlone()
+    {
+        const auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        };
+        const QByteArray before = mapped();
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(QColor(0x20, 0x60, 0xc0));
+        const std::optional<QByteArray> data = ThumbnailCodec::jpeg(picture);
+        QVERIFY(data);
+        const std::optional<QImage> back = ThumbnailCodec::decode(*data);
+        QVERIFY(back);
+        QCOMPARE(back->size(), picture.size());
+        const QColor middle = back->pixelColor(320, 200);
+        QVERIFY2(qAbs(middle.red() - 0x20) <= 4 && qAbs(middle.green() - 0x60) <= 4 && qAbs(middle.blue() - 0xc0) <= 4,
+                 qPrintable(middle.name()));
+        QCOMPARE(ThumbnailCodec::decodeSmall(*data).value_or(QImage()).size(), QSize(320, 200));
+        QVERIFY(!ThumbnailCodec::jpeg(QImage()));
+        const QByteArray after = mapped();
+        for (const char *plugin : {"imageformats/libqtiff", "imageformats/libqwebp", "imageformats/libqmng",
+                                   "imageformats/libqicns", "imageformats/libqtga", "imageformats/libqwbmp"})
+            QVERIFY2(before.contains(plugin) || !after.contains(plugin), plugin);
     }
 
     void freshness_data()
