@@ -316,6 +316,8 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
 
 void prepareFirstOpening(RingController &ring)
 {
+    // The start's code runs once: it goes out before the rehearsal brings back the opening's.
+    (void)platform::memory::releaseProgramCode();
     (void)ring.panel()->winId();
     ring.rehearseOpening();
 }

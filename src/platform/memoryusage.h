@@ -19,6 +19,11 @@ Footprint footprint();
 Footprint parseStatus(const QByteArray &status);
 // Asks the allocator to return its free memory to the system (malloc_trim).
 void relieve();
+// Lets the kernel take back the resident pages of this program's own code (its executable's text), as it does
+// by itself when memory runs short: code the start ran once stays out from then on, and code that runs again is
+// mapped back from the page cache at its next call. For a long-lived process once its start is over. False when
+// the code's mapping is not found or the kernel refused.
+bool releaseProgramCode();
 // Gives every block of `bytes` or more its own mapping, returned to the system when it is freed. A
 // long-lived process that makes and drops large pictures otherwise lets the allocator raise that bound to
 // their size and carve them from its heaps, where they stay resident once freed (glibc's sliding

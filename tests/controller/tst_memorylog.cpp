@@ -81,6 +81,14 @@ private slots:
         QCOMPARE(platform::memory::parseStatus("VmRSS: lots\n").current, quint64(0));
         QVERIFY(platform::memory::footprint().current > 0);
     }
+
+    // The test's own code let go while it runs: the next calls map it back and behave as before.
+    void programCodeReleased()
+    {
+        QVERIFY(platform::memory::releaseProgramCode());
+        QCOMPARE(platform::memory::parseStatus("VmRSS:\t 2048 kB\n").current, quint64(2) << 20);
+        QVERIFY(platform::memory::footprint().current > 0);
+    }
 };
 
 class DesktopAppearanceTest final : public QObject {
