@@ -82,6 +82,20 @@ QImage blur(const QImage &image)
     return out;
 }
 
+QImage blurReduced(const QImage &image)
+{
+    constexpr int reduced = 8;
+    if (image.isNull())
+        return {};
+    QImage out = image.scaled((image.width() + reduced - 1) / reduced, (image.height() + reduced - 1) / reduced,
+                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ImageBlur::blurInPlace(out, 60.0 / reduced);
+    ImageBlur::saturate(out, 1.4);
+    out.setDevicePixelRatio(image.devicePixelRatio() / reduced);
+    return out;
+}
+
 void drawBackdrop(const RingLook &look, const RingViewState &view, const QImage &wallpaper, const QImage &blurredIn,
                   double alpha, bool dark, QPainter &painter)
 {
@@ -98,10 +112,12 @@ void drawBackdrop(const RingLook &look, const RingViewState &view, const QImage 
     if (blurred.isNull())
         return;
 
-    // The part of the blurred desktop under the backdrop's square; the desktop spans the view's bounds.
+    // The part of the blurred desktop under the backdrop's square, at the desktop's pixels; the desktop spans
+    // the view's bounds. A blur held smaller is scaled back here.
     const double r = shape->outer;
     const geo::Rect square{view.ringCenter.x - r, view.ringCenter.y - r, 2 * r, 2 * r};
-    const double sx = blurred.width() / bounds.width(), sy = blurred.height() / bounds.height();
+    const QSize full = wallpaper.isNull() ? blurred.size() : wallpaper.size();
+    const double sx = full.width() / bounds.width(), sy = full.height() / bounds.height();
     QImage piece(std::max(1, int(std::ceil(square.width() * sx))), std::max(1, int(std::ceil(square.height() * sy))),
                  QImage::Format_ARGB32_Premultiplied);
     if (piece.isNull())
@@ -110,8 +126,12 @@ void drawBackdrop(const RingLook &look, const RingViewState &view, const QImage 
     {
         // Pixel for pixel: the source rectangle in pixels keeps the picture's own pixel ratio out of it.
         QPainter p(&piece);
+        if (blurred.size() != full)
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF all(0, 0, blurred.width(), blurred.height());
-        p.drawImage(all.translated(-(square.minX() - bounds.minX()) * sx, -(bounds.maxY() - square.maxY()) * sy), blurred, all);
+        p.drawImage(QRectF(-(square.minX() - bounds.minX()) * sx, -(bounds.maxY() - square.maxY()) * sy, full.width(),
+                           full.height()),
+                    blurred, all);
     }
     const QImage composed = backdrop::compose(*shape, piece, dark, sx);
     if (composed.isNull())

@@ -29,9 +29,13 @@ QImage lakeWallpaper(QSizeF size);
 // The picture blurred (deviation 60 pixels, edges extended) and saturated 1.4 times; same pixel size.
 // Null for a null picture.
 QImage blur(const QImage &image);
+// The same blur held at an eighth of the picture's sides (the blur leaves nothing finer; `blur` works it out
+// at that size too and scales it back), for a picture whose backdrops are drawn many times over: a film's
+// scene. drawBackdrop scales it back when it draws.
+QImage blurReduced(const QImage &image);
 // The look's frosted backdrop behind the ring of `view` (disc, veil or band of the blurred desktop, tinted),
 // drawn into `painter`, which must map the view's bounds in points (y down). `blurred`: the desktop already
-// blurred; else it is blurred here. Nothing for a look without a backdrop.
+// blurred, at its size or smaller; else it is blurred here. Nothing for a look without a backdrop.
 void drawBackdrop(const RingLook &look, const RingViewState &view, const QImage &wallpaper, const QImage &blurred,
                   double alpha, bool dark, QPainter &painter);
 

@@ -83,9 +83,8 @@ geo::Rect Shots::at(double t) const
 
 geo::Rect fit(const geo::Rect &r, double m, double aspect)
 {
-    // 514.28… is 1080 / 2.1: the camera never zooms in further than 2.1 times.
     const double g0 = std::max(r.height() * m, r.width() * m / aspect);
-    double g = std::min(std::max(g0, height / 2.1), height);
+    double g = std::min(std::max(g0, height / closestZoom), height);
     g = std::min(g, width / aspect);
     return geo::Rect::centered(r.center(), {aspect * g, g});
 }

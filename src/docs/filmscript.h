@@ -35,8 +35,11 @@ struct Shots {
     geo::Rect at(double t) const;
 };
 
+// The camera's closest: the canvas's height over the shot's never exceeds it.
+inline constexpr double closestZoom = 2.1;
+
 // The camera's framing of `r` with margin factor `m` for the output aspect `aspect`: a rectangle of that
-// aspect centred on r, never zoomed in beyond 2.1 times nor out beyond the canvas.
+// aspect centred on r, never zoomed in beyond closestZoom nor out beyond the canvas.
 geo::Rect fit(const geo::Rect &r, double m, double aspect);
 
 // The staged windows on the desktop, back to front, by page name.

@@ -25,9 +25,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <vector>
@@ -46,8 +48,8 @@ void freezeIcons(QList<RingApp> &apps)
 }
 
 // The film's scenes, each drawn and blurred once. A scene the frames have moved past is let go (the frames
-// still drawing keep their own references), so that no more than the two of a fade are held: each is two
-// pictures of twice the film's size. The script never comes back to a scene; one that did would be drawn again.
+// still drawing keep their own references), so that no more than the two of a fade are held: each is a
+// picture of twice the film's size and its blur, held small. The script never comes back to a scene; one that did would be drawn again.
 class SceneCache final {
 public:
     FilmFrame::Scene get(const QStringList &pages)
@@ -58,7 +60,7 @@ public:
         if (found == m_scenes.cend()) {
             FilmFrame::Scene scene;
             scene.picture = desktop(pages, true);
-            scene.blurred = DocsShots::blur(scene.picture);
+            scene.blurred = DocsShots::blurReduced(scene.picture);
             found = m_scenes.insert(name, scene);
         }
         return *found;
@@ -94,6 +96,23 @@ public:
 private:
     std::vector<QImage> m_free;
 };
+
+// The windows' pictures held no larger than the film shows them: the preview of a selected window at the
+// camera's closest, `pixelsPerPoint` output pixels per canvas point. Each keeps its aspect exactly (the
+// preview's shape follows it).
+void holdWindowPictures(QHash<quint32, QImage> &images, double pixelsPerPoint)
+{
+    const int needed = int(std::ceil(Opening::previewWidth * pixelsPerPoint));
+    for (QImage &picture : images) {
+        if (picture.width() <= needed || picture.height() <= 0)
+            continue;
+        const int step = picture.width() / std::gcd(picture.width(), picture.height());
+        const int w = (needed + step - 1) / step * step;
+        if (w < picture.width())
+            picture = picture.scaled(w, int(qint64(w) * picture.height() / picture.width()), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+    }
+}
 
 // The most threads that draw frames at once.
 constexpr int drawingThreads = 3;
@@ -148,6 +167,7 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
 
     DocsShots::Staged staged = DocsShots::stage(true);
     freezeIcons(staged.apps);
+    holdWindowPictures(staged.images, closestZoom * size.height() / height);
     const std::optional<Script> plan = script(staged, aspect);
     if (!plan) {
         std::printf("The staged cast has changed: no web browser windows to pick.\n");

@@ -46,7 +46,7 @@ Opening::Opening(const DocsShots::Staged &staged, geo::Point center, double open
     v.setFrontmostPID(frontmostPID);
     v.setWindowLayout(WindowLayout::arc);
     v.setShowsThumbnails(true);
-    v.setPreviewWidth(380);
+    v.setPreviewWidth(previewWidth);
     v.setWindowCounts(staged.slotCounts());
     v.setThumbnail([images = staged.images](quint32 id) { return images.value(id); });
 }

@@ -14,6 +14,9 @@ namespace LaunchVideo {
 
 class Opening final {
 public:
+    // The width in points of the preview of a selected window: the largest a window's picture is shown.
+    static constexpr double previewWidth = 380;
+
     Opening(const DocsShots::Staged &staged, geo::Point center, double opens, double closes);
     ~Opening();
     Opening(const Opening &) = delete;
