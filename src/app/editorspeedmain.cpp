@@ -5,6 +5,11 @@
 #include "editors/editorchild.h"
 #include "platform/registry.h"
 
+#include <QtPlugin>
+
+// The theme's and the style's PNG icons read without loading every image plugin (ring/builtinreaders.h).
+Q_IMPORT_PLUGIN(BuiltInReaders)
+
 // "ondrel-editor-speed": the editor child of the speed editor, the one film editor that runs a filter graph
 // (the sound stretched with its pitch kept), so the only one that maps FFmpeg's filters. A start meant for
 // another executable becomes it.
