@@ -15,7 +15,7 @@
 namespace ChildExecutable {
 
 enum class Kind {
-    pictures,  // "ondrel-drop": picture conversions over the picture codecs alone
+    pictures,  // "ondrel-drop": picture conversions over the picture codecs, HEIF's left out
     pictureTools, // "ondrel-drop-picture-tools": AVIF through the converter pack, a PDF of pictures, PDFs
                   // combined with pictures among them, a PDF's pictures recompressed (the picture codecs, qpdf,
                   // Qt's image writers and the pack's download)
@@ -30,12 +30,16 @@ enum class Kind {
 // action, which no drop child runs.
 std::optional<Kind> forAction(DropAction action);
 // The executable that runs the action on these files: its row's, except that PDFs combined with a picture
-// among them (any file that is no PDF) go to the picture tools' child, which draws the picture as a page.
+// among them (any file that is no PDF) go to the picture tools' child, which draws the picture as a page; and
+// so does a picture's conversion that reads or writes HEIF (HEIC, AVIF), whose codec the light child lacks.
 std::optional<Kind> forDrop(DropAction action, const QStringList &files);
 // Its file name.
 QString fileName(Kind kind);
 
 // Whether the file is a PDF by its content (the MIME database's magic), whatever its name.
 bool isPdf(const QString &file);
+
+// Whether the file is a HEIF picture (HEIC, AVIF) by its content: a file type box naming a HEIF brand.
+bool isHeif(const QString &file);
 
 } // namespace ChildExecutable

@@ -245,6 +245,52 @@ private slots:
         QCOMPARE(ChildExecutable::forDrop(DropAction::imageCompress, {picture}), std::nullopt);
     }
 
+    // A picture's conversion that reads or writes HEIF goes to the picture tools' child, which holds the HEIF
+    // codec; the rest stays in the light one. Files are told by their content (the file type box's brands),
+    // never by their names.
+    void heifGoesToThePictureTools_data()
+    {
+        QTest::addColumn<DropAction::Case>("action");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<ChildExecutable::Kind>("child");
+        using A = DropAction;
+        using K = ChildExecutable::Kind;
+        const QStringList jpeg{QStringLiteral("a.jpg")}, heic{QStringLiteral("b.heic")};
+        QTest::newRow("JPEG to PNG") << A::toPNG << jpeg << K::pictures;
+        QTest::newRow("JPEG to HEIC") << A::toHEIC << jpeg << K::pictureTools;
+        QTest::newRow("HEIC to PNG") << A::toPNG << heic << K::pictureTools;
+        QTest::newRow("one HEIC among JPEGs") << A::toJPEG << QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.heic")} << K::pictureTools;
+        QTest::newRow("AVIF to WebP") << A::toWebP << QStringList{QStringLiteral("c.avif")} << K::pictureTools;
+        QTest::newRow("HEIC under a JPEG's name") << A::toPNG << QStringList{QStringLiteral("d.jpg")} << K::pictureTools;
+        QTest::newRow("JPEG under a HEIC's name") << A::toPNG << QStringList{QStringLiteral("e.heic")} << K::pictures;
+        QTest::newRow("HEIC's brand past its box") << A::toPNG << QStringList{QStringLiteral("f.mp4")} << K::pictures;
+        QTest::newRow("film") << A::toPNG << QStringList{QStringLiteral("g.mp4")} << K::pictures;
+        QTest::newRow("gone") << A::toPNG << QStringList{QStringLiteral("gone.heic")} << K::pictures;
+        QTest::newRow("HEIC without location") << A::withoutLocation << heic << K::pictureTools;
+        QTest::newRow("HEIC zipped") << A::zip << heic << K::archive;
+    }
+    void heifGoesToThePictureTools()
+    {
+        QFETCH(DropAction::Case, action);
+        QFETCH(QStringList, files);
+        QFETCH(ChildExecutable::Kind, child);
+        QTemporaryDir dir;
+        const QByteArray jpeg("\xff\xd8\xff\xe0\0\x10JFIF\0", 11);
+        const QByteArray heic("\0\0\0\x18" "ftypmif1" "\0\0\0\0" "mif1heic", 24);
+        make(dir.filePath(QStringLiteral("a.jpg")), jpeg);
+        make(dir.filePath(QStringLiteral("b.heic")), heic);
+        make(dir.filePath(QStringLiteral("c.avif")), QByteArray("\0\0\0\x1c" "ftypavif" "\0\0\0\0" "avifmif1miaf", 28));
+        make(dir.filePath(QStringLiteral("d.jpg")), heic);
+        make(dir.filePath(QStringLiteral("e.heic")), jpeg);
+        // A box of 16 bytes ends before the brand that follows it.
+        make(dir.filePath(QStringLiteral("f.mp4")), QByteArray("\0\0\0\x10" "ftypisom" "\0\0\0\0" "heic", 20));
+        make(dir.filePath(QStringLiteral("g.mp4")), QByteArray("\0\0\0\x18" "ftypisom" "\0\0\x02\0" "isomiso2", 24));
+        QStringList paths;
+        for (const QString &file : files)
+            paths << dir.filePath(file);
+        QCOMPARE(ChildExecutable::forDrop(action, paths), std::optional(child));
+    }
+
     // Only work that draws text or PDF pages asks for a drawing application; turning pixels, zipping, the PDF
     // work of qpdf and films do not.
     void onlyDrawingWorkDraws_data()

@@ -321,7 +321,7 @@ private slots:
     // none of the back ends' nor Qt Network (loaded with the first website icon's fetch); no drop child X11,
     // D-Bus, widgets or the network, and each none of the other families' back ends: zipping Qt Core and libzip
     // alone, the PDF work of qpdf Qt Core and qpdf alone, a picture's conversion the codecs alone (no qpdf, no
-    // download), neither FFmpeg's nor those that read documents and see pictures, the media child only its own;
+    // download, no HEIF: that goes to the picture tools), neither FFmpeg's nor those that read documents and see pictures, the media child only its own;
     // the film editors' child FFmpeg without its filters and none of the pictures' or documents' back ends.
     void executablesLoadOnlyTheirBackEnds_data()
     {
@@ -338,7 +338,7 @@ private slots:
             << QStringLiteral("^lib(%1|Qt6Gui|av|sw|opencv|tesseract|poppler|heif|exiv2|curl|crypto|gif|zip|sndfile)").arg(noDesktop);
         QTest::newRow("pictures drop child")
             << QStringLiteral(ONDREL_DROP_BINARY)
-            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile|qpdf|curl|crypto|zip)").arg(noDesktop);
+            << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile|qpdf|heif|curl|crypto|zip)").arg(noDesktop);
         QTest::newRow("picture tools drop child")
             << QStringLiteral(ONDREL_DROP_PICTURE_TOOLS_BINARY)
             << QStringLiteral("^lib(%1|av|sw|opencv|tesseract|poppler|sndfile)").arg(noDesktop);

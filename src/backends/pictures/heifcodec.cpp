@@ -368,4 +368,6 @@ std::optional<QByteArray> write(const QImage &source, Codec codec, int quality, 
     return out;
 }
 
+const Linked linked{&isHeif, &isAvif, &size, &read, &write};
+
 } // namespace backends::heif

@@ -37,4 +37,17 @@ enum class Codec { hevc, av1 };
 std::optional<QByteArray> write(const QImage &image, Codec codec, int quality, const QByteArray &exif,
                                 const QByteArray &xmp, const std::function<void(double)> &progress = {});
 
+// The calls above as one table, which ImageFiles reaches through a weak reference: a process whose
+// executable leaves the codec out (CMake's ONDREL_WITHOUT_HEIF, the pictures' light drop child) maps no
+// libheif, and reads and writes no HEIF picture.
+struct Linked {
+    bool (*isHeif)(const QByteArray &head);
+    bool (*isAvif)(const QByteArray &head);
+    std::optional<QSize> (*size)(const QString &path);
+    std::optional<Picture> (*read)(const QString &path, qint64 maxPixels, qint64 maxBytes);
+    std::optional<QByteArray> (*write)(const QImage &image, Codec codec, int quality, const QByteArray &exif,
+                                       const QByteArray &xmp, const std::function<void(double)> &progress);
+};
+extern const Linked linked;
+
 } // namespace backends::heif

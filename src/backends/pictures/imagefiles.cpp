@@ -14,9 +14,26 @@
 
 #include <cmath>
 
+// Weak: an executable built without the HEIF codec (heifcodec.h) leaves it null.
+namespace backends::heif {
+extern const Linked linked __attribute__((weak));
+}
+
 namespace ImageFiles {
 
 namespace {
+
+// The HEIF codec when this executable holds it; none in one built without it.
+const backends::heif::Linked *heifCodec()
+{
+    return &backends::heif::linked;
+}
+
+bool isHeif(const QByteArray &head)
+{
+    const backends::heif::Linked *codec = heifCodec();
+    return codec && codec->isHeif(head);
+}
 
 using backends::imagemetadata::Metadata;
 
@@ -171,11 +188,11 @@ QSize fitted(const QSize &size, int maxSide)
 std::optional<Probe> probe(const QString &path)
 {
     const QByteArray start = head(path, 64);
-    if (backends::heif::isHeif(start)) {
-        const std::optional<QSize> size = backends::heif::size(path);
+    if (isHeif(start)) {
+        const std::optional<QSize> size = heifCodec()->size(path);
         if (!size)
             return std::nullopt;
-        return Probe{*size, true, backends::heif::isAvif(start)};
+        return Probe{*size, true, heifCodec()->isAvif(start)};
     }
     QImageReader reader(path);
     reader.setAutoTransform(false);
@@ -189,8 +206,8 @@ std::optional<Picture> read(const QString &path, const ReadOptions &options)
 {
     allowLargePictures();
     Picture picture;
-    if (backends::heif::isHeif(head(path, 64))) {
-        std::optional<backends::heif::Picture> heif = backends::heif::read(path, maxPixels, maxDecodeBytes);
+    if (isHeif(head(path, 64))) {
+        std::optional<backends::heif::Picture> heif = heifCodec()->read(path, maxPixels, maxDecodeBytes);
         if (!heif)
             return std::nullopt;
         picture.metadata = Metadata::fromBlocks(heif->exif, heif->xmp);
@@ -289,7 +306,11 @@ std::optional<QByteArray> encode(QImage image, Format format, double quality, co
     case Format::gif: return GifWriter::still(image);
     case Format::heic:
     case Format::avif:
-        return backends::heif::write(image, format == Format::heic ? backends::heif::Codec::hevc : backends::heif::Codec::av1,
+        if (!heifCodec()) {
+            qCWarning(lcPictures) << "this executable holds no HEIF encoder";
+            return std::nullopt;
+        }
+        return heifCodec()->write(image, format == Format::heic ? backends::heif::Codec::hevc : backends::heif::Codec::av1,
                                      percent, metadata ? metadata->exifBlock() : QByteArray(),
                                      metadata ? metadata->xmpPacket() : QByteArray(), progress);
     }
