@@ -322,6 +322,10 @@ std::optional<QString> giveUp(Registry &r, const QByteArray &name)
             return QStringLiteral("it was written to since it was claimed");
         break;
     case Made::pending:
+        // A pending file is given up by its own name; under another name this inode is a stale record's
+        // number given again to a file made since.
+        if (made.name != name)
+            return QStringLiteral("a file not made here stands there");
         break;
     case Made::output:
         if (qint64(now.st_size) != made.size || modifiedOf(now) != made.modified)
