@@ -290,6 +290,8 @@ private slots:
         editor.deleteBox();
         QCOMPARE(editor.ranges(), (QList<VideoRedactEditor::Range>{{1.0, 2.0}}));
 
+        // Saving waits for the film to be open, which can come after its first picture is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(editor.saveButton()->isEnabled(), 60000);
         editor.saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(c.exitStatus.has_value(), 60000);
         QCOMPARE(*c.exitStatus, 0);
