@@ -104,7 +104,7 @@ QList<xcb_window_t> ourWindows(X11User &user, xcb_window_t parent, bool onlyView
     return found;
 }
 
-// The managed window whose WM_CLASS instance is `instance`; none when there is none.
+// The window on the screen whose WM_CLASS names `className`; none when there is none.
 std::optional<xcb_window_t> clientOfClass(X11User &user, const QByteArray &className)
 {
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), user.root()), nullptr);
@@ -116,9 +116,11 @@ std::optional<xcb_window_t> clientOfClass(X11User &user, const QByteArray &class
             return;
         xcb_get_property_reply_t *cls = xcb_get_property_reply(
             user.connection(), xcb_get_property(user.connection(), 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+        // A toolkit's unmapped leader window carries the class too: the client is the one on the screen.
         if (cls && cls->format == 8
             && QByteArray(static_cast<const char *>(xcb_get_property_value(cls)), xcb_get_property_value_length(cls))
-                   .contains(className))
+                   .contains(className)
+            && user.isViewable(w))
             result = w;
         free(cls);
         xcb_query_tree_reply_t *sub = xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), w), nullptr);
@@ -178,6 +180,14 @@ class RingProcessX11Test final : public QObject {
 
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<QProcess> m_ring;
+    QByteArray m_ringLog;
+
+    // Everything the ring has written to its standard error so far, kept across reads.
+    const char *ringLog()
+    {
+        m_ringLog += m_ring->readAllStandardError();
+        return m_ringLog.constData();
+    }
     std::unique_ptr<QProcess> m_tray;
     X11User m_user;
 
@@ -257,6 +267,7 @@ class RingProcessX11Test final : public QObject {
 
     void startRing()
     {
+        m_ringLog.clear();
         m_ring = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ondrel.app.info=true"));
@@ -298,7 +309,7 @@ private slots:
 
     void holdsItsShortcut()
     {
-        QVERIFY2(m_ring->state() == QProcess::Running, m_ring->readAllStandardError().constData());
+        QVERIFY2(m_ring->state() == QProcess::Running, ringLog());
         const xcb_keycode_t space = m_user.keycode(keysymSpace);
         QVERIFY(space);
         QTRY_VERIFY(!canGrabKey(m_user, space, controlMask | altMask));
@@ -311,7 +322,7 @@ private slots:
         const std::optional<xcb_window_t> panel = clientOfClass(m_user, "trayer");
         QVERIFY(panel);
         QList<xcb_window_t> icons;
-        QTRY_VERIFY2_WITH_TIMEOUT(!(icons = ourWindows(m_user, *panel)).isEmpty(), m_ring->readAllStandardError().constData(),
+        QTRY_VERIFY2_WITH_TIMEOUT(!(icons = ourWindows(m_user, *panel)).isEmpty(), ringLog(),
                                   20000);
         const QPoint icon = centreOf(m_user, icons.first());
         shot("tray");
