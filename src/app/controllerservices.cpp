@@ -317,7 +317,7 @@ std::unique_ptr<RingController> makeRingController(ThumbnailCache *thumbnails, D
 void prepareFirstOpening(RingController &ring)
 {
     // The start's code runs once: it goes out before the rehearsal brings back the opening's.
-    (void)platform::memory::releaseProgramCode();
+    (void)platform::memory::releaseUnwrittenMappings();
     (void)ring.panel()->winId();
     ring.rehearseOpening();
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -47,34 +48,60 @@ void relieve()
     malloc_trim(0);
 }
 
-bool releaseProgramCode()
+QList<MappedRange> unwrittenFileMappings(const QByteArray &smaps)
 {
-    const QByteArray program = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (program.isEmpty() || !maps.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPlatform) << "program code not released: its mappings cannot be read";
+    // Each mapping is a header "start-end perms offset dev inode path" followed by "Field: value kB" lines.
+    QList<MappedRange> found;
+    std::optional<MappedRange> current;
+    bool eligible = false;
+    auto close = [&] {
+        if (current && eligible)
+            found << *current;
+        current.reset();
+    };
+    for (const QByteArray &line : smaps.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const QList<QByteArray> range = fields.value(0).split('-');
+        if (range.size() == 2 && fields.size() >= 5) {
+            close();
+            bool okStart = false, okEnd = false;
+            const quintptr start = range[0].toULongLong(&okStart, 16);
+            const quintptr end = range[1].toULongLong(&okEnd, 16);
+            const QByteArray perms = fields[1];
+            // Private, never writable, backed by a file: its pages are the file's until one was copied.
+            eligible = okStart && okEnd && end > start && perms.size() == 4 && perms[0] == 'r' && perms[1] == '-' && perms[3] == 'p'
+                       && fields.value(5).startsWith('/');
+            current = MappedRange{start, end};
+            continue;
+        }
+        // A page copied from the file (relocated once, or written by a debugger) is the only copy of its
+        // contents, resident or swapped: a mapping that has one is left alone.
+        if ((fields.value(0) == "Anonymous:" || fields.value(0) == "Swap:") && fields.value(1) != "0")
+            eligible = false;
+    }
+    close();
+    return found;
+}
+
+bool releaseUnwrittenMappings()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlatform) << "code not released: the mappings cannot be read";
         return false;
     }
-    // "start-end perms offset dev inode path": the executable's text is its one mapping that may run and
-    // never be written, so giving its pages back loses nothing.
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "r-xp" || fields.mid(5).join(' ') != program)
-            continue;
-        const QList<QByteArray> range = fields[0].split('-');
-        bool okStart = false, okEnd = false;
-        const quintptr start = range.value(0).toULongLong(&okStart, 16);
-        const quintptr end = range.value(1).toULongLong(&okEnd, 16);
-        if (!okStart || !okEnd || end <= start)
-            break;
-        if (madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED) != 0) {
-            qCWarning(lcPlatform) << "program code not released:" << qt_error_string(errno);
+    const QList<MappedRange> ranges = unwrittenFileMappings(smaps.readAll());
+    if (ranges.isEmpty()) {
+        qCWarning(lcPlatform) << "code not released: no mapping without copied pages";
+        return false;
+    }
+    for (const MappedRange &r : ranges) {
+        if (madvise(reinterpret_cast<void *>(r.start), r.end - r.start, MADV_DONTNEED) != 0) {
+            qCWarning(lcPlatform) << "code not released:" << qt_error_string(errno);
             return false;
         }
-        return true;
     }
-    qCWarning(lcPlatform) << "program code not released: no mapping of" << program;
-    return false;
+    return true;
 }
 
 bool keepLargeBlocksApart(int bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 // How much memory this process holds, and giving free memory back.
@@ -19,11 +20,20 @@ Footprint footprint();
 Footprint parseStatus(const QByteArray &status);
 // Asks the allocator to return its free memory to the system (malloc_trim).
 void relieve();
-// Lets the kernel take back the resident pages of this program's own code (its executable's text), as it does
-// by itself when memory runs short: code the start ran once stays out from then on, and code that runs again is
-// mapped back from the page cache at its next call. For a long-lived process once its start is over. False when
-// the code's mapping is not found or the kernel refused.
-bool releaseProgramCode();
+// An address range of this process.
+struct MappedRange {
+    quintptr start = 0;
+    quintptr end = 0;
+};
+// Lets the kernel take back the resident pages of the program's and its libraries' code and constants (the
+// private, read-only mappings of files in which no page was ever copied), as it does by itself when memory runs
+// short: code the start ran once stays out from then on, and what runs again is mapped back from the page cache
+// at its next use. For a long-lived process once its start is over. False when the mappings cannot be read or
+// the kernel refused.
+bool releaseUnwrittenMappings();
+// The mappings of a /proc/<pid>/smaps text that `releaseUnwrittenMappings` gives back: private, not
+// writable, of a file, with no anonymous or swapped page.
+QList<MappedRange> unwrittenFileMappings(const QByteArray &smaps);
 // Gives every block of `bytes` or more its own mapping, returned to the system when it is freed. A
 // long-lived process that makes and drops large pictures otherwise lets the allocator raise that bound to
 // their size and carve them from its heaps, where they stay resident once freed (glibc's sliding

@@ -82,10 +82,38 @@ private slots:
         QVERIFY(platform::memory::footprint().current > 0);
     }
 
-    // The test's own code let go while it runs: the next calls map it back and behave as before.
+    // Only pages that are still the file's go: a relocated or swapped page is the only copy of what it holds.
+    void unwrittenMappings()
+    {
+        const QByteArray smaps = "1000-3000 r-xp 00001000 fe:00 11 /usr/lib/libcode.so\n"
+                                 "Rss: 8 kB\nAnonymous: 0 kB\nSwap: 0 kB\n"
+                                 "3000-4000 r--p 00003000 fe:00 11 /usr/lib/libcode.so\n"
+                                 "Anonymous: 4 kB\nSwap: 0 kB\n" // relocated, then made read-only
+                                 "4000-5000 rw-p 00004000 fe:00 11 /usr/lib/libcode.so\n"
+                                 "Anonymous: 0 kB\n"
+                                 "5000-6000 r--p 00000000 fe:00 12 /usr/lib/libswapped.so\n"
+                                 "Anonymous: 0 kB\nSwap: 4 kB\n"
+                                 "6000-7000 r--s 00000000 fe:00 13 /var/cache/fonts.cache\n"
+                                 "Anonymous: 0 kB\n"
+                                 "7000-8000 r-xp 00000000 00:00 0 [vdso]\n"
+                                 "Anonymous: 0 kB\n"
+                                 "8000-9000 ---p 00000000 fe:00 11 /usr/lib/libcode.so\n"
+                                 "9000-a000 r--p 00000000 fe:00 14 /usr/share/my data.bin\n"
+                                 "Anonymous: 0 kB\nSwap: 0 kB\n"
+                                 "a000-b000 r-xp 00000000 00:00 0\n";
+        const QList<platform::memory::MappedRange> ranges = platform::memory::unwrittenFileMappings(smaps);
+        QCOMPARE(ranges.size(), 2);
+        QCOMPARE(ranges[0].start, quintptr(0x1000));
+        QCOMPARE(ranges[0].end, quintptr(0x3000));
+        QCOMPARE(ranges[1].start, quintptr(0x9000));
+        QCOMPARE(ranges[1].end, quintptr(0xa000));
+    }
+
+    // The test's own code and its libraries' let go while it runs: the next calls map them back and behave as
+    // before.
     void programCodeReleased()
     {
-        QVERIFY(platform::memory::releaseProgramCode());
+        QVERIFY(platform::memory::releaseUnwrittenMappings());
         QCOMPARE(platform::memory::parseStatus("VmRSS:\t 2048 kB\n").current, quint64(2) << 20);
         QVERIFY(platform::memory::footprint().current > 0);
     }
