@@ -17,7 +17,7 @@ constexpr int decoderThreads = 4;
 
 VideoReader::VideoReader(const QString &path)
 {
-    m_input = av::open(path);
+    m_input = av::open(path, av::Probe::headerWhenWhole);
     if (!m_input)
         return;
     const int index = av::bestStream(m_input.get(), AVMEDIA_TYPE_VIDEO);
@@ -200,7 +200,7 @@ QList<double> VideoReader::keyFrameTimes()
     return KeyFrames::times(m_input.get(), m_stream->index);
 }
 
-std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds)
+std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds, const std::function<void()> &decoded)
 {
     if (!isValid() || !seek(seconds))
         return std::nullopt;
@@ -221,7 +221,9 @@ std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds)
         const av::Frame frame = av::frame();
         if (avcodec_receive_frame(alone.get(), frame.get()) < 0)
             return std::nullopt;
-        return Frame{image(frame.get()), timeOf(frame.get())};
+        if (decoded)
+            decoded();
+        return Frame{m_glanceImages(frame.get(), m_rotation, frameSize()), timeOf(frame.get())};
     }
     return std::nullopt;
 }

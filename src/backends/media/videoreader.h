@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The pictures of a movie's first video track, decoded on the calling thread, upright (the track's rotation
@@ -59,7 +60,8 @@ public:
     // The key frame at or before `seconds` decoded alone by a decoder of one thread, drained at once: no frame
     // decoded ahead of it, no threads started, so it comes far sooner than frameAt() can give the exact frame.
     // None when it cannot be decoded so. The next frameAt() seeks again.
-    std::optional<Frame> keyFrame(double seconds);
+    // `decoded` is called between the decoding and the picture (its bound set then is the picture's).
+    std::optional<Frame> keyFrame(double seconds, const std::function<void()> &decoded = {});
 
     // The next decoded picture as stored (not turned, not scaled) and its time, for encoders; valid until
     // the next call. None at the end.
@@ -75,6 +77,7 @@ private:
     av::Input m_input;
     av::Codec m_codec;
     FrameImages m_images;
+    FrameImages m_glanceImages{av::Scaling::glance}; // keyFrame()'s pictures
     av::Packet m_packet;
     av::Frame m_pending;   // decoded, not given out yet
     av::Frame m_delivered; // the last frame handed out through nextDecoded
