@@ -29,8 +29,9 @@ public:
     VideoReader(const VideoReader &) = delete;
     VideoReader &operator=(const VideoReader &) = delete;
 
-    // False when the file cannot be read or has no video track.
-    bool isValid() const { return m_codec != nullptr; }
+    // False when the file cannot be read, has no video track or no decoder for it (one that fails to open
+    // later gives no frames).
+    bool isValid() const { return m_decodable; }
     // Seconds; 0 when the file does not say.
     double duration() const { return m_duration; }
     // Nominal frames per second; 0 when the file does not say.
@@ -71,11 +72,13 @@ public:
 
 private:
     bool decode();
+    AVCodecContext *codec(); // opened at the first call
     bool seek(double seconds);
     double timeOf(const AVFrame *frame);
 
     av::Input m_input;
     av::Codec m_codec;
+    bool m_decodable = false;
     FrameImages m_images;
     FrameImages m_glanceImages{av::Scaling::glance}; // keyFrame()'s pictures
     av::Packet m_packet;
