@@ -1,37 +1,22 @@
 #include "platform/soundoutput.h"
 
-#include "platform/executables.h"
 #include "platform/logging.h"
-
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/ondemandlibrary.h"
 
 namespace platform {
 
 namespace {
 
-// The library file: beside the program or in the install's libexec folder, as the executables are; in the
-// build tree, where it was built.
-QString libraryFile()
-{
-    const QString found = roleExecutable(QStringLiteral("libondrel_sound.so"));
-#ifdef ONDREL_SOUND_LIBRARY_BUILT
-    if (!QFileInfo(found).isFile())
-        return QStringLiteral(ONDREL_SOUND_LIBRARY_BUILT);
-#endif
-    return found;
-}
-
 // Loaded once, at the first output, and kept: Qt Multimedia's threads and globals outlive one output.
 OpenSoundOutput opener()
 {
-    static const OpenSoundOutput open = [] {
-        QLibrary library(libraryFile());
-        const auto found = reinterpret_cast<OpenSoundOutput>(library.resolve(openSoundOutputSymbol));
-        if (!found)
-            qCWarning(lcPlatform) << "no sound output:" << library.errorString();
-        return found;
-    }();
+#ifdef ONDREL_SOUND_LIBRARY_BUILT
+    const QString built = QStringLiteral(ONDREL_SOUND_LIBRARY_BUILT);
+#else
+    const QString built;
+#endif
+    static const auto open = reinterpret_cast<OpenSoundOutput>(
+        onDemandEntry(QStringLiteral("libondrel_sound.so"), built, openSoundOutputSymbol, "sound output"));
     return open;
 }
 
