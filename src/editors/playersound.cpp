@@ -1,13 +1,8 @@
 #include "editors/playersound.h"
 
 #include "backends/media/films.h"
-#include "editors/logging.h"
+#include "platform/soundoutput.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QThread>
 #include <QTimer>
 
@@ -20,7 +15,7 @@ constexpr int channels = 2;
 constexpr double silent = -1;
 } // namespace
 
-// The audio sink and the reader that feeds it; made, used and destroyed on the sound thread.
+// The sound output and the reader that feeds it; made, used and destroyed on the sound thread.
 class PlayerSound::Output final : public QObject {
 public:
     Output(const QString &path, std::shared_ptr<std::atomic<double>> heard)
@@ -34,29 +29,18 @@ public:
     {
         stop();
         if (!m_reader) {
-            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-            if (device.isNull())
+            // The output (and the library it is in) is opened at the first Play, not with the film.
+            m_sink = platform::SoundOutput::open(sampleRate, channels);
+            if (!m_sink)
                 return;
             m_reader = Films::engine().sound(m_path, sampleRate, channels);
-            if (!m_reader->isValid())
-                return;
-            QAudioFormat format;
-            format.setSampleRate(sampleRate);
-            format.setChannelCount(channels);
-            format.setSampleFormat(QAudioFormat::Float);
-            if (!device.isFormatSupported(format)) {
-                qCWarning(lcEditors) << "the audio output takes no float stereo at" << sampleRate;
-                m_reader.reset();
-                return;
-            }
-            m_sink = std::make_unique<QAudioSink>(device, format);
         }
         if (!m_reader->isValid() || !m_sink || !m_reader->seek(seconds))
             return;
         m_from = seconds;
-        m_device = m_sink->start();
-        if (!m_device)
+        if (!m_sink->start())
             return;
+        m_playing = true;
         feed();
         m_feed.start();
     }
@@ -66,36 +50,32 @@ public:
         m_feed.stop();
         if (m_sink)
             m_sink->reset();
-        m_device = nullptr;
+        m_playing = false;
         *m_heard = silent;
     }
 
 private:
     void feed()
     {
-        if (!m_device || !m_sink)
+        if (!m_playing)
             return;
-        const qsizetype frameBytes = qsizetype(channels * sizeof(float));
-        const qsizetype room = m_sink->bytesFree() / frameBytes;
+        const qint64 room = m_sink->framesFree();
         if (room > 0) {
             std::vector<float> samples(size_t(room) * channels);
             const qint64 read = m_reader->read(samples.data(), room);
             if (read > 0)
-                m_device->write(reinterpret_cast<const char *>(samples.data()), read * frameBytes);
+                m_sink->write(samples.data(), read);
         }
-        // Written to the output, less what waits in its buffer, is what has been heard.
-        const double written = double(m_sink->processedUSecs()) / 1e6;
-        const double waiting = double(m_sink->bufferSize() - m_sink->bytesFree()) / double(frameBytes * sampleRate);
-        *m_heard = m_from + std::max(0.0, written - waiting);
+        *m_heard = m_from + m_sink->playedSeconds();
     }
 
     QString m_path;
     std::shared_ptr<std::atomic<double>> m_heard;
     // The timer is the object's child, so it moves to the sound thread with it.
     QTimer m_feed;
+    std::unique_ptr<platform::SoundOutput> m_sink;
     std::unique_ptr<Films::Sound> m_reader;
-    std::unique_ptr<QAudioSink> m_sink;
-    QIODevice *m_device = nullptr;
+    bool m_playing = false;
     double m_from = 0;
 };
 

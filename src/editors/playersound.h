@@ -8,10 +8,10 @@
 
 class QThread;
 
-// The sound of the player's movie, played through Qt Multimedia's audio output on a thread of its own and
-// read from the file there. It tells how far the listener has heard, so the pictures can follow it. Without
-// an audio output or a sound track it stays silent and says nothing. Control calls on the main thread;
-// heard() on any thread.
+// The sound of the player's movie, played through the desktop's sound output (platform/soundoutput.h, opened at
+// the first start) on a thread of its own and read from the file there. It tells how far the listener has
+// heard, so the pictures can follow it. Without a sound output or a sound track it stays silent (the output's
+// library or format missing: a warning line). Control calls on the main thread; heard() on any thread.
 class PlayerSound final {
 public:
     explicit PlayerSound(const QString &path);

@@ -16,11 +16,11 @@ namespace {
 // The slider counts milliseconds.
 constexpr double unit = 1000;
 
-QToolButton *button(QStyle::StandardPixmap icon, const QString &description, bool tooltip)
+// A button without its icon yet (see Transport's constructor); its size is the icon's all the same.
+QToolButton *button(const QString &description, bool tooltip)
 {
     auto *b = new QToolButton;
     b->setAutoRaise(true);
-    b->setIcon(b->style()->standardIcon(icon));
     b->setAccessibleName(description);
     if (tooltip)
         b->setToolTip(description);
@@ -33,9 +33,16 @@ Transport::Transport(VideoPlayer &player, QWidget *parent) : QWidget(parent), m_
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 14, 4);
-    m_back = button(QStyle::SP_MediaSkipBackward, L(QStringLiteral("A frame back")), true);
-    m_play = button(QStyle::SP_MediaPlay, L(QStringLiteral("Play")), false);
-    m_on = button(QStyle::SP_MediaSkipForward, L(QStringLiteral("A frame on")), true);
+    m_back = button(L(QStringLiteral("A frame back")), true);
+    m_play = button(L(QStringLiteral("Play")), false);
+    m_on = button(L(QStringLiteral("A frame on")), true);
+    // The style looks its icons up in the desktop's icon theme, which takes a while: done once the window is
+    // shown, so that the window shows and the film's first picture is made at its size meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        m_back->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+        m_on->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+        m_play->setIcon(style()->standardIcon(m_player.rate() == 0 ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    });
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setRange(0, int(unit));
     m_slider->setValue(0);

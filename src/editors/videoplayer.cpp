@@ -14,6 +14,8 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 // The longest playback goes without a new picture when decoding falls behind the clock.
 constexpr std::chrono::milliseconds longestBlank{250};
+// The longest the first picture waits for the bound it is shown at; past it, it is made at full size.
+constexpr std::chrono::seconds boundWait{1};
 } // namespace
 
 // What the main thread and the decode thread share, under the lock.
@@ -46,9 +48,9 @@ struct VideoPlayer::Shared {
     }
 };
 
-VideoPlayer::VideoPlayer(const QString &path, bool sound, Clock clock)
+VideoPlayer::VideoPlayer(const QString &path, bool sound, Clock clock, Sizing sizing)
     : m_path(path), m_clock(clock ? std::move(clock) : Clock([] { return SteadyClock::now(); })),
-      m_shared(std::make_shared<Shared>()), m_wantSound(sound)
+      m_shared(std::make_shared<Shared>()), m_wantSound(sound), m_sizing(sizing)
 {
     m_shared->clock = m_clock;
     try {
@@ -241,16 +243,27 @@ void VideoPlayer::decode()
     Films::Frames &source = *frames;
     std::optional<Films::Frames::Frame> first;
     if (source.isValid()) {
-        std::unique_lock guard(m_shared->lock);
-        if (m_shared->bound) {
-            source.setBound(*m_shared->bound);
-            m_shared->bound.reset();
-        }
-        const quint64 generation = m_shared->generation;
-        guard.unlock();
+        // The stage lays itself out when its window first shows, mostly while the key frame decodes: the key
+        // frame's picture waits for that bound, as a full-sized picture costs more to make and to draw.
+        bool bounded = false;
+        const auto bind = [&](bool wait) {
+            std::unique_lock guard(m_shared->lock);
+            if (wait && !bounded && m_sizing == Sizing::bound)
+                m_shared->wake.wait_for(guard, boundWait, [&] { return m_shared->bound || m_shared->quit; });
+            if (m_shared->bound) {
+                source.setBound(*m_shared->bound);
+                m_shared->bound.reset();
+                bounded = true;
+            }
+        };
+        bind(false);
+        const quint64 generation = [&] {
+            const std::lock_guard guard(m_shared->lock);
+            return m_shared->generation;
+        }();
         // The key frame alone comes long before the exact first frame (the decoder's threads filled): the
         // stage shows it while the film opens.
-        if (const std::optional<Films::Frames::Frame> glance = source.glance(0))
+        if (const std::optional<Films::Frames::Frame> glance = source.glance(0, [&] { bind(true); }))
             deliver(glance->image, glance->time, generation, true);
         first = source.seek(0);
         if (!first || first->image.isNull())

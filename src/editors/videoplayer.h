@@ -30,9 +30,13 @@ public:
     // decodes), or failed after it opened (its decode thread is gone).
     enum class State { loading, ready, unavailable, failed };
 
+    // Whether the pictures are made at a bound the player is told (a stage's, once it has laid itself out): the
+    // first picture is then made at that bound, waiting a while for it, rather than at full size.
+    enum class Sizing { full, bound };
+
     // Opens the file on the decode thread; `loaded` says when the open is over: ready with the duration, the
     // picture size and the first picture known at once, or unavailable. `sound` false leaves the sound out.
-    explicit VideoPlayer(const QString &path, bool sound = true, Clock clock = {});
+    explicit VideoPlayer(const QString &path, bool sound = true, Clock clock = {}, Sizing sizing = Sizing::full);
     ~VideoPlayer() override;
 
     const QString &path() const { return m_path; }
@@ -94,6 +98,7 @@ private:
     std::thread m_thread;
     std::unique_ptr<PlayerSound> m_sound;
     bool m_wantSound = true;
+    Sizing m_sizing = Sizing::full;
 
     State m_state = State::loading;
     bool m_hasItem = false;

@@ -12,7 +12,7 @@ constexpr double inset = 12;
 }
 
 VideoStage::VideoStage(const QString &path, QWidget *parent)
-    : YUpView(parent), m_player(std::make_unique<VideoPlayer>(path))
+    : YUpView(parent), m_player(std::make_unique<VideoPlayer>(path, true, VideoPlayer::Clock{}, VideoPlayer::Sizing::bound))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 120);

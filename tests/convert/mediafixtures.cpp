@@ -94,6 +94,9 @@ QString Files::get(const QString &name)
         arguments = QStringList{"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=0.5", "-f", "lavfi", "-i",
                                 "sine=frequency=440:sample_rate=48000:duration=0.5", "-ac", "2"}
                     + h264 + QStringList{"-c:a", "aac", out};
+    } else if (name == u"reordered.mov") {
+        // Frames stored out of their order (B-frames): the track starts later than its first packet.
+        arguments = picture + QStringList{"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-pix_fmt", "yuv420p", out};
     } else if (name == u"tiny.mkv") {
         arguments = QStringList{"-f", "lavfi", "-i", "color=size=2x2:rate=10:duration=1,scale=1:1", "-c:v", "ffv1", out};
     } else if (name == u"long.mp4") {

@@ -165,6 +165,44 @@ private Q_SLOTS:
         QCOMPARE(upright, frame->image);
     }
 
+    // A reader opens on the header alone where it tells the track's times, else probes the packets: either way
+    // its times are those of the fully probed track.
+    void readerOpensOnTheHeaderWhereItSuffices_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("headerAlone");
+        QTest::newRow("MP4") << "clip.mp4" << true;
+        QTest::newRow("turned MP4") << "rotated.mp4" << true;
+        QTest::newRow("MOV with B-frames") << "reordered.mov" << true;
+        QTest::newRow("Matroska: no start in the header") << "foreign.mkv" << false;
+    }
+
+    void readerOpensOnTheHeaderWhereItSuffices()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, headerAlone);
+        const QString file = m_files.get(name);
+        const av::Input probed = av::open(file);
+        QVERIFY(probed);
+        const AVStream *stream = probed->streams[av::bestStream(probed.get(), AVMEDIA_TYPE_VIDEO)];
+        const av::Input header = av::open(file, av::Probe::headerWhenWhole);
+        QVERIFY(header);
+        const AVStream *same = header->streams[stream->index];
+        // Probing the packets learns the pixel format: left unknown, the header alone was read.
+        QCOMPARE(same->codecpar->format == AV_PIX_FMT_NONE, headerAlone);
+        QCOMPARE(same->start_time, stream->start_time);
+        QCOMPARE(av::durationSeconds(header.get(), same), av::durationSeconds(probed.get(), stream));
+
+        VideoReader reader(file);
+        QVERIFY(reader.isValid());
+        QCOMPARE(reader.frameRate(), av_q2d(stream->avg_frame_rate));
+        QCOMPARE(reader.next()->time, 0.0);
+        const std::optional<VideoReader::Frame> key = reader.keyFrame(1.0);
+        QVERIFY(key);
+        QVERIFY(key->time <= 1.0);
+        QCOMPARE(key->image.size(), reader.displaySize());
+    }
+
     void readersRefuseWhatIsNoMovie()
     {
         QVERIFY(!VideoReader(m_files.get("tone.m4a")).isValid());

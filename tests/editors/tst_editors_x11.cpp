@@ -101,12 +101,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(label(), QStringLiteral("0:00.0 / 0:03.0"), 15000);
         screenshot(*window, QStringLiteral("trim-window"));
         // With its film open and shown, the film editor maps FFmpeg and Qt, and none of the back ends of the
-        // picture editors and conversions, nor FFmpeg's filters.
+        // picture editors and conversions, nor FFmpeg's filters, nor the sound output before Play.
         QFile maps(QStringLiteral("/proc/%1/maps").arg(child.processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QString mapped = QString::fromLatin1(maps.readAll());
         QVERIFY(mapped.contains(QStringLiteral("libavcodec")));
-        static const QRegularExpression backEnd(QStringLiteral("/lib(opencv|tesseract|heif|exiv2|curl|avfilter|poppler|qpdf)[^/\\n]*$"),
+        static const QRegularExpression backEnd(
+            QStringLiteral("/lib(opencv|tesseract|heif|exiv2|curl|avfilter|poppler|qpdf|Qt6Multimedia|ondrel_sound)[^/\\n]*$"),
                                                 QRegularExpression::MultilineOption);
         QStringList found;
         for (auto it = backEnd.globalMatch(mapped); it.hasNext();)
@@ -118,6 +119,17 @@ private slots:
         QVERIFY(frameOn);
         QVERIFY(a11y.press(*frameOn));
         QTRY_COMPARE_WITH_TIMEOUT(label(), QStringLiteral("0:00.1 / 0:03.0"), 10000);
+
+        // Play loads the sound output's library (with or without a sound server on this desktop) and plays on.
+        const auto play = find(a11y, *app, [](const QString &name) { return name == u"Play"; });
+        QVERIFY(play);
+        QVERIFY(a11y.press(*play));
+        const auto soundMapped = [&] {
+            QFile now(QStringLiteral("/proc/%1/maps").arg(child.processId()));
+            return now.open(QIODevice::ReadOnly) && now.readAll().contains("libondrel_sound.so");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(soundMapped(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(label() != QStringLiteral("0:00.1 / 0:03.0"), 10000);
 
         // Esc is the cancel button: the window closes, the child ends with 0 and reports nothing.
         m_user.type(m_user.keycode(XK_Escape));

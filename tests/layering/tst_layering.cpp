@@ -322,7 +322,8 @@ private slots:
     // D-Bus, widgets or the network, and each none of the other families' back ends: zipping Qt Core and libzip
     // alone, the PDF work of qpdf Qt Core and qpdf alone, a picture's conversion the codecs alone (no qpdf, no
     // download, no HEIF: that goes to the picture tools), neither FFmpeg's nor those that read documents and see pictures, the media child only its own;
-    // the film editors' child FFmpeg without its filters and none of the pictures' or documents' back ends.
+    // the film editors' child FFmpeg without its filters, none of the pictures' or documents' back ends, and no
+    // Qt Multimedia or Qt Network (the player's sound output is loaded at its first Play).
     void executablesLoadOnlyTheirBackEnds_data()
     {
         QTest::addColumn<QString>("executable");
@@ -348,7 +349,7 @@ private slots:
             << QStringLiteral(ONDREL_DROP_DOCUMENTS_BINARY) << QStringLiteral("^lib(%1|curl|crypto)").arg(noDesktop);
         QTest::newRow("film editor child")
             << QStringLiteral(ONDREL_EDITOR_BINARY)
-            << QStringLiteral("^lib(avfilter|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl)");
+            << QStringLiteral("^lib(avfilter|opencv|tesseract|poppler|qpdf|heif|exiv2|zip|curl|Qt6Multimedia|Qt6Network|pulse)");
     }
     void executablesLoadOnlyTheirBackEnds()
     {

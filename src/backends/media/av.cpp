@@ -84,6 +84,22 @@ QByteArray fileUrl(const QString &path)
     return QByteArrayLiteral("file:") + path.toUtf8();
 }
 
+// Whether the header alone tells what a reader of the video track needs: its codec, size, rate, start and
+// length. A container without a header, or one whose times are learnt from the packets (Matroska's start), does not.
+bool headerTellsVideo(const AVFormatContext *context)
+{
+    if (context->ctx_flags & AVFMTCTX_NOHEADER)
+        return false;
+    const int index = bestStream(context, AVMEDIA_TYPE_VIDEO);
+    if (index < 0)
+        return false;
+    const AVStream *stream = context->streams[index];
+    const AVCodecParameters *parameters = stream->codecpar;
+    return parameters->codec_id != AV_CODEC_ID_NONE && parameters->width > 0 && parameters->height > 0
+           && stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 && stream->start_time != AV_NOPTS_VALUE
+           && (stream->duration > 0 || context->duration > 0);
+}
+
 } // namespace
 
 void InputCloser::operator()(AVFormatContext *context) const
@@ -93,7 +109,7 @@ void InputCloser::operator()(AVFormatContext *context) const
     avio_closep(&io);
 }
 
-Input open(const QString &path)
+Input open(const QString &path, Probe probe)
 {
     prepare();
     AVIOContext *io = nullptr;
@@ -120,6 +136,8 @@ Input open(const QString &path)
         return {};
     }
     Input input(context);
+    if (probe == Probe::headerWhenWhole && headerTellsVideo(context))
+        return input;
     status = avformat_find_stream_info(context, nullptr);
     if (status < 0) {
         qCWarning(lcMedia) << "no stream information in" << path << errorText(status);
@@ -177,8 +195,7 @@ bool Scaler::scale(const AVFrame *source, AVFrame *target)
         av_opt_set_int(context, "dsth", target->height, 0);
         av_opt_set_int(context, "dst_format", target->format, 0);
         av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
-        // As many slices as the machine has cores.
-        av_opt_set_int(context, "threads", 0, 0);
+        av_opt_set_int(context, "threads", m_scaling == Scaling::glance ? 1 : 0, 0);
         const int status = sws_init_context(context, nullptr, nullptr);
         if (status < 0) {
             qCWarning(lcMedia) << "cannot scale" << source->width << "×" << source->height << "to" << target->width

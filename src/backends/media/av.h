@@ -64,9 +64,14 @@ Packet packet();
 // The text of an FFmpeg error code.
 QString errorText(int code);
 
+// How much of the streams `open` learns before it returns: everything, probed by reading and decoding their first
+// packets, or, for a reader of one video track, only what the container's header says when it says the track's
+// size, rate, start and length (MP4 and MOV do), so that no picture is decoded before the first one is wanted.
+enum class Probe { streams, headerWhenWhole };
+
 // Opens a media file and reads its stream information; none (with a log line) when it is not one. Only the
 // file itself is read: a container that names other files or addresses is refused.
-Input open(const QString &path);
+Input open(const QString &path, Probe probe = Probe::streams);
 // Creates an output context for `path`, the container given by name ("mp4", "mov", "ipod", "gif") or, when
 // empty, by the path's extension, and opens the file for writing. The file is written at `path` itself.
 Output create(const QString &path, const char *format = nullptr);
@@ -74,16 +79,23 @@ Output create(const QString &path, const char *format = nullptr);
 // The first stream of a kind that is not a cover picture, or -1.
 int bestStream(const AVFormatContext *context, AVMediaType type);
 
+// How a scaler is made: for a run of pictures, in slices on as many threads as the machine has cores; for one
+// picture wanted at once (a stand-in until the exact one), on one thread, since making a scaler of many slices
+// costs more than scaling one picture on one thread. Both give the same picture.
+enum class Scaling { frames, glance };
+
 // A picture scaler and converter kept from frame to frame and made again only when the sizes or formats
-// change. Large pictures are scaled in slices on several threads.
+// change.
 class Scaler final {
 public:
+    explicit Scaler(Scaling scaling = Scaling::frames) : m_scaling(scaling) {}
     // Scales `source` into `target`, whose width, height and format are set and whose buffers are allocated
     // (by av_frame_get_buffer: the slices write whole aligned rows) and writable. False (with a log line) when the scaler cannot be made or fails.
     bool scale(const AVFrame *source, AVFrame *target);
 
 private:
     Scale m_context;
+    Scaling m_scaling;
     int m_made[6] = {};
 };
 

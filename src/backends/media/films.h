@@ -52,8 +52,12 @@ public:
     virtual std::optional<Frame> previous() = 0;
     // The key frame at or before `seconds`, decoded alone and at once (nothing decoded ahead of it): a picture
     // to show while the exact frame is decoded, the first one above all. None when it cannot be had so. The
-    // shown frame is forgotten: a seek comes next.
-    virtual std::optional<Frame> glance(double /*seconds*/) { return std::nullopt; }
+    // shown frame is forgotten: a seek comes next. `decoded` is called once the key frame is decoded, before its
+    // picture is made: a bound set then (setBound) is the picture's.
+    virtual std::optional<Frame> glance(double /*seconds*/, const std::function<void()> & /*decoded*/ = {})
+    {
+        return std::nullopt;
+    }
     // The shown frame again, as a picture at the current bound.
     virtual std::optional<Frame> current() = 0;
     // The time of the shown frame; none before the first seek.

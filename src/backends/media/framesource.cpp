@@ -122,11 +122,11 @@ std::optional<FrameSource::Frame> FrameSource::seek(double seconds, const std::f
     return picture(m_run[m_cursor]);
 }
 
-std::optional<FrameSource::Frame> FrameSource::glance(double seconds)
+std::optional<FrameSource::Frame> FrameSource::glance(double seconds, const std::function<void()> &decoded)
 {
     if (!isValid())
         return std::nullopt;
-    const std::optional<VideoReader::Frame> key = m_reader.keyFrame(keyFrameBefore(seconds).value_or(seconds));
+    const std::optional<VideoReader::Frame> key = m_reader.keyFrame(keyFrameBefore(seconds).value_or(seconds), decoded);
     // The run no longer follows the reader: the next seek enters afresh.
     m_run.clear();
     m_cursor = 0;

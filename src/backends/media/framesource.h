@@ -36,7 +36,7 @@ public:
                               const Interrupt &interrupt = {}) override;
     std::optional<Frame> next(bool picture = true) override;
     std::optional<Frame> previous() override;
-    std::optional<Frame> glance(double seconds) override;
+    std::optional<Frame> glance(double seconds, const std::function<void()> &decoded = {}) override;
     std::optional<Frame> current() override;
     std::optional<double> time() const override;
 

@@ -17,7 +17,7 @@ constexpr int decoderThreads = 4;
 
 VideoReader::VideoReader(const QString &path)
 {
-    m_input = av::open(path);
+    m_input = av::open(path, av::Probe::headerWhenWhole);
     if (!m_input)
         return;
     const int index = av::bestStream(m_input.get(), AVMEDIA_TYPE_VIDEO);
@@ -47,7 +47,22 @@ VideoReader::VideoReader(const QString &path)
     m_packet = av::packet();
     m_pending = av::frame();
     m_delivered = av::frame();
-    m_codec = av::openDecoder(m_stream, true, decoderThreads);
+    // The decoder of the frames, with its threads, is opened when the first frame is wanted, so that the key
+    // frame decoded alone (keyFrame) does not wait for it.
+    if (!avcodec_find_decoder(parameters->codec_id)) {
+        qCWarning(lcMedia) << "no decoder for" << avcodec_get_name(parameters->codec_id) << "in" << path;
+        return;
+    }
+    m_decodable = true;
+}
+
+AVCodecContext *VideoReader::codec()
+{
+    if (!m_codec && m_decodable) {
+        m_codec = av::openDecoder(m_stream, true, decoderThreads);
+        m_decodable = m_codec != nullptr;
+    }
+    return m_codec.get();
 }
 
 VideoReader::~VideoReader() = default;
@@ -88,7 +103,10 @@ bool VideoReader::decode()
 {
     if (m_hasPending)
         return true;
-    const int received = av::receiveFrame(m_input.get(), m_codec.get(), m_stream->index, m_packet.get(), m_pending.get(),
+    AVCodecContext *decoder = codec();
+    if (!decoder)
+        return false;
+    const int received = av::receiveFrame(m_input.get(), decoder, m_stream->index, m_packet.get(), m_pending.get(),
                                           m_flushed);
     if (received == 0) {
         m_hasPending = true;
@@ -137,7 +155,8 @@ bool VideoReader::seek(double seconds)
         qCWarning(lcMedia) << "cannot seek to" << seconds << av::errorText(status);
         return false;
     }
-    avcodec_flush_buffers(m_codec.get());
+    if (m_codec)
+        avcodec_flush_buffers(m_codec.get());
     m_hasPending = false;
     m_flushed = false;
     m_ended = false;
@@ -200,7 +219,7 @@ QList<double> VideoReader::keyFrameTimes()
     return KeyFrames::times(m_input.get(), m_stream->index);
 }
 
-std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds)
+std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds, const std::function<void()> &decoded)
 {
     if (!isValid() || !seek(seconds))
         return std::nullopt;
@@ -221,7 +240,9 @@ std::optional<VideoReader::Frame> VideoReader::keyFrame(double seconds)
         const av::Frame frame = av::frame();
         if (avcodec_receive_frame(alone.get(), frame.get()) < 0)
             return std::nullopt;
-        return Frame{image(frame.get()), timeOf(frame.get())};
+        if (decoded)
+            decoded();
+        return Frame{m_glanceImages(frame.get(), m_rotation, frameSize()), timeOf(frame.get())};
     }
     return std::nullopt;
 }

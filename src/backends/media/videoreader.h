@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The pictures of a movie's first video track, decoded on the calling thread, upright (the track's rotation
@@ -28,8 +29,9 @@ public:
     VideoReader(const VideoReader &) = delete;
     VideoReader &operator=(const VideoReader &) = delete;
 
-    // False when the file cannot be read or has no video track.
-    bool isValid() const { return m_codec != nullptr; }
+    // False when the file cannot be read, has no video track or no decoder for it (one that fails to open
+    // later gives no frames).
+    bool isValid() const { return m_decodable; }
     // Seconds; 0 when the file does not say.
     double duration() const { return m_duration; }
     // Nominal frames per second; 0 when the file does not say.
@@ -59,7 +61,8 @@ public:
     // The key frame at or before `seconds` decoded alone by a decoder of one thread, drained at once: no frame
     // decoded ahead of it, no threads started, so it comes far sooner than frameAt() can give the exact frame.
     // None when it cannot be decoded so. The next frameAt() seeks again.
-    std::optional<Frame> keyFrame(double seconds);
+    // `decoded` is called between the decoding and the picture (its bound set then is the picture's).
+    std::optional<Frame> keyFrame(double seconds, const std::function<void()> &decoded = {});
 
     // The next decoded picture as stored (not turned, not scaled) and its time, for encoders; valid until
     // the next call. None at the end.
@@ -69,12 +72,15 @@ public:
 
 private:
     bool decode();
+    AVCodecContext *codec(); // opened at the first call
     bool seek(double seconds);
     double timeOf(const AVFrame *frame);
 
     av::Input m_input;
     av::Codec m_codec;
+    bool m_decodable = false;
     FrameImages m_images;
+    FrameImages m_glanceImages{av::Scaling::glance}; // keyFrame()'s pictures
     av::Packet m_packet;
     av::Frame m_pending;   // decoded, not given out yet
     av::Frame m_delivered; // the last frame handed out through nextDecoded
