@@ -21,6 +21,7 @@ QImage endCardImage(bool dark)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     drawWallpaper(painter, dark);
     PainterCanvas canvas(painter, height);
+    canvas.drawOnce();
     const QColor ink = dark ? Draw::white(1) : QColor::fromRgbF(0.14f, 0.1f, 0.2f);
     const QImage icon = DocsShots::ShareImage::applicationIcon(160, ink);
     if (!icon.isNull())

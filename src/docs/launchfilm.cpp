@@ -114,6 +114,17 @@ void holdWindowPictures(QHash<quint32, QImage> &images, double pixelsPerPoint)
     }
 }
 
+// The end card is made at twice the canvas's size and every frame lays it over the whole film, scaled to
+// cover the frame: it is held at that size, a quarter of what it is made at.
+QImage heldToCover(const QImage &card, QSize frame)
+{
+    if (card.isNull())
+        return card;
+    const double s = std::max(double(frame.width()) / card.width(), double(frame.height()) / card.height());
+    const QSize held(int(std::lround(card.width() * s)), int(std::lround(card.height() * s)));
+    return held.width() < card.width() ? card.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : card;
+}
+
 // The most threads that draw frames at once.
 constexpr int drawingThreads = 3;
 
@@ -272,9 +283,9 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         }
         frame.shot = plan->shots.at(t);
         frame.endCard = ease(t, 13.6, 14.2);
-        // The end card, a picture of twice the film's size, is made when the film comes to it.
+        // The end card is made when the film comes to it.
         if (frame.endCard > 0 && endCard.isNull())
-            endCard = endCardImage(true);
+            endCard = heldToCover(endCardImage(true), size);
         frame.endCardPicture = endCard;
 
         scenes.frameDone();
