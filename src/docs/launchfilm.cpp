@@ -122,7 +122,12 @@ QImage heldToCover(const QImage &card, QSize frame)
         return card;
     const double s = std::max(double(frame.width()) / card.width(), double(frame.height()) / card.height());
     const QSize held(int(std::lround(card.width() * s)), int(std::lround(card.height() * s)));
-    return held.width() < card.width() ? card.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : card;
+    if (held.width() >= card.width())
+        return card;
+    QImage out = card.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // One pixel per pixel: laid down with the card's own ratio of 2, every frame would copy it first.
+    out.setDevicePixelRatio(1);
+    return out;
 }
 
 // The most threads that draw frames at once.
@@ -217,10 +222,12 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
 
     // Frames are drawn ahead on a few threads while this thread hands finished ones to the encoder in order;
     // a bounded number in flight keeps the memory small. Drawing takes a fraction of the encoder's time, whose
-    // own threads take the processors: more drawing threads would only hold more frames and their layers.
+    // own threads take the processors: one drawing thread keeps up with the encoder on eight of them, and more
+    // drawing threads, or more than one finished frame waiting, would only hold more frames, their layers and
+    // each thread's own heap.
     QThreadPool drawing;
-    drawing.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, drawingThreads));
-    const int inFlight = drawing.maxThreadCount() + 2;
+    drawing.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 8, 1, drawingThreads));
+    const int inFlight = drawing.maxThreadCount() + 1;
     std::deque<std::pair<int, QFuture<QImage>>> pending;
     FramePictures pictures;
     bool ok = true;
@@ -284,8 +291,11 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         frame.shot = plan->shots.at(t);
         frame.endCard = ease(t, 13.6, 14.2);
         // The end card is made when the film comes to it.
-        if (frame.endCard > 0 && endCard.isNull())
+        if (frame.endCard > 0 && endCard.isNull()) {
             endCard = heldToCover(endCardImage(true), size);
+            // The card as made, of twice the film's size, has just been let go.
+            platform::memory::relieve();
+        }
         frame.endCardPicture = endCard;
 
         scenes.frameDone();
