@@ -62,8 +62,17 @@ public:
             scene.picture = desktop(pages, true);
             scene.blurred = DocsShots::blurReduced(scene.picture);
             found = m_scenes.insert(name, scene);
+            // What the making let go goes back before the frames draw on.
+            platform::memory::relieve();
         }
         return *found;
+    }
+    // Lets go of a scene now, though the frame being planned asked for it.
+    void letGo(const QStringList &pages)
+    {
+        const QString name = sceneName(pages);
+        m_scenes.remove(name);
+        m_asked.remove(name);
     }
     // Lets go of the scenes the frame just planned did not ask for.
     void frameDone()
@@ -112,22 +121,6 @@ void holdWindowPictures(QHash<quint32, QImage> &images, double pixelsPerPoint)
             picture = picture.scaled(w, int(qint64(w) * picture.height() / picture.width()), Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation);
     }
-}
-
-// The end card is made at twice the canvas's size and every frame lays it over the whole film, scaled to
-// cover the frame: it is held at that size, a quarter of what it is made at.
-QImage heldToCover(const QImage &card, QSize frame)
-{
-    if (card.isNull())
-        return card;
-    const double s = std::max(double(frame.width()) / card.width(), double(frame.height()) / card.height());
-    const QSize held(int(std::lround(card.width() * s)), int(std::lround(card.height() * s)));
-    if (held.width() >= card.width())
-        return card;
-    QImage out = card.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // One pixel per pixel: laid down with the card's own ratio of 2, every frame would copy it first.
-    out.setDevicePixelRatio(1);
-    return out;
 }
 
 // The most threads that draw frames at once.
@@ -218,6 +211,13 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
     constants.arrow = DocsPaint::arrow(1, &constants.hotSpot);
     const auto shared = std::make_shared<const FilmFrame::Constants>(std::move(constants));
     SceneCache scenes;
+    // The scene a fade goes out of, held as the camera sees it (the camera holds still through a fade): a
+    // picture of the frame's size in place of the scene's twice the film's, so that the fade holds one scene.
+    struct {
+        QString scene;
+        geo::Rect shot;
+        QImage seen;
+    } under;
     QImage endCard;
 
     // Frames are drawn ahead on a few threads while this thread hands finished ones to the encoder in order;
@@ -264,13 +264,35 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         FilmFrame::Plan frame;
         frame.t = t;
         frame.pointer = plan->path.at(t);
-        frame.current = scenes.get(currentScene(t));
+        frame.shot = plan->shots.at(t);
+        frame.endCard = ease(t, 13.6, 14.2);
         const double s0 = fadeStart(t);
         const double u = (t - s0) / 0.22;
         if (t >= s0 && clamp(u) < 1) {
-            frame.previous = scenes.get(previousScene(t));
             frame.fade = clamp(u);
+            const QStringList below = previousScene(t);
+            if (under.scene != sceneName(below)) {
+                // The fade's first frame: the scene below is seen through the camera once, and let go with
+                // the frames in flight that drew it before the scene over it is made.
+                {
+                    const FilmFrame::Scene scene = scenes.get(below);
+                    while (!pending.empty())
+                        handOver();
+                    under = {sceneName(below), frame.shot, FilmFrame::seen(*shared, scene.picture, frame.shot)};
+                }
+                scenes.letGo(below);
+                platform::memory::relieve();
+            }
+            if (under.shot == frame.shot)
+                frame.previousSeen = under.seen;
+            else
+                frame.previous = scenes.get(below); // the camera moved during the fade
+        } else {
+            under.seen = {};
         }
+        // Under the whole end card nothing else shows: the last scene is let go.
+        if (frame.endCard < 1)
+            frame.current = scenes.get(currentScene(t));
         for (size_t i = 0; i < openings.size(); ++i) {
             Opening &o = *openings[i];
             if (!o.isOpen(t))
@@ -288,12 +310,9 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
             o.view().setProgress(g);
             frame.rings.append({o.view().state(), g});
         }
-        frame.shot = plan->shots.at(t);
-        frame.endCard = ease(t, 13.6, 14.2);
         // The end card is made when the film comes to it.
         if (frame.endCard > 0 && endCard.isNull()) {
-            endCard = heldToCover(endCardImage(true), size);
-            // The card as made, of twice the film's size, has just been let go.
+            endCard = endCardCovering(true, size);
             platform::memory::relieve();
         }
         frame.endCardPicture = endCard;
