@@ -11,6 +11,7 @@
 #include "docs/filmframe.h"
 #include "docs/logging.h"
 #include "platform/memoryusage.h"
+#include "ringview/canvas/paintercanvas.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
 
@@ -281,6 +282,8 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
                     under = {sceneName(below), frame.shot, FilmFrame::seen(*shared, scene.picture, frame.shot)};
                 }
                 scenes.letGo(below);
+                // The rings' kept pictures are made again for the next scene's rings, as they are needed.
+                PainterCanvas::releaseKeptPictures();
                 platform::memory::relieve();
             }
             if (under.shot == frame.shot)
