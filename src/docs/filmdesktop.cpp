@@ -6,6 +6,7 @@
 #include "platform/iconlookup.h"
 #include "ringview/canvas/draw.h"
 #include "ringview/canvas/paintercanvas.h"
+#include "ringview/wallpaper.h"
 
 #include <QPainter>
 
@@ -89,7 +90,8 @@ void drawWallpaper(QPainter &painter, bool dark)
         const QSizeF drawn(generated.width() * k, generated.height() * k);
         painter.drawImage(QRectF(QPointF((width - drawn.width()) / 2, (height - drawn.height()) / 2), drawn), generated);
     } else {
-        painter.drawImage(QRectF(0, 0, width, height), DocsShots::wallpaper({width, height}, dark));
+        // Painted in place: a scene's own picture is as large as the backdrop's would be.
+        Wallpaper::paint(painter, {width, height}, dark);
     }
     painter.restore();
 }
@@ -145,6 +147,7 @@ QImage desktop(const QStringList &pages, bool dark)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     drawWallpaper(painter, dark);
     PainterCanvas canvas(painter, height);
+    canvas.drawOnce();
     for (const QString &name : pages) {
         const auto window = windows().constFind(name);
         if (window == windows().cend())

@@ -21,6 +21,33 @@ Camera camera(const geo::Rect &shot, QSize frame)
     return {x, y, shot.width() > 0 ? frame.width() / shot.width() : 1};
 }
 
+namespace {
+
+// The canvas in points, y down, seen through the camera.
+void lookThrough(QPainter &painter, const geo::Rect &shot, QSize frame)
+{
+    const Camera cam = camera(shot, frame);
+    const double shotHeight = frame.height() / cam.scale;
+    painter.scale(cam.scale, cam.scale);
+    painter.translate(-cam.left, -(LaunchVideo::height - cam.bottom - shotHeight));
+}
+
+} // namespace
+
+QImage seen(const Constants &k, const QImage &picture, const geo::Rect &shot)
+{
+    QImage out(k.size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::black);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    lookThrough(painter, shot, k.size);
+    painter.drawImage(QRectF(0, 0, LaunchVideo::width, LaunchVideo::height), picture);
+    return out;
+}
+
 void draw(const Constants &k, const Plan &plan, QImage &out)
 {
     using LaunchVideo::height;
@@ -33,15 +60,14 @@ void draw(const Constants &k, const Plan &plan, QImage &out)
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!plan.previousSeen.isNull())
+        painter.drawImage(QPoint(0, 0), plan.previousSeen);
 
-    // The canvas in points, y down, seen through the camera.
-    const Camera cam = camera(plan.shot, k.size);
-    const double shotHeight = k.size.height() / cam.scale;
-    painter.scale(cam.scale, cam.scale);
-    painter.translate(-cam.left, -(height - cam.bottom - shotHeight));
+    lookThrough(painter, plan.shot, k.size);
     const QRectF whole(0, 0, width, height);
-    if (plan.previous) {
-        painter.drawImage(whole, plan.previous->picture);
+    if (plan.previous || !plan.previousSeen.isNull()) {
+        if (plan.previous)
+            painter.drawImage(whole, plan.previous->picture);
         painter.setOpacity(plan.fade);
         painter.drawImage(whole, plan.current.picture);
         painter.setOpacity(1);

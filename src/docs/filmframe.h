@@ -39,6 +39,7 @@ struct Plan {
     double t = 0;
     Scene current;
     std::optional<Scene> previous; // the scene the current one fades in over, at opacity `fade`
+    QImage previousSeen;           // or that scene as the camera sees it (`seen`)
     double fade = 1;
     QList<Ring> rings;
     geo::Point pointer;
@@ -58,5 +59,7 @@ Camera camera(const geo::Rect &shot, QSize frame);
 // the end card over the whole frame; ARGB32 premultiplied, opaque. A picture of the frame's size and format
 // is drawn over as it is (the film's few frame pictures go round), any other is replaced by a new one.
 void draw(const Constants &constants, const Plan &plan, QImage &out);
+// A scene's picture seen through the camera on black, as `draw` lays it down: a picture of the frame's size.
+QImage seen(const Constants &constants, const QImage &picture, const geo::Rect &shot);
 
 } // namespace FilmFrame

@@ -11,6 +11,7 @@
 #include "docs/filmframe.h"
 #include "docs/logging.h"
 #include "platform/memoryusage.h"
+#include "ringview/canvas/paintercanvas.h"
 #include "ringview/looks/lookfactory.h"
 #include "ringview/ringview.h"
 
@@ -62,8 +63,17 @@ public:
             scene.picture = desktop(pages, true);
             scene.blurred = DocsShots::blurReduced(scene.picture);
             found = m_scenes.insert(name, scene);
+            // What the making let go goes back before the frames draw on.
+            platform::memory::relieve();
         }
         return *found;
+    }
+    // Lets go of a scene now, though the frame being planned asked for it.
+    void letGo(const QStringList &pages)
+    {
+        const QString name = sceneName(pages);
+        m_scenes.remove(name);
+        m_asked.remove(name);
     }
     // Lets go of the scenes the frame just planned did not ask for.
     void frameDone()
@@ -202,14 +212,23 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
     constants.arrow = DocsPaint::arrow(1, &constants.hotSpot);
     const auto shared = std::make_shared<const FilmFrame::Constants>(std::move(constants));
     SceneCache scenes;
+    // The scene a fade goes out of, held as the camera sees it (the camera holds still through a fade): a
+    // picture of the frame's size in place of the scene's twice the film's, so that the fade holds one scene.
+    struct {
+        QString scene;
+        geo::Rect shot;
+        QImage seen;
+    } under;
     QImage endCard;
 
     // Frames are drawn ahead on a few threads while this thread hands finished ones to the encoder in order;
     // a bounded number in flight keeps the memory small. Drawing takes a fraction of the encoder's time, whose
-    // own threads take the processors: more drawing threads would only hold more frames and their layers.
+    // own threads take the processors: one drawing thread keeps up with the encoder on eight of them, and more
+    // drawing threads, or more than one finished frame waiting, would only hold more frames, their layers and
+    // each thread's own heap.
     QThreadPool drawing;
-    drawing.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, drawingThreads));
-    const int inFlight = drawing.maxThreadCount() + 2;
+    drawing.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 8, 1, drawingThreads));
+    const int inFlight = drawing.maxThreadCount() + 1;
     std::deque<std::pair<int, QFuture<QImage>>> pending;
     FramePictures pictures;
     bool ok = true;
@@ -246,13 +265,37 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
         FilmFrame::Plan frame;
         frame.t = t;
         frame.pointer = plan->path.at(t);
-        frame.current = scenes.get(currentScene(t));
+        frame.shot = plan->shots.at(t);
+        frame.endCard = ease(t, 13.6, 14.2);
         const double s0 = fadeStart(t);
         const double u = (t - s0) / 0.22;
         if (t >= s0 && clamp(u) < 1) {
-            frame.previous = scenes.get(previousScene(t));
             frame.fade = clamp(u);
+            const QStringList below = previousScene(t);
+            if (under.scene != sceneName(below)) {
+                // The fade's first frame: the scene below is seen through the camera once, and let go with
+                // the frames in flight that drew it before the scene over it is made.
+                {
+                    const FilmFrame::Scene scene = scenes.get(below);
+                    while (!pending.empty())
+                        handOver();
+                    under = {sceneName(below), frame.shot, FilmFrame::seen(*shared, scene.picture, frame.shot)};
+                }
+                scenes.letGo(below);
+                // The rings' kept pictures are made again for the next scene's rings, as they are needed.
+                PainterCanvas::releaseKeptPictures();
+                platform::memory::relieve();
+            }
+            if (under.shot == frame.shot)
+                frame.previousSeen = under.seen;
+            else
+                frame.previous = scenes.get(below); // the camera moved during the fade
+        } else {
+            under.seen = {};
         }
+        // Under the whole end card nothing else shows: the last scene is let go.
+        if (frame.endCard < 1)
+            frame.current = scenes.get(currentScene(t));
         for (size_t i = 0; i < openings.size(); ++i) {
             Opening &o = *openings[i];
             if (!o.isOpen(t))
@@ -270,11 +313,11 @@ bool render(const QString &output, bool portrait, const std::optional<QList<doub
             o.view().setProgress(g);
             frame.rings.append({o.view().state(), g});
         }
-        frame.shot = plan->shots.at(t);
-        frame.endCard = ease(t, 13.6, 14.2);
-        // The end card, a picture of twice the film's size, is made when the film comes to it.
-        if (frame.endCard > 0 && endCard.isNull())
-            endCard = endCardImage(true);
+        // The end card is made when the film comes to it.
+        if (frame.endCard > 0 && endCard.isNull()) {
+            endCard = endCardCovering(true, size);
+            platform::memory::relieve();
+        }
         frame.endCardPicture = endCard;
 
         scenes.frameDone();

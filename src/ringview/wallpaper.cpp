@@ -56,11 +56,10 @@ const QImage &darkPhoto()
     return photo;
 }
 
-QImage picture(QSizeF size, bool dark)
+void paint(QPainter &painter, QSizeF size, bool dark)
 {
-    QImage image = canvas(size);
-    const double width = image.width() / double(scale), height = image.height() / double(scale);
-    QPainter painter(&image);
+    const double width = size.width(), height = size.height();
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -69,7 +68,8 @@ QImage picture(QSizeF size, bool dark)
         const double s = std::max(width / photo.width(), height / photo.height());
         const QSizeF drawn(photo.width() * s, photo.height() * s);
         painter.drawImage(QRectF(QPointF((width - drawn.width()) / 2, (height - drawn.height()) / 2), drawn), photo);
-        return image;
+        painter.restore();
+        return;
     }
 
     painter.fillRect(QRectF(0, 0, width, height), QColor::fromRgb(dark ? baseDark : baseLight));
@@ -87,6 +87,14 @@ QImage picture(QSizeF size, bool dark)
         painter.setBrush(gradient);
         painter.drawEllipse(centre, radius, radius);
     }
+    painter.restore();
+}
+
+QImage picture(QSizeF size, bool dark)
+{
+    QImage image = canvas(size);
+    QPainter painter(&image);
+    paint(painter, QSizeF(image.width(), image.height()) / scale, dark);
     return image;
 }
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -117,6 +119,41 @@ private slots:
         const QImage kept = paint(frame);
         QCOMPARE(kept, fresh);
         QVERIFY(at(fresh, 50, 15).alpha() > 0); // the ring's shadow, 3 points lower
+    }
+
+    // A picture drawn once keeps none of its shadows, and they look as the kept ones do: laid down from the
+    // blur's own resolution instead of scaled to the device's beforehand. A blur of 30 points is worked out
+    // at a quarter of the pixels, the large shadow of a staged window.
+    void shadowsDrawnOnceAreNotKept()
+    {
+        const auto shapes = [](Canvas &c) {
+            Draw::glow(c, QColor(0, 0, 0, 140), 30, {0, -8}, [&] { c.fill(Draw::roundedRect({25, 30, 50, 40}, 6), Qt::white); });
+            Draw::glow(c, QColor(200, 0, 0, 180), 4, [&] { c.stroke(Draw::circle({50, 50}, 12), Qt::white, 2); });
+        };
+        PainterCanvas::releaseKeptPictures();
+        const QImage kept = paint(shapes);
+        QCOMPARE(KeptPictures::glows().size(), 2);
+        PainterCanvas::releaseKeptPictures();
+
+        QImage once(200, 200, QImage::Format_ARGB32_Premultiplied);
+        once.setDevicePixelRatio(2);
+        once.fill(Qt::transparent);
+        {
+            QPainter painter(&once);
+            PainterCanvas canvas(painter, 100);
+            canvas.drawOnce();
+            shapes(canvas);
+        }
+        QCOMPARE(KeptPictures::glows().size(), 0);
+        QVERIFY(at(once, 50, 18).alpha() > 20); // the window's shadow, 8 points lower, past its edge
+        int worst = 0;
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x) {
+                const QRgb a = once.pixel(x, y), b = kept.pixel(x, y);
+                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
     }
 
     // The kept pictures stay few however long the session: a full cache starts over, and releasing empties

@@ -115,6 +115,11 @@ void PainterCanvas::flush()
 
 void PainterCanvas::drawShadow(const Batch &batch)
 {
+    if (!m_keepShadows) {
+        if (const std::optional<Sprite> sprite = renderShadow(batch.glow, batch.shapes, true))
+            drawSprite(*sprite, batch.glow);
+        return;
+    }
     // The key is everything the shadow depends on: the glow, where and how large things land, and every
     // shape with its pen and opacity.
     QByteArray key;

@@ -29,6 +29,10 @@ public:
     // Lays down anything still waiting for its shadow. Done by the destructor too.
     void finish();
 
+    // For a picture drawn once (a staged desktop, an end card): each shadow is laid down at the resolution it
+    // was blurred at and not kept for later frames, so that no shadow as large as the picture is made or held.
+    void drawOnce() { m_keepShadows = false; }
+
     // Runs `paint` on the ring's paint thread, one of Qt's global pool threads (PaintThread), and waits for
     // it. Qt's raster engine spreads every fill of more than a few dozen spans over that pool unless the
     // painting thread is one of the pool's own; for the ring's many small shapes the hand-overs cost far more
@@ -105,6 +109,7 @@ private:
     QTransform m_base;  // the caller's transform: points, y down
     QTransform m_flip;  // ring coordinates (y up) into the caller's
     double m_scale = 1; // points of the caller's space per ring point
+    bool m_keepShadows = true;
     std::vector<Glow> m_glows;
     std::optional<Batch> m_batch;
     std::vector<Layer> m_layers;
