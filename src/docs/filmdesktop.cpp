@@ -82,7 +82,8 @@ QImage tinted(const QImage &image, const QColor &color)
 
 void drawWallpaper(QPainter &painter, bool dark)
 {
-    const QImage generated = Wallpaper::image(dark);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage generated = Wallpaper::image(dark, QSizeF(width, height) * ratio);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!generated.isNull()) {

@@ -138,9 +138,16 @@ QString url(bool dark)
     return QDir(folder()).filePath(fileName(dark));
 }
 
-QImage image(bool dark)
+QImage image(bool dark, QSizeF cover)
 {
     QImageReader reader(url(dark));
+    const QSize full = reader.size();
+    if (!cover.isEmpty() && !full.isEmpty()) {
+        // Read no larger than it is drawn: the reader scales a JPEG while it decodes it.
+        const double k = std::max(cover.width() / full.width(), cover.height() / full.height());
+        if (k < 1)
+            reader.setScaledSize(QSize(int(std::ceil(full.width() * k)), int(std::ceil(full.height() * k))));
+    }
     return reader.read();
 }
 

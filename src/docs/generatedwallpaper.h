@@ -30,8 +30,9 @@ QString folder();
 // The picture file of an appearance: "ondrel-dark.jpg" or "ondrel-light.jpg".
 QString fileName(bool dark);
 QString url(bool dark);
-// The picture in `folder()`, read on every call; null when it is missing or unreadable.
-QImage image(bool dark);
+// The picture in `folder()`, read on every call, made smaller as it is read to no less than what covers
+// `cover` pixels when that is given; null when it is missing or unreadable.
+QImage image(bool dark, QSizeF cover = {});
 
 // A new 5120 × 3200 picture tagged Display P3: the base colour, the glows drawn in order, a blur of
 // deviation 120 pixels with the edges extended, and the grain laid over it. Null when it cannot be made.
