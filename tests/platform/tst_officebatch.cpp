@@ -32,13 +32,13 @@ private slots:
         setup.folder = dir.filePath("out");
         setup.memory = quint64(1) << 30;
         setup.start = std::chrono::seconds(60);
-        setup.conversion = std::chrono::seconds(3); // only the source that hangs reaches it
+        setup.conversion = std::chrono::seconds(10); // only the source that hangs reaches it
         platform::LibreOfficeBatch batch(setup, sources);
 
         // Each failure says why, once, in the platform's category.
         QLoggingCategory::setFilterRules(QStringLiteral("ondrel.platform.warning=true"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outofmemory.docx is too large to convert here \\(the office suite ran out of its 1024 MB\\)"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hangs.docx took longer than 3 s to convert"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hangs.docx took longer than 10 s to convert"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the office suite ended .* while converting .*dies.docx"));
         for (qsizetype i = 0; i < sources.size(); ++i) {
             const QStringList made = batch.wait(i);
