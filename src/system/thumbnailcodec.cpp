@@ -56,36 +56,40 @@ std::optional<QByteArray> jpeg(const QImage &image)
     return data;
 }
 
-std::optional<QImage> decode(const QByteArray &jpeg)
+namespace {
+
+// The picture read by the JPEG reader alone (a guess would load every image plugin to ask each), scaled as it is
+// decoded to at most `largestSide` on its longest side when that is given.
+std::optional<QImage> read(const QByteArray &jpeg, std::optional<int> largestSide)
 {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
-    // The JPEG reader alone: a guess would load every image plugin to ask each.
     reader.setAutoDetectImageFormat(false);
+    if (largestSide) {
+        QSize size = reader.size();
+        if (size.isValid() && (size.width() > *largestSide || size.height() > *largestSide)) {
+            size.scale(*largestSide, *largestSide, Qt::KeepAspectRatio);
+            reader.setScaledSize(size);
+        }
+    }
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
 }
 
+} // namespace
+
+std::optional<QImage> decode(const QByteArray &jpeg)
+{
+    return read(jpeg, std::nullopt);
+}
+
 std::optional<QImage> decodeSmall(const QByteArray &jpeg)
 {
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    QSize size = reader.size();
-    if (size.isValid() && (size.width() > smallSide || size.height() > smallSide)) {
-        size.scale(smallSide, smallSide, Qt::KeepAspectRatio);
-        reader.setScaledSize(size);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return read(jpeg, smallSide);
 }
 
 } // namespace ThumbnailCodec
